@@ -13,6 +13,7 @@ PKGS=(
   python3-aiosmtpd python3-pyftpdlib python3-openssl vsftpd python3-xlwt python3-openpyxl openssl sqlite3
   cups cups-filters printer-driver-cups-pdf ghostscript
   libpq-dev libmariadb-dev
+  pxlib-dev libwps-dev librevenge-dev libreadstat-dev libical-dev python3-dbf
 )
 PKGS+=("$@")
 missing=()

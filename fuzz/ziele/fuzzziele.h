@@ -49,6 +49,12 @@ extern const TFuzzZiel kFuzzImportXls;
 extern const TFuzzZiel kFuzzImportXlsx;
 extern const TFuzzZiel kFuzzImportHtml;
 extern const TFuzzZiel kFuzzImportZwischenablage;
+extern const TFuzzZiel kFuzzImportDbase;
+extern const TFuzzZiel kFuzzImportParadox;
+extern const TFuzzZiel kFuzzImportLotus;
+extern const TFuzzZiel kFuzzImportQuattro;
+extern const TFuzzZiel kFuzzImportSpss;
+extern const TFuzzZiel kFuzzImportKalender;
 // Their sources with tables of their own: an Access database file (libmdb in a child process) and a Word
 // document (.docx, and .doc through wvWare).
 extern const TFuzzZiel kFuzzImportAccess;

@@ -57,7 +57,41 @@ TFuzzAusgang Zwischenablage(const QByteArray& bytes) {
     });
 }
 
+// A table with a companion file (a dBase table's memos, a Paradox table's blobs): the input up to the marker
+// is the table, what follows it the companion file; without the marker there is none.
+TFuzzAusgang MitBeidatei(const QByteArray& bytes, TImportQuellformat format) {
+    return FuzzLauf([&] {
+        static const QByteArray marke("\n#BEIDATEI#\n");
+        const qsizetype m = bytes.indexOf(marke);
+        const QByteArray tabelle = m < 0 ? bytes : bytes.left(m);
+        const QByteArray beidatei = m < 0 ? QByteArray() : bytes.mid(m + marke.size());
+        TImportQuellOptionen o;
+        o.Beidatei = [&](const QString&) { return beidatei; };
+        LiesImportquelle(tabelle, format, o, [](const QStringList& s) { FuzzMerkmal(6, double(s.size())); }, Umwandeln);
+    });
+}
+
+// A sheet file: its first sheet, and its second where it has one.
+TFuzzAusgang Blaetter(const QByteArray& bytes, TImportQuellformat format) {
+    return FuzzLauf([&] {
+        TImportQuellOptionen o;
+        LiesImportquelle(bytes, format, o, [](const QStringList& s) { FuzzMerkmal(6, double(s.size())); }, Umwandeln);
+        o.Tabelle = 2;
+        try {
+            LiesImportquelle(bytes, format, o, {}, Umwandeln);
+        } catch (const EDatencheck& e) {
+            FuzzMerkmal(12, double(e.Message().size()));
+        }
+    });
+}
+
 TFuzzAusgang Csv(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Csv); }
+TFuzzAusgang DBase(const QByteArray& bytes) { return MitBeidatei(bytes, TImportQuellformat::DBase); }
+TFuzzAusgang Paradox(const QByteArray& bytes) { return MitBeidatei(bytes, TImportQuellformat::Paradox); }
+TFuzzAusgang Lotus(const QByteArray& bytes) { return Blaetter(bytes, TImportQuellformat::Lotus); }
+TFuzzAusgang Quattro(const QByteArray& bytes) { return Blaetter(bytes, TImportQuellformat::Quattro); }
+TFuzzAusgang Spss(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Spss); }
+TFuzzAusgang Kalender(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Kalender); }
 TFuzzAusgang Xml(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Xml); }
 TFuzzAusgang Xls(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Xls); }
 TFuzzAusgang Xlsx(const QByteArray& bytes) { return Lesen(bytes, TImportQuellformat::Xlsx); }
@@ -66,7 +100,10 @@ TFuzzAusgang Xlsx(const QByteArray& bytes) { return Lesen(bytes, TImportQuellfor
 constexpr const char* kMuster =
     "^(Zeile \\d+, Feld \\d+|Die XML-Datei ist in Zeile \\d+|Die Excel-Arbeitsmappe|Die Datei ist keine lesbare Excel-Arbeitsmappe|"
     "Das erste Tabellenblatt der Excel-Arbeitsmappe|Die Importdatei ist zu groß|Die Excel-Datei kann nicht|Die HTML-Seite enthält|"
-    "Die Tabellen der HTML-Seite stehen zu tief|Die Zeichenkodierung „.*“ der HTML-Datei|Die Zwischenablage enthält keine)";
+    "Die Tabellen der HTML-Seite stehen zu tief|Die Zeichenkodierung „.*“ der HTML-Datei|Die Zwischenablage enthält keine|"
+    "Die Datei ist keine lesbare|Die dBase-Tabelle|Ein Memo der|Die Importdatei hat mehr als|Die Importdatei ergibt mehr als|"
+    "Das Lesen der Importdatei|Die Tabelle ist mit einem Kennwort|Die Datei enthält nur|Zur Paradox-Tabelle fehlt|Die Memodatei der Paradox-Tabelle|"
+    "Die Kalenderdatei schachtelt)";
 
 }  // namespace
 
@@ -76,3 +113,9 @@ const TFuzzZiel kFuzzImportXls{"import_xls", Xls, kMuster};
 const TFuzzZiel kFuzzImportXlsx{"import_xlsx", Xlsx, kMuster};
 const TFuzzZiel kFuzzImportHtml{"import_html", Html, kMuster};
 const TFuzzZiel kFuzzImportZwischenablage{"import_zwischenablage", Zwischenablage, kMuster};
+const TFuzzZiel kFuzzImportDbase{"import_dbase", DBase, kMuster};
+const TFuzzZiel kFuzzImportParadox{"import_paradox", Paradox, kMuster};
+const TFuzzZiel kFuzzImportLotus{"import_lotus", Lotus, kMuster};
+const TFuzzZiel kFuzzImportQuattro{"import_quattro", Quattro, kMuster};
+const TFuzzZiel kFuzzImportSpss{"import_spss", Spss, kMuster};
+const TFuzzZiel kFuzzImportKalender{"import_kalender", Kalender, kMuster};

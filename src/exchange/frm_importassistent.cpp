@@ -17,6 +17,7 @@
 #include "core/ui/fortschritt.h"
 #include "core/ui/spaltenbreiten.h"
 #include "core/ui/hilfe.h"
+#include "core/ui/mausrad.h"
 #include "documents/rules/sammelfakturalauf.h"
 #include "exchange/importbestand.h"
 #include "exchange/importzuordnungen.h"
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -47,6 +49,22 @@ QPointer<Tfrm_kundenimport> frm_kundenimport;
 namespace {
 
 const QString kKeineZuordnung = QStringLiteral("(nicht importieren)");
+
+// The file dialog's filter: every file the wizards read, then each format's own files.
+QString ImportDateifilter() {
+    QStringList alle, einzeln;
+    for (const TImportQuellformatInfo& f : ImportQuellformate()) {
+        if (!f.Lesen)
+            continue;
+        QStringList muster;
+        for (const QString& e : f.Endungen)
+            muster << QStringLiteral("*.") + e;
+        alle << muster;
+        einzeln << f.Name + QStringLiteral(" (") + muster.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return QStringLiteral("Importdateien (") + alle.join(QLatin1Char(' ')) + QStringLiteral(");;") + einzeln.join(QStringLiteral(";;")) +
+           QStringLiteral(";;Alle Dateien (*.*)");
+}
 
 void GridFuellen(QTableWidget* grid, TQuery& q, const QList<QPair<QString, QString>>& spalten) {
     grid->clear();
@@ -82,14 +100,13 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     lbl_datei = new QLabel(QStringLiteral("Quelldatei"), this);
     quelle->addRow(lbl_datei, dateizeile);
     cb_format = Named<QComboBox>(this, "cb_format");
-    cb_format->addItems({QStringLiteral("Text (CSV)"), QStringLiteral("XML"), QStringLiteral("Excel (.xls)"), QStringLiteral("Excel (.xlsx)"),
-                         QStringLiteral("HTML-Seite"), QStringLiteral("Zwischenablage"), QStringLiteral("Access-Datenbank (.mdb, .accdb)"),
-                         QStringLiteral("Word-Dokument (.doc, .docx)"), QStringLiteral("ODBC-Datenquelle")});
+    for (const TImportQuellformatInfo& f : ImportQuellformate())
+        cb_format->addItem(f.Name);
     quelle->addRow(QStringLiteral("Format"), cb_format);
     ed_tabelle = Named<QSpinBox>(this, "ed_tabelle");
     ed_tabelle->setRange(1, 9999);
     ed_tabelle->setValue(1);
-    ed_tabelle->setToolTip(QStringLiteral("die wievielte Tabelle der Seite gelesen wird"));
+    ed_tabelle->setToolTip(QStringLiteral("die wievielte Tabelle der Seite oder des Dokuments oder das wievielte Blatt der Datei gelesen wird"));
     // The table of a source that has several: by number (HTML, Word) or by name (Access, ODBC), and the data
     // source's password, on one line so the mapping keeps its room.
     auto* tabellenzeile = new QHBoxLayout;
@@ -103,17 +120,21 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     ed_kennwort->setEchoMode(QLineEdit::Password);
     tabellenzeile->addWidget(ed_kennwort);
     quelle->addRow(QStringLiteral("Tabelle Nr."), tabellenzeile);
+    // The separator and the two switches of a text source on one line, so the mapping keeps its room.
+    auto* textzeile = new QHBoxLayout;
     ed_trennzeichen = MakeEdit(this, "ed_trennzeichen", QStringLiteral(";"));
     ed_trennzeichen->setMaxLength(1);
     ed_trennzeichen->setMaximumWidth(40);
-    quelle->addRow(QStringLiteral("Feldtrennung"), ed_trennzeichen);
+    textzeile->addWidget(ed_trennzeichen);
     cb_textbegrenzer = Named<QCheckBox>(this, "cb_textbegrenzer");
     cb_textbegrenzer->setText(QStringLiteral("Texte in Anführungszeichen"));
-    quelle->addRow(QString(), cb_textbegrenzer);
+    textzeile->addWidget(cb_textbegrenzer);
     cb_titelzeile = Named<QCheckBox>(this, "cb_titelzeile");
     cb_titelzeile->setText(QStringLiteral("erste Zeile enthält die Spaltennamen"));
     cb_titelzeile->setChecked(true);
-    quelle->addRow(QString(), cb_titelzeile);
+    textzeile->addWidget(cb_titelzeile);
+    textzeile->addStretch(1);
+    quelle->addRow(QStringLiteral("Feldtrennung"), textzeile);
     btn_spalten = MakeButton(this, "btn_spalten", QStringLiteral("Spalten lesen"));
     quelle->addRow(QString(), btn_spalten);
     haupt->addLayout(quelle);
@@ -135,7 +156,10 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     gr_zuordnung->setColumnCount(2);
     gr_zuordnung->setHorizontalHeaderLabels({QStringLiteral("Spalte der Datei"), QStringLiteral("Feld")});
     SpaltenNachInhalt(gr_zuordnung, QStringLiteral("Feld"));
-    haupt->addWidget(gr_zuordnung, 1);
+    // The mapping is what the user works in: it gets most of the room, the list of written rows the rest.
+    haupt->addWidget(gr_zuordnung, 3);
+    // A pass of the mouse wheel over the mapping scrolls it instead of changing the field under the pointer.
+    MausradNurMitFokus(gr_zuordnung);
 
     auto* knoepfe = new QHBoxLayout;
     btn_sichern = MakeButton(this, "btn_sichern", QStringLiteral("Datenbank vorher sichern"));
@@ -154,16 +178,19 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     gr_kunden->setEditTriggers(QAbstractItemView::NoEditTriggers);
     haupt->addWidget(gr_kunden, 1);
 
+    // Opened, it fits a 1024 x 768 screen with its panel and shows a table's columns in the mapping.
+    resize(900, 660);
+
     connect(btn_datei, &QPushButton::clicked, this, [this] {
-        const QString d = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                       QStringLiteral("Importdateien (*.csv *.txt *.xml *.xls *.xlsx *.htm *.html *.mdb *.accdb *.doc *.docx);;"
-                                                                      "Alle Dateien (*.*)"));
+        const QString d = QFileDialog::getOpenFileName(this, QString(), QString(), ImportDateifilter());
         if (d.isEmpty())
             return;
         ed_datei->setText(d);
         cb_format->setCurrentIndex(int(ImportQuellformatVonDatei(d)));
         cb_tabelle->clear();
     });
+    // A path typed in gets the format of its ending as a chosen one does (a data source's name keeps ODBC).
+    connect(ed_datei, &QLineEdit::editingFinished, this, [this] { DateiendungUebernehmen(); });
     // A table picked from the list is read at once.
     connect(cb_tabelle, qOverload<int>(&QComboBox::activated), this,
             [this] { RunGuarded([this] { ZuordnungZeigen(ImportassistentQuellSpalten(Auftrag()), nullptr); }); });
@@ -192,14 +219,31 @@ void TImportassistentFormular::showEvent(QShowEvent* event) {
 
 void TImportassistentFormular::FormatGewaehlt() {
     const auto format = static_cast<TImportQuellformat>(qMax(0, cb_format->currentIndex()));
-    const bool zwischenablage = format == TImportQuellformat::Zwischenablage;
+    const TImportQuellformatInfo& f = ImportQuellformatInfo(format);
+    // An ODBC data source is named in the file's field, with no file to choose.
     const bool odbc = format == TImportQuellformat::Odbc;
-    ed_datei->setEnabled(!zwischenablage);
-    btn_datei->setEnabled(!zwischenablage && !odbc);
+    ed_datei->setEnabled(f.Lesen != nullptr || odbc);
+    btn_datei->setEnabled(f.Lesen != nullptr);
     lbl_datei->setText(odbc ? QStringLiteral("Datenquelle (DSN oder Verbindungstext)") : QStringLiteral("Quelldatei"));
-    ed_tabelle->setEnabled(zwischenablage || format == TImportQuellformat::Html || format == TImportQuellformat::Word);
-    cb_tabelle->setEnabled(odbc || format == TImportQuellformat::Access);
+    ed_tabelle->setEnabled(f.Tabellen);
+    cb_tabelle->setEnabled(f.TabellenNamen);
     ed_kennwort->setEnabled(odbc);
+    ed_trennzeichen->setEnabled(f.Trennzeichen);
+    cb_textbegrenzer->setEnabled(f.Trennzeichen);
+    cb_titelzeile->setEnabled(f.Titelzeile);
+}
+
+void TImportassistentFormular::DateiendungUebernehmen() {
+    const auto jetzt = static_cast<TImportQuellformat>(qMax(0, cb_format->currentIndex()));
+    if (!ImportQuellformatInfo(jetzt).Lesen)
+        return;
+    const QString endung = QFileInfo(ed_datei->text().trimmed()).suffix().toLower();
+    for (const TImportQuellformatInfo& f : ImportQuellformate())
+        if (f.Endungen.contains(endung) && f.Format != jetzt) {
+            cb_format->setCurrentIndex(int(f.Format));
+            cb_tabelle->clear();
+            return;
+        }
 }
 
 void TImportassistentFormular::TabellenLesen() {
@@ -351,6 +395,11 @@ void TImportassistentFormular::btn_calculateClick() {
     a.Fortschritt = &anzeige;
     const TImportassistentErgebnis e = Importieren(a);
     me_errors->addItems(e.Fehler);
+    // Only new records are appended: the rows left out for that are said, else "Import beendet" after a file
+    // of known keys reads as if it had been imported.
+    if (e.Ausgefuehrt && e.Vorhanden > 0)
+        me_errors->addItem(e.Vorhanden == 1 ? QStringLiteral("1 Zeile nicht importiert: ihr Datensatz ist schon vorhanden.")
+                                            : QStringLiteral("%1 Zeilen nicht importiert: ihre Datensätze sind schon vorhanden.").arg(e.Vorhanden));
     ImportierteLaden();
 }
 

@@ -69,6 +69,9 @@ protected:
 private:
     // The file name and the table number count only for the formats that have them.
     void FormatGewaehlt();
+    // A file named in `ed_datei` whose ending a format lists: that format is chosen (a source read from no file,
+    // the clipboard or an ODBC data source, stays as it is).
+    void DateiendungUebernehmen();
     // Access and ODBC: lists the source's tables in `cb_tabelle`, keeping the one chosen where it is there.
     void TabellenLesen();
     // Fills the mapping grid with the file's columns: by `zuordnung` when given, else by equal names.

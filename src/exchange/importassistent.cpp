@@ -201,7 +201,27 @@ void LiesImportassistentQuelle(const TImportassistentAuftrag& a, const TImportSp
         throw EDatencheck(QStringLiteral("Die Importdatei ist zu groß: höchstens %1 MB werden gelesen.").arg(kImportassistentMaxDatei / (1024 * 1024)));
     const QByteArray bytes = datei.readAll();
     datei.close();
-    LiesImportquelle(bytes, a.Format, a.Optionen, spalten, zeile);
+    TImportQuellOptionen o = a.Optionen;
+    o.Beidatei = [pfad](const QString& endung) { return ImportBeidatei(pfad, endung); };
+    LiesImportquelle(bytes, a.Format, o, spalten, zeile);
+}
+
+QByteArray ImportBeidatei(const QString& pfad, const QString& endung) {
+    // Old DOS and Windows programs wrote the endings in capitals ("ARTIKEL.DBT"): the file is looked for
+    // as the name stands, then with its ending in small and in capital letters.
+    const QFileInfo haupt(pfad);
+    const QString stamm = haupt.path() + QLatin1Char('/') + haupt.completeBaseName() + QLatin1Char('.');
+    for (const QString& name : QStringList{stamm + endung, stamm + endung.toLower(), stamm + endung.toUpper()}) {
+        QFile f(name);
+        if (!QFileInfo(name).isFile() || !f.open(QIODevice::ReadOnly))
+            continue;
+        if (f.size() > kImportassistentMaxDatei)
+            throw EDatencheck(QStringLiteral("Die Datei „%1“ ist zu groß: höchstens %2 MB werden gelesen.")
+                                  .arg(QFileInfo(name).fileName())
+                                  .arg(kImportassistentMaxDatei / (1024 * 1024)));
+        return f.readAll();
+    }
+    return {};
 }
 
 QStringList ImportassistentQuellSpalten(const TImportassistentAuftrag& a) {

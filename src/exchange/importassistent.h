@@ -51,6 +51,9 @@ struct TImportassistentErgebnis {
 // missing ("Importdatei existiert nicht !") or too big before it reads a byte of it.
 void LiesImportassistentQuelle(const TImportassistentAuftrag& auftrag, const TImportSpaltenEmpfaenger& spalten,
                                const TImportZeilenEmpfaenger& zeile);
+// The companion file of the source `pfad` with the ending given (a dBase table's memos "dbt"/"fpt", a
+// Paradox table's blobs "mb"): its bytes, a null array when there is none.
+QByteArray ImportBeidatei(const QString& pfad, const QString& endung);
 // Its column names (the mapping grid, a stored mapping).
 QStringList ImportassistentQuellSpalten(const TImportassistentAuftrag& auftrag);
 // The tables of an Access file or an ODBC data source to choose from; empty for the other formats.

@@ -2,102 +2,27 @@
 
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
-#include "core/rules/kindprozess.h"
-#include "core/rules/tabellenexport.h"
 #include "exchange/importassistent_datenbanken.h"
 #include "exchange/importassistent_html.h"
 #include "exchange/importassistent_word.h"
+#include "exchange/importquelle_dbase.h"
+#include "exchange/importquelle_intern.h"
+#include "exchange/importquelle_kalender.h"
+#include "exchange/importquelle_paradox.h"
+#include "exchange/importquelle_spss.h"
+#include "exchange/importquelle_wps.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QXmlStreamReader>
-#include <cerrno>
 #include <cmath>
-#include <csignal>
-#include <cstring>
 #include <freexl.h>
-#include <memory>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
 
 namespace {
-
-QString Zitat(const QString& wert) {
-    // A refused value is shown as it stands, but a cell of a binary file must not flood the message.
-    const QString kurz = wert.size() > 40 ? wert.left(40) + QStringLiteral("…") : wert;
-    return QStringLiteral("„") + kurz + QStringLiteral("“");
-}
-
-void ZuGross(qint64 groesse) {
-    if (groesse > kImportassistentMaxDatei)
-        throw EDatencheck(QStringLiteral("Die Importdatei ist zu groß: höchstens %1 MB werden gelesen.").arg(kImportassistentMaxDatei / (1024 * 1024)));
-}
-
-void SpaltenPruefen(int nummer, int spalte) {
-    if (spalte >= kImportassistentMaxSpalten)
-        throw EDatencheck(QStringLiteral("Zeile %1, Feld %2: eine Zeile hat höchstens %3 Felder").arg(nummer).arg(spalte + 1).arg(kImportassistentMaxSpalten));
-}
-
-bool Leer(const QVariantList& zellen) {
-    for (const QVariant& z : zellen)
-        if (!z.isNull() && !(z.typeId() == QMetaType::QString && z.toString().trimmed().isEmpty()))
-            return false;
-    return true;
-}
-
-// The names of the title row (blank ones as "Feld<k>"), or Feld1 .. FeldN.
-QStringList Spaltennamen(const QVariantList& titel, bool ausTitel, int anzahl) {
-    QStringList namen;
-    for (int k = 0; k < anzahl; ++k) {
-        const QString t = ausTitel && k < titel.size() ? titel.at(k).toString().trimmed() : QString();
-        namen << (t.isEmpty() ? QStringLiteral("Feld%1").arg(k + 1) : t);
-    }
-    return namen;
-}
-
-// Rows of a table source: the first non-blank row names the columns when asked, every further non-blank row
-// is handed over. A text cell that an export guarded against spreadsheet formulas ("'=SUMME(A1)") is read as
-// the text it was.
-class TZeilensammler {
-public:
-    TZeilensammler(bool titelzeile, const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile)
-        : m_titel(titelzeile), m_spalten(spalten), m_zeile(zeile) {}
-
-    void Zeile(int nummer, QVariantList zellen) {
-        for (QVariant& z : zellen)
-            if (z.typeId() == QMetaType::QString)
-                z = FormelschutzEntfernt(z.toString());
-        while (!zellen.isEmpty() && (zellen.last().isNull() || (zellen.last().typeId() == QMetaType::QString && zellen.last().toString().isEmpty())))
-            zellen.removeLast();
-        if (Leer(zellen))
-            return;
-        if (!m_begonnen) {
-            m_begonnen = true;
-            if (m_spalten)
-                m_spalten(Spaltennamen(zellen, m_titel, int(zellen.size())));
-            if (m_titel)
-                return;
-        }
-        if (m_zeile)
-            m_zeile(TImportQuellzeile{nummer, zellen});
-    }
-    void Ende() {
-        if (!m_begonnen && m_spalten)
-            m_spalten({});
-    }
-
-private:
-    bool m_titel;
-    const TImportSpaltenEmpfaenger& m_spalten;
-    const TImportZeilenEmpfaenger& m_zeile;
-    bool m_begonnen = false;
-};
 
 // ---- Delimited text ----
 
@@ -113,7 +38,7 @@ void LiesCsv(const QByteArray& bytes, const TImportQuellOptionen& o, TZeilensamm
     bool inBegrenzung = false;
     bool feldBegonnen = false;
     auto feldEnde = [&] {
-        SpaltenPruefen(zeilenanfang, int(zellen.size()));
+        ImportSpaltenPruefen(zeilenanfang, int(zellen.size()));
         zellen << QVariant(feld);
         feld.clear();
         feldBegonnen = false;
@@ -187,7 +112,7 @@ QVariant XmlWert(const QString& text, const QString& art, int nummer, int k, con
         if (!d.isValid())
             d = QDate::fromString(text, Qt::ISODate).startOfDay();
         if (!d.isValid())
-            throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist kein Datum").arg(nummer).arg(k).arg(feld, Zitat(text)));
+            throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist kein Datum").arg(nummer).arg(k).arg(feld, ImportZitat(text)));
         w = d;
     } else if (art == QLatin1String("Wahrheitswert")) {
         ok = text == QLatin1String("true") || text == QLatin1String("false");
@@ -196,7 +121,7 @@ QVariant XmlWert(const QString& text, const QString& art, int nummer, int k, con
         return text;
     }
     if (!ok)
-        throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist keine Zahl").arg(nummer).arg(k).arg(feld, Zitat(text)));
+        throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist keine Zahl").arg(nummer).arg(k).arg(feld, ImportZitat(text)));
     return w;
 }
 
@@ -228,8 +153,8 @@ void LiesXml(const QByteArray& bytes, const TImportSpaltenEmpfaenger& spaltenEmp
                     fehler(QStringLiteral("unerwartetes Element ") + x.name().toString());
                 const QString feld = x.attributes().value(QLatin1String("Feld")).toString();
                 if (feld.isEmpty() || index.contains(feld))
-                    fehler(QStringLiteral("eine Spalte ohne Namen oder doppelt: ") + Zitat(feld));
-                SpaltenPruefen(x.lineNumber(), int(spalten.size()));
+                    fehler(QStringLiteral("eine Spalte ohne Namen oder doppelt: ") + ImportZitat(feld));
+                ImportSpaltenPruefen(x.lineNumber(), int(spalten.size()));
                 index.insert(feld, int(spalten.size()));
                 spalten << feld;
                 arten << x.attributes().value(QLatin1String("Art")).toString();
@@ -246,7 +171,7 @@ void LiesXml(const QByteArray& bytes, const TImportSpaltenEmpfaenger& spaltenEmp
                 const QString feld = x.attributes().value(QLatin1String("Feld")).toString();
                 const auto it = index.constFind(feld);
                 if (it == index.cend())
-                    fehler(QStringLiteral("unbekannte Spalte ") + Zitat(feld));
+                    fehler(QStringLiteral("unbekannte Spalte ") + ImportZitat(feld));
                 const QString text = x.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
                 if (x.hasError())
                     fehler(x.errorString());
@@ -254,7 +179,7 @@ void LiesXml(const QByteArray& bytes, const TImportSpaltenEmpfaenger& spaltenEmp
             }
             if (x.hasError())
                 fehler(x.errorString());
-            if (!Leer(zellen) && zeileEmpfaenger)
+            if (!ImportZeileLeer(zellen) && zeileEmpfaenger)
                 zeileEmpfaenger(TImportQuellzeile{nummer, zellen});
         } else {
             fehler(QStringLiteral("unerwartetes Element ") + x.name().toString());
@@ -267,239 +192,52 @@ void LiesXml(const QByteArray& bytes, const TImportSpaltenEmpfaenger& spaltenEmp
 
 // ---- Workbooks of the old format ----
 
-// libfreexl reads untrusted workbooks with faults of its own (a crafted file makes it read outside its
-// buffers), so it runs in a child process of its own: the child hands the cells over a pipe, and a child that
-// crashes, hangs or ends early refuses the file instead of taking the program with it.
-}  // namespace
-
-// Present only in builds with a sanitizer (the fuzz targets); null otherwise.
-extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
-
-namespace {
-
-enum TXlsSatz : char { xsZeile = 'R', xsGanz = 'I', xsZahl = 'D', xsText = 'T', xsDatum = 'A', xsLeer = 'N', xsFehler = 'X', xsEnde = 'E' };
-enum TXlsFehler : quint8 { xfOeffnen, xfBlatt, xfKennwort, xfDimension, xfZelle };
-constexpr int kXlsSekunden = 30;
-
-void XlsSchreiben(int fd, const QByteArray& b) { KindSchreiben(fd, b); }
-
-template <typename T>
-void XlsWert(QByteArray& b, T wert) {
-    b.append(reinterpret_cast<const char*>(&wert), sizeof wert);
-}
-
-// The child: reads the workbook file and writes its cells; never returns. The handlers it inherits (a
-// checking build's crash reports and its record of the input) belong to the parent: in the child a crash is
-// only the end of the child.
-[[noreturn]] void XlsKind(const QByteArray& pfad, int fd) {
-    if (__sanitizer_set_death_callback)
-        __sanitizer_set_death_callback(nullptr);
-    for (int signal : {SIGALRM, SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE})
-        ::signal(signal, SIG_DFL);
-    ::alarm(kXlsSekunden);
-    // What the library (or a checker watching it) says on a broken file is the parent's refusal, not output.
-    const int still = ::open("/dev/null", O_WRONLY);
-    if (still >= 0) {
-        ::dup2(still, STDOUT_FILENO);
-        ::dup2(still, STDERR_FILENO);
-    }
-    auto fehler = [fd](TXlsFehler art, quint32 a, quint32 b) {
-        QByteArray x(1, xsFehler);
-        XlsWert(x, quint8(art));
-        XlsWert(x, a);
-        XlsWert(x, b);
-        XlsSchreiben(fd, x);
-        ::_exit(0);
-    };
+// The cells of the first sheet, read by libfreexl in the child (it reads only files).
+void XlsKind(const QByteArray& pfad, TKindAusgabe& aus) {
     const void* mappe = nullptr;
     const int rc = freexl_open(pfad.constData(), &mappe);
     if (rc != FREEXL_OK || !mappe)
-        fehler(xfOeffnen, quint32(-rc), 0);
+        aus.Fehler(QStringLiteral("Die Datei ist keine lesbare Excel-Arbeitsmappe (.xls, Fehler %1).").arg(rc));
     unsigned int blaetter = 0;
     if (freexl_get_info(mappe, FREEXL_BIFF_SHEET_COUNT, &blaetter) != FREEXL_OK || blaetter == 0)
-        fehler(xfBlatt, 0, 0);
+        aus.Fehler(QStringLiteral("Die Excel-Arbeitsmappe hat kein Tabellenblatt."));
     unsigned int passwort = 0;
     if (freexl_get_info(mappe, FREEXL_BIFF_PASSWORD, &passwort) == FREEXL_OK && passwort == FREEXL_BIFF_OBFUSCATED)
-        fehler(xfKennwort, 0, 0);
+        aus.Fehler(QStringLiteral("Die Excel-Arbeitsmappe ist mit einem Kennwort geschützt."));
     unsigned int zeilen = 0;
     unsigned short spalten = 0;
     if (freexl_select_active_worksheet(mappe, 0) != FREEXL_OK || freexl_worksheet_dimensions(mappe, &zeilen, &spalten) != FREEXL_OK)
-        fehler(xfDimension, 0, 0);
-    QByteArray b;
+        aus.Fehler(QStringLiteral("Das erste Tabellenblatt der Excel-Arbeitsmappe kann nicht gelesen werden."));
     for (unsigned int r = 0; r < zeilen; ++r) {
-        b.append(xsZeile);
-        XlsWert(b, quint32(r + 1));
+        aus.Zeile(int(r + 1));
         for (unsigned short c = 0; c < spalten; ++c) {
             FreeXL_CellValue v{};
-            if (freexl_get_cell_value(mappe, r, c, &v) != FREEXL_OK) {
-                XlsSchreiben(fd, b);
-                fehler(xfZelle, r + 1, quint32(c) + 1);
-            }
+            if (freexl_get_cell_value(mappe, r, c, &v) != FREEXL_OK)
+                aus.Fehler(QStringLiteral("Zeile %1, Feld %2: die Zelle der Excel-Arbeitsmappe ist nicht lesbar").arg(r + 1).arg(c + 1));
             switch (v.type) {
-            case FREEXL_CELL_INT:
-                b.append(xsGanz);
-                XlsWert(b, qint64(v.value.int_value));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                b.append(xsZahl);
-                XlsWert(b, v.value.double_value);
-                break;
+            case FREEXL_CELL_INT: aus.Zelle(qlonglong(v.value.int_value)); break;
+            case FREEXL_CELL_DOUBLE: aus.Zelle(v.value.double_value); break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_TIME: aus.Zelle(QString::fromUtf8(v.value.text_value ? v.value.text_value : "")); break;
             case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: {
-                const QByteArray t = v.value.text_value ? QByteArray(v.value.text_value) : QByteArray();
-                b.append(v.type == FREEXL_CELL_DATE || v.type == FREEXL_CELL_DATETIME ? xsDatum : xsText);
-                XlsWert(b, quint32(t.size()));
-                b.append(t);
-                break;
-            }
-            default: b.append(xsLeer); break;
-            }
-        }
-        if (b.size() > 65536) {
-            XlsSchreiben(fd, b);
-            b.clear();
-        }
-    }
-    b.append(xsEnde);
-    XlsSchreiben(fd, b);
-    freexl_close(mappe);
-    ::_exit(0);
-}
-
-// The cells the child handed over, read back into rows.
-class TXlsLeser {
-public:
-    explicit TXlsLeser(const QByteArray& daten) : m_d(daten) {}
-    void Lesen(TZeilensammler& sammler) {
-        int nummer = 0;
-        QVariantList zellen;
-        bool ende = false;
-        while (!ende) {
-            const char art = Byte();
-            if (art != xsZeile && art != xsEnde && art != xsFehler && nummer == 0)
-                Kaputt();
-            switch (art) {
-            case xsZeile:
-                if (nummer > 0)
-                    sammler.Zeile(nummer, zellen);
-                zellen.clear();
-                nummer = int(Wert<quint32>());
-                break;
-            case xsGanz: Zelle(nummer, zellen, qlonglong(Wert<qint64>())); break;
-            case xsZahl: Zelle(nummer, zellen, Wert<double>()); break;
-            case xsText: Zelle(nummer, zellen, QString::fromUtf8(Text())); break;
-            case xsDatum: {
-                const QString t = QString::fromUtf8(Text());
+            case FREEXL_CELL_DATETIME: {
+                const QString t = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
                 QDateTime d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 if (!d.isValid())
                     d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).startOfDay();
-                Zelle(nummer, zellen, d.isValid() ? QVariant(d) : QVariant(t));
+                aus.Zelle(d.isValid() ? QVariant(d) : QVariant(t));
                 break;
             }
-            case xsLeer: Zelle(nummer, zellen, QVariant()); break;
-            case xsFehler: {
-                const quint8 f = Wert<quint8>();
-                const quint32 a = Wert<quint32>();
-                const quint32 b = Wert<quint32>();
-                switch (f) {
-                case xfOeffnen: throw EDatencheck(QStringLiteral("Die Datei ist keine lesbare Excel-Arbeitsmappe (.xls, Fehler -%1).").arg(a));
-                case xfBlatt: throw EDatencheck(QStringLiteral("Die Excel-Arbeitsmappe hat kein Tabellenblatt."));
-                case xfKennwort: throw EDatencheck(QStringLiteral("Die Excel-Arbeitsmappe ist mit einem Kennwort geschützt."));
-                case xfZelle:
-                    throw EDatencheck(QStringLiteral("Zeile %1, Feld %2: die Zelle der Excel-Arbeitsmappe ist nicht lesbar").arg(a).arg(b));
-                default: throw EDatencheck(QStringLiteral("Das erste Tabellenblatt der Excel-Arbeitsmappe kann nicht gelesen werden."));
-                }
-            }
-            case xsEnde:
-                if (nummer > 0)
-                    sammler.Zeile(nummer, zellen);
-                ende = true;
-                break;
-            default: Kaputt();
+            default: aus.Zelle(QVariant()); break;
             }
         }
     }
-
-private:
-    [[noreturn]] static void Kaputt() { throw EDatencheck(QStringLiteral("Die Datei ist keine lesbare Excel-Arbeitsmappe (.xls).")); }
-    static void Zelle(int nummer, QVariantList& zellen, const QVariant& v) {
-        SpaltenPruefen(nummer, int(zellen.size()));
-        zellen << v;
-    }
-    char Byte() {
-        if (m_pos >= m_d.size())
-            Kaputt();
-        return m_d.at(m_pos++);
-    }
-    template <typename T>
-    T Wert() {
-        if (m_d.size() - m_pos < qsizetype(sizeof(T)))
-            Kaputt();
-        T w;
-        std::memcpy(&w, m_d.constData() + m_pos, sizeof w);
-        m_pos += qsizetype(sizeof w);
-        return w;
-    }
-    QByteArray Text() {
-        const quint32 n = Wert<quint32>();
-        if (m_d.size() - m_pos < qsizetype(n))
-            Kaputt();
-        const QByteArray t = m_d.mid(m_pos, n);
-        m_pos += n;
-        return t;
-    }
-    const QByteArray& m_d;
-    qsizetype m_pos = 0;
-};
+    freexl_close(mappe);
+}
 
 void LiesXls(const QByteArray& bytes, TZeilensammler& sammler) {
-    // libfreexl reads files only.
-    QTemporaryFile datei;
-    if (!datei.open() || datei.write(bytes) != bytes.size() || !datei.flush())
-        throw EDatencheck(QStringLiteral("Die Excel-Datei kann nicht zwischengespeichert werden: ") + datei.errorString());
-    const QByteArray pfad = QFile::encodeName(datei.fileName());
-    int rohr[2];
-    if (::pipe(rohr) != 0)
-        throw EDatencheck(QStringLiteral("Die Excel-Datei kann nicht gelesen werden: kein Prozess frei."));
-    const pid_t kind = ::fork();
-    if (kind < 0) {
-        ::close(rohr[0]);
-        ::close(rohr[1]);
-        throw EDatencheck(QStringLiteral("Die Excel-Datei kann nicht gelesen werden: kein Prozess frei."));
-    }
-    if (kind == 0) {
-        ::close(rohr[0]);
-        XlsKind(pfad, rohr[1]);
-    }
-    ::close(rohr[1]);
-    QByteArray daten;
-    bool zuViel = false;
-    char puffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(rohr[0], puffer, sizeof puffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        if (daten.size() + n > kImportassistentMaxEntpackt) {
-            zuViel = true;
-            ::kill(kind, SIGKILL);
-            break;
-        }
-        daten.append(puffer, qsizetype(n));
-    }
-    ::close(rohr[0]);
-    int status = 0;
-    while (::waitpid(kind, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (zuViel)
-        throw EDatencheck(QStringLiteral("Die Excel-Arbeitsmappe (.xls) ist zu groß."));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw EDatencheck(QStringLiteral("Die Datei ist keine lesbare Excel-Arbeitsmappe (.xls)."));
-    TXlsLeser(daten).Lesen(sammler);
+    LiesImKind({bytes, QStringLiteral("xls"), {}}, QStringLiteral("Die Datei ist keine lesbare Excel-Arbeitsmappe (.xls)."), XlsKind, sammler);
 }
 
 // ---- Office Open XML workbooks ----
@@ -653,7 +391,7 @@ void LiesXlsx(const QByteArray& bytes, TZeilensammler& sammler) {
             int spalte = XlsxSpalte(x.attributes().value(QLatin1String("r")));
             if (spalte < 0)
                 spalte = int(zellen.size());
-            SpaltenPruefen(zeileNr, spalte);
+            ImportSpaltenPruefen(zeileNr, spalte);
             QString v;
             QString inline_;
             while (x.readNextStartElement()) {
@@ -695,7 +433,7 @@ void LiesXlsx(const QByteArray& bytes, TZeilensammler& sammler) {
                 bool ok = false;
                 const double d = QLocale::c().toDouble(v, &ok);
                 if (!ok || !std::isfinite(d))
-                    XlsxKaputt(QStringLiteral("Zeile %1, Feld %2: %3 ist keine Zahl").arg(zeileNr).arg(spalte + 1).arg(Zitat(v)));
+                    XlsxKaputt(QStringLiteral("Zeile %1, Feld %2: %3 ist keine Zahl").arg(zeileNr).arg(spalte + 1).arg(ImportZitat(v)));
                 wert = d;
             }
             if (zellen.size() <= spalte)
@@ -743,58 +481,92 @@ const QRegularExpression& DatumMuster() {
 
 }  // namespace
 
+namespace {
+
+// The readers of the formats above, as the table of formats calls them.
+template <void (*lesen)(const QByteArray&, const TImportQuellOptionen&, TZeilensammler&)>
+void Tabelle(const QByteArray& bytes, const TImportQuellOptionen& o, const TImportSpaltenEmpfaenger& spalten,
+             const TImportZeilenEmpfaenger& zeile) {
+    TZeilensammler sammler(o.Titelzeile, spalten, zeile, true);
+    lesen(bytes, o, sammler);
+    sammler.Ende();
+}
+void CsvLesen(const QByteArray& bytes, const TImportQuellOptionen& o, TZeilensammler& s) { LiesCsv(bytes, o, s); }
+void XlsLesen(const QByteArray& bytes, const TImportQuellOptionen&, TZeilensammler& s) { LiesXls(bytes, s); }
+void XlsxLesen(const QByteArray& bytes, const TImportQuellOptionen&, TZeilensammler& s) { LiesXlsx(bytes, s); }
+void HtmlLesen(const QByteArray& bytes, const TImportQuellOptionen& o, TZeilensammler& s) { LiesHtml(HtmlDateiText(bytes), o, s); }
+void XmlLesen(const QByteArray& bytes, const TImportQuellOptionen&, const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile) {
+    LiesXml(bytes, spalten, zeile);
+}
+void WordLesen(const QByteArray& bytes, const TImportQuellOptionen& o, TZeilensammler& s) {
+    LiesWordTabelle(bytes, o.Tabelle, [&](int nummer, const QVariantList& zellen) { s.Zeile(nummer, zellen); });
+}
+void AccessLesen(const QByteArray& bytes, const TImportQuellOptionen& o, const TImportSpaltenEmpfaenger& spalten,
+                 const TImportZeilenEmpfaenger& zeile) {
+    LiesAccessImport(TAccessQuelle{QString(), bytes}, o.TabellenName, spalten, zeile);
+}
+
+}  // namespace
+
+// The one place that lists the wizards' formats: a new format is a line here (its enumerator appended to
+// TImportQuellformat) and the reader in a file of its own.
+const QList<TImportQuellformatInfo>& ImportQuellformate() {
+    using F = TImportQuellformat;
+    static const QList<TImportQuellformatInfo> formate{
+        {F::Csv, QStringLiteral("Text (CSV)"), {QStringLiteral("csv"), QStringLiteral("txt")}, Tabelle<CsvLesen>, false, true, true},
+        {F::Xml, QStringLiteral("XML"), {QStringLiteral("xml")}, XmlLesen},
+        {F::Xls, QStringLiteral("Excel (.xls)"), {QStringLiteral("xls")}, Tabelle<XlsLesen>, false, true},
+        {F::Xlsx, QStringLiteral("Excel (.xlsx)"), {QStringLiteral("xlsx")}, Tabelle<XlsxLesen>, false, true},
+        {F::Html, QStringLiteral("HTML-Seite"), {QStringLiteral("htm"), QStringLiteral("html")}, Tabelle<HtmlLesen>, true, true},
+        {F::Zwischenablage, QStringLiteral("Zwischenablage"), {}, nullptr, true, true, true},
+        {F::Access, QStringLiteral("Access-Datenbank (.mdb, .accdb)"), {QStringLiteral("mdb"), QStringLiteral("accdb")}, AccessLesen, false, false, false,
+         true},
+        {F::Word, QStringLiteral("Word-Dokument (.doc, .docx)"), {QStringLiteral("doc"), QStringLiteral("docx")}, Tabelle<WordLesen>, true, true},
+        {F::Odbc, QStringLiteral("ODBC-Datenquelle"), {}, nullptr, false, false, false, true},
+        {F::DBase, QStringLiteral("dBase / FoxPro (.dbf)"), {QStringLiteral("dbf")}, LiesDBase},
+        {F::Paradox, QStringLiteral("Paradox (.db)"), {QStringLiteral("db")}, LiesParadox},
+        {F::Lotus, QStringLiteral("Lotus 1-2-3 (.wks, .wk1 – .wk4)"),
+         {QStringLiteral("wk1"), QStringLiteral("wks"), QStringLiteral("wk2"), QStringLiteral("wk3"), QStringLiteral("wk4"), QStringLiteral("123")},
+         LiesLotus, true, true},
+        {F::Quattro, QStringLiteral("Quattro Pro (.wq1, .wb1 – .wb3, .qpw)"),
+         {QStringLiteral("wq1"), QStringLiteral("wq2"), QStringLiteral("wb1"), QStringLiteral("wb2"), QStringLiteral("wb3"), QStringLiteral("qpw")},
+         LiesQuattro, true, true},
+        {F::Spss, QStringLiteral("SPSS (.sav, .por)"), {QStringLiteral("sav"), QStringLiteral("por")}, LiesSpss},
+        {F::Kalender, QStringLiteral("vCalendar / iCalendar (.vcs, .ics)"), {QStringLiteral("ics"), QStringLiteral("vcs")}, LiesKalender},
+    };
+    return formate;
+}
+
+const TImportQuellformatInfo& ImportQuellformatInfo(TImportQuellformat format) {
+    const auto& formate = ImportQuellformate();
+    const int i = int(format);
+    Q_ASSERT(i >= 0 && i < formate.size() && formate.at(i).Format == format);
+    return formate.at(qBound(0, i, int(formate.size()) - 1));
+}
+
 TImportQuellformat ImportQuellformatVonDatei(const QString& datei) {
     const QString endung = QFileInfo(datei).suffix().toLower();
-    if (endung == QLatin1String("xml"))
-        return TImportQuellformat::Xml;
-    if (endung == QLatin1String("xls"))
-        return TImportQuellformat::Xls;
-    if (endung == QLatin1String("xlsx"))
-        return TImportQuellformat::Xlsx;
-    if (endung == QLatin1String("htm") || endung == QLatin1String("html"))
-        return TImportQuellformat::Html;
-    if (endung == QLatin1String("mdb") || endung == QLatin1String("accdb"))
-        return TImportQuellformat::Access;
-    if (endung == QLatin1String("doc") || endung == QLatin1String("docx"))
-        return TImportQuellformat::Word;
+    for (const TImportQuellformatInfo& f : ImportQuellformate())
+        if (f.Endungen.contains(endung) && f.Format != TImportQuellformat::Csv)
+            return f.Format;
     return TImportQuellformat::Csv;
 }
 
 void LiesImportquelle(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen,
                       const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile) {
-    ZuGross(bytes.size());
-    if (format == TImportQuellformat::Xml) {
-        LiesXml(bytes, spalten, zeile);
-        return;
-    }
-    if (format == TImportQuellformat::Access) {
-        LiesAccessImport(TAccessQuelle{QString(), bytes}, optionen.TabellenName, spalten, zeile);
-        return;
-    }
-    TZeilensammler sammler(optionen.Titelzeile, spalten, zeile);
-    switch (format) {
-    case TImportQuellformat::Csv: LiesCsv(bytes, optionen, sammler); break;
-    case TImportQuellformat::Xls: LiesXls(bytes, sammler); break;
-    case TImportQuellformat::Xlsx: LiesXlsx(bytes, sammler); break;
-    case TImportQuellformat::Html: LiesHtml(HtmlDateiText(bytes), optionen, sammler); break;
-    case TImportQuellformat::Word:
-        LiesWordTabelle(bytes, optionen.Tabelle, [&](int nummer, const QVariantList& zellen) { sammler.Zeile(nummer, zellen); });
-        break;
-    case TImportQuellformat::Xml:
-    case TImportQuellformat::Access: break;
-    case TImportQuellformat::Zwischenablage:
-        throw EDatencheck(QStringLiteral("Die Zwischenablage wird nicht aus einer Datei gelesen."));
-    case TImportQuellformat::Odbc:
-        throw EDatencheck(QStringLiteral("Eine ODBC-Datenquelle wird nicht aus einer Datei gelesen."));
-    }
-    sammler.Ende();
+    ImportGroessePruefen(bytes.size());
+    const TImportQuellformatInfo& f = ImportQuellformatInfo(format);
+    if (!f.Lesen)
+        throw EDatencheck(format == TImportQuellformat::Odbc ? QStringLiteral("Eine ODBC-Datenquelle wird nicht aus einer Datei gelesen.")
+                                                             : QStringLiteral("Die Zwischenablage wird nicht aus einer Datei gelesen."));
+    f.Lesen(bytes, optionen, spalten, zeile);
 }
 
 void LiesZwischenablage(const TImportZwischenablage& inhalt, const TImportQuellOptionen& optionen, const TImportSpaltenEmpfaenger& spalten,
                         const TImportZeilenEmpfaenger& zeile) {
     // Sizes as of a file: two bytes a character.
-    ZuGross(2 * (qint64(inhalt.Html.size()) + qint64(inhalt.Text.size())));
-    TZeilensammler sammler(optionen.Titelzeile, spalten, zeile);
+    ImportGroessePruefen(2 * (qint64(inhalt.Html.size()) + qint64(inhalt.Text.size())));
+    TZeilensammler sammler(optionen.Titelzeile, spalten, zeile, true);
     if (HtmlHatTabelle(inhalt.Html)) {
         LiesHtml(inhalt.Html, optionen, sammler);
     } else if (!inhalt.Text.trimmed().isEmpty()) {
@@ -856,7 +628,7 @@ QVariantMap ImportWerte(const TImportQuellzeile& zeile, const QList<TImportZuord
         const TImportZieltyp typ = typen.value(z.Ziel);
         const int k = z.Quelle + 1;
         auto keineZahl = [&](const QString& text, const QString& was) {
-            throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist %5").arg(zeile.Nummer).arg(k).arg(z.Ziel, Zitat(text), was));
+            throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist %5").arg(zeile.Nummer).arg(k).arg(z.Ziel, ImportZitat(text), was));
         };
         const bool istText = roh.typeId() == QMetaType::QString;
         const QString text = istText ? roh.toString().trimmed() : QString();

@@ -13,10 +13,13 @@
 //
 // A source is a delimited text file (Windows-1252, or UTF-8 with its byte order mark), the XML file the
 // export wizard writes, an Excel workbook of the old format (.xls, through libfreexl), an Office Open XML
-// workbook (.xlsx, through libzip and QXmlStreamReader), a table of an HTML page (importassistent_html.h)
-// or what the clipboard holds (ImportZwischenablage), a table of a Word document (importassistent_word.h), a
-// table of an Access database file or of an ODBC data source (importassistent_datenbanken.h). The first sheet
-// of a workbook is read.
+// workbook (.xlsx, through libzip and QXmlStreamReader), a table of an HTML page (importassistent_html.h),
+// what the clipboard holds (ImportZwischenablage), a table of a Word document (importassistent_word.h), a
+// table of an Access database file or of an ODBC data source (importassistent_datenbanken.h), a dBase or
+// FoxPro table (importquelle_dbase.h), a Paradox table (importquelle_paradox.h), a Lotus 1-2-3 or Quattro
+// Pro sheet (importquelle_wps.h), an SPSS data file (importquelle_spss.h) or a calendar
+// (importquelle_kalender.h). The first sheet of an Excel workbook is read. The formats are listed in one
+// table, ImportQuellformate().
 //
 // Cells are texts as the source holds them, except where the source says what a value is: the XML file's
 // column kinds and a workbook's number cells give numbers (double), whole numbers (qlonglong), dates
@@ -26,25 +29,32 @@
 // Every refusal is an EDatencheck naming the line (and the field where there is one) or the part of the
 // file that is broken; a file the reader refuses is refused as a whole.
 
-// In the order of the wizards' format choice; stored mappings keep the number.
-enum class TImportQuellformat { Csv, Xml, Xls, Xlsx, Html, Zwischenablage, Access, Word, Odbc };
+// In the order of the wizards' format choice; stored mappings keep the number, so a new format goes at the
+// end (and into the table of ImportQuellformate()).
+enum class TImportQuellformat { Csv, Xml, Xls, Xlsx, Html, Zwischenablage, Access, Word, Odbc, DBase, Paradox, Lotus, Quattro, Spss, Kalender };
 
-// The format of a file by its ending (".csv", ".txt" and every unknown ending: delimited text; ".htm",
-// ".html": an HTML page; ".mdb", ".accdb": an Access database; ".doc", ".docx": a Word document).
+// The format of a file by its ending, as the table of formats lists them (".csv", ".txt" and every unknown
+// ending: delimited text).
 TImportQuellformat ImportQuellformatVonDatei(const QString& datei);
 
 struct TImportQuellOptionen {
     QChar Trennzeichen = QLatin1Char(';');
     QChar Textbegrenzer;       // null: none, a quote is an ordinary character
-    bool Titelzeile = true;    // the first row names the columns (delimited text, workbooks, HTML tables)
-    int Tabelle = 1;           // HTML, Word: the table read, counted from 1 as the page opens them
+    bool Titelzeile = true;    // the first row names the columns (delimited text, sheets, HTML tables)
+    int Tabelle = 1;           // the table of an HTML page or a Word document, the sheet of a Lotus or Quattro file, from 1
     QString TabellenName;      // Access, ODBC: the table read, by its name in the source
+    // The companion file of the source with the same name and the ending given ("dbt", "fpt", "mb"): its
+    // bytes, or a null array when there is none. Not set: the source has none.
+    std::function<QByteArray(const QString& endung)> Beidatei;
 };
 
 // The most a wizard reads: bigger files, more columns, longer cells are refused before they fill the memory.
 constexpr qint64 kImportassistentMaxDatei = 64 * 1024 * 1024;
 constexpr int kImportassistentMaxSpalten = 1000;
 constexpr qint64 kImportassistentMaxEntpackt = 256 * 1024 * 1024;  // one part of a workbook, unpacked
+constexpr qint64 kImportassistentMaxZellen = 10'000'000;            // the cells of one source
+constexpr int kImportassistentMaxZelltext = 1024 * 1024;            // the characters of one cell (a memo)
+
 
 // A row of the source: its number in the file (the line of a text file, the row of a sheet, the position
 // of the row element in the XML file) and its cells by column, missing cells at the end left out.
@@ -58,9 +68,26 @@ struct TImportQuellzeile {
 using TImportSpaltenEmpfaenger = std::function<void(const QStringList& spalten)>;
 using TImportZeilenEmpfaenger = std::function<void(const TImportQuellzeile& zeile)>;
 
+// A file format of the wizards, as their format choice offers it.
+using TImportLeser = void (*)(const QByteArray& bytes, const TImportQuellOptionen& optionen, const TImportSpaltenEmpfaenger& spalten,
+                              const TImportZeilenEmpfaenger& zeile);
+struct TImportQuellformatInfo {
+    TImportQuellformat Format;
+    QString Name;             // in the format choice
+    QStringList Endungen;     // of its files, lower case without the dot; the first is the usual one
+    TImportLeser Lesen;       // null: not read from a file (the clipboard)
+    bool Tabellen = false;    // "Tabelle Nr." chooses a table or sheet
+    bool Titelzeile = false;  // the first row may name the columns (else the source names them)
+    bool Trennzeichen = false;  // separator and text qualifier count
+    bool TabellenNamen = false;  // the source's tables are chosen by name (Access, ODBC)
+};
+// Every format, in the order of TImportQuellformat.
+const QList<TImportQuellformatInfo>& ImportQuellformate();
+const TImportQuellformatInfo& ImportQuellformatInfo(TImportQuellformat format);
+
 // Reads `bytes` and hands over the columns, then every row that holds a cell (blank rows are left out).
-// An HTML page without table `optionen.Tabelle` is refused naming how many it holds. (The clipboard and an ODBC
-// data source are no file: LiesZwischenablage and LiesOdbcImport read them.)
+// An HTML page without table `optionen.Tabelle` is refused naming how many it holds, a sheet likewise. (The
+// clipboard and an ODBC data source are no file: LiesZwischenablage and LiesOdbcImport read them.)
 void LiesImportquelle(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen,
                       const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile);
 

@@ -46,7 +46,7 @@ std::optional<TImportVorlage> ImportVorlageLesen(TImportArt art, const QString& 
     TImportVorlage v;
     v.Name = n;
     const int format = o.value(QStringLiteral("Format")).toInt();
-    v.Format = format >= 0 && format <= int(TImportQuellformat::Odbc) ? static_cast<TImportQuellformat>(format) : TImportQuellformat::Csv;
+    v.Format = format >= 0 && format < ImportQuellformate().size() ? static_cast<TImportQuellformat>(format) : TImportQuellformat::Csv;
     v.Optionen.Trennzeichen = ErstesZeichen(o.value(QStringLiteral("Trennzeichen")).toString());
     v.Optionen.Textbegrenzer = ErstesZeichen(o.value(QStringLiteral("Textbegrenzer")).toString());
     v.Optionen.Titelzeile = o.value(QStringLiteral("Titelzeile")).toBool(true);

@@ -107,6 +107,6 @@ TKindEnde LiesAusKindprozess(const std::function<void(int)>& kind, int sekunden,
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (ende == TKindEnde::Fertig && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
-        ende = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? TKindEnde::Zeit : TKindEnde::Abgestuerzt;
+        ende = WIFSIGNALED(status) && (WTERMSIG(status) == SIGALRM || WTERMSIG(status) == SIGXCPU) ? TKindEnde::Zeit : TKindEnde::Abgestuerzt;
     return ende;
 }

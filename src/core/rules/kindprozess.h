@@ -12,7 +12,7 @@
 enum class TKindEnde {
     Fertig,       // the child ended normally
     Abgestuerzt,  // it crashed or ended with an error status
-    Zeit,         // it ran out of its time
+    Zeit,         // it ran out of its time (on the wall, or the processor time it set itself)
     ZuViel,       // it handed over more than allowed
     Abgebrochen,  // the receiver stopped it
 };
