@@ -47,14 +47,17 @@ TGastroSeiteKassenSichV::TGastroSeiteKassenSichV(QWidget* parent) : TGastroOptio
     Spalte()->insertWidget(1, pnl_tseeinstellungen);
     Finde(sw_kassensichv, "sw_kassensichv");
     // The caption says what the switch is set to now, as the retail till's does.
-    const auto schaltertext = [this](bool an) { sw_kassensichv->setText(TseSchalterText(an)); };
-    connect(sw_kassensichv, &QCheckBox::toggled, this, schaltertext);
-    schaltertext(sw_kassensichv->isChecked());
+    connect(sw_kassensichv, &QCheckBox::toggled, this, &TGastroSeiteKassenSichV::SchalterTextZeigen);
+    SchalterTextZeigen();
     Finde(ed_kassenID2, "ed_kassenID2");
     Finde(cb_errorlevel, "cb_errorlevel");
     Finde(cb_zeitaktualisieren, "cb_zeitaktualisieren");
     Finde(ed_zeitaktualisieren, "ed_zeitaktualisieren");
     Finde(cb_fehlfunktionaufrechnung, "cb_fehlfunktionaufrechnung");
+}
+
+void TGastroSeiteKassenSichV::SchalterTextZeigen() {
+    sw_kassensichv->setText(TseSchalterText(sw_kassensichv->isChecked()));
 }
 
 void TGastroSeiteKassenSichV::DienstzeilenZeigen() {

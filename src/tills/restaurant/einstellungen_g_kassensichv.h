@@ -18,6 +18,8 @@ public:
     // The service key's settings (time update, its interval, the failure notice on invoices), hidden with
     // their captions until then.
     void DienstzeilenZeigen();
+    // The switch's caption from its state: the restore sets the state with the signals blocked.
+    void SchalterTextZeigen();
 
     QGroupBox* pnl_tseeinstellungen = nullptr;
     QCheckBox* sw_kassensichv = nullptr;

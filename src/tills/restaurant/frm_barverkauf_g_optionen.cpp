@@ -317,6 +317,7 @@ void Tfrm_barverkauf_g::ApplyOptionen() {
     btn_transfer->setEnabled(Optionen.cb_artikelverschieben);
     ApplyVerkaufsOptionen();
     RksvKnoepfe();
+    m_kassensichv->SchalterTextZeigen();
 }
 
 void Tfrm_barverkauf_g::FormShowOptionen() {

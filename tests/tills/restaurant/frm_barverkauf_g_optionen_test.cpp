@@ -197,6 +197,7 @@ TEST_P(GastroOptionenSpeicherTest, EveryOptionSurvivesARestart) {
         EXPECT_FALSE(kasse->Zahlung()->btn_nurspeichern->isHidden());        // rg_schaltknopfwahl 0
         EXPECT_TRUE(kasse->Zahlung()->btn_sonstiges->isHidden());
         EXPECT_EQ(kasse->findChild<QPushButton*>(QStringLiteral("btn_btext5"))->text(), QStringLiteral("W-ed_btext5"));
+        EXPECT_EQ(K<QCheckBox>("sw_kassensichv")->text(), QStringLiteral("TSE aktiviert"));  // the caption says it is on
         // secrets: in the secret store, masked, never in the settings
         EXPECT_EQ(ReadSecret(QStringLiteral("Gastro/TsePin")), QStringLiteral("geheim-ed_pin"));
         EXPECT_EQ(K<QLineEdit>("ed_pin")->echoMode(), QLineEdit::Password);
