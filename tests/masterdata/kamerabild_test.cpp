@@ -105,7 +105,7 @@ TEST(Kamera, GreyAndBrokenFramesBecomeThePictureTheyDescribe) {
     };
     for (const auto& f : faelle) {
         const QImage bild = KamerabildAusRahmen(f.rahmen);
-        EXPECT_EQ(bild.size(), f.groesse) << f.name;
+        EXPECT_EQ(bild.isNull() ? QSize() : bild.size(), f.groesse) << f.name;
         for (int x = 0; x < f.grau.size() && !bild.isNull(); ++x)
             EXPECT_EQ(bild.pixel(x, 0), qRgb(f.grau[x], f.grau[x], f.grau[x])) << f.name << " x=" << x;
     }
