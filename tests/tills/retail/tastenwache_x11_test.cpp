@@ -118,6 +118,7 @@ TEST(Tastenwache, SeesF4TypedIntoAnotherProgramWhichStillGetsIt) {
     fremd.Tippe(XK_F9);
     EXPECT_TRUE(Warte([&] { return gesehen.size() == 2; }));
     EXPECT_EQ(gesehen.last(), static_cast<int>(Qt::Key_F9));
+    EXPECT_EQ(fremd.Empfangen(), QList<int>{fremd.Code(XK_F9)});
 
     wache.Stop();
     EXPECT_FALSE(wache.Aktiv());
