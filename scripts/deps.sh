@@ -10,6 +10,7 @@ PKGS=(
   mdbtools-dev mdbtools wv libsqliteodbc odbc-postgresql libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils zbar-tools poppler-utils xlsx2csv unrtf
   libreoffice-calc-nogui libreoffice-writer-nogui
   fonts-dejavu-core fonts-ocr-b xvfb xauth python3
+  libx11-dev libxi-dev libxtst-dev libsane-dev libsane1 sane-utils
   python3-aiosmtpd python3-pyftpdlib python3-openssl vsftpd python3-xlwt python3-openpyxl openssl sqlite3
   cups cups-filters printer-driver-cups-pdf ghostscript
   libpq-dev libmariadb-dev

@@ -69,6 +69,12 @@ QString ImportiereArtikelbild(const QString& quelle, const QString& artikelname,
     QImage bild;
     if (!bild.load(quelle) || bild.isNull())
         throw ETestException(QStringLiteral("Das Bild \"%1\" kann nicht gelesen werden.").arg(quelle));
+    return SpeichereArtikelbild(bild, artikelname, artikel, db);
+}
+
+QString SpeichereArtikelbild(QImage bild, const QString& artikelname, const QString& artikel, const QSqlDatabase& db) {
+    if (bild.isNull())
+        throw ETestException(QStringLiteral("Das Bild ist leer."));
     const QSize groesse = FitBitmapSize(bild.size(), 256, 193);
     if (groesse != bild.size())
         bild = bild.scaled(groesse, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -1,4 +1,5 @@
 #include "masterdata/frm_artikelstammdaten.h"
+#include "masterdata/frm_bildquelle.h"
 
 #include "core/ui/hilfe.h"
 #include "core/clock.h"
@@ -61,6 +62,7 @@ Tfrm_artikelstammdaten::Tfrm_artikelstammdaten(QWidget* parent) : TStammdatenDia
     DateiWaehlen = [this](const QString& titel, const QString& ordner, const QString& filter) {
         return QFileDialog::getOpenFileName(this, titel, ordner, filter);
     };
+    QuelleWaehlen = [this](const QList<TBildquelle>& quellen) { return WaehleBildquelle(quellen, this); };
     FarbeWaehlen = [this](QColor& farbe) {
         const QColor gewaehlt = QColorDialog::getColor(farbe, this);
         if (!gewaehlt.isValid())

@@ -2,6 +2,7 @@
 
 #include "core/session.h"
 #include "masterdata/artikelpreise.h"
+#include "masterdata/kamerabild.h"
 #include "masterdata/stammdatenliste.h"
 
 #include <QColor>
@@ -216,6 +217,8 @@ public:
     // put their own in place.
     std::function<QString(const QString& titel, const QString& ordner, const QString& filter)> DateiWaehlen;
     std::function<bool(QColor& farbe)> FarbeWaehlen;
+    // The camera's source choice: a device name of `quellen`, empty when cancelled.
+    std::function<QString(const QList<TBildquelle>& quellen)> QuelleWaehlen;
 
     // Stands on the first article whose number is the trimmed text (no move when none matches).
     void Positioniere(const QString& artikel);

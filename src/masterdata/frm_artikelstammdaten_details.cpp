@@ -213,9 +213,8 @@ QWidget* Tfrm_artikelstammdaten::BaueDetails() {
         int r = 2;
         for (const auto& f : flags)
             g->addWidget(MakeCheck(ts_bild, f.name, T(f.caption)), r++, 1);
-        // In place of a camera: a picture file is copied into the picture archive under the article's name.
-        btn_camera = MakeButton(ts_bild, "btn_camera", T("Bild importieren"));
-        btn_camera->setToolTip(T("Ein Bild verkleinert unter dem Artikelnamen in das BilderArchiv übernehmen"));
+        btn_camera = MakeButton(ts_bild, "btn_camera", T("Kamera/Scanner"));
+        btn_camera->setToolTip(T("Ein Bild vom Scanner oder von der Kamera verkleinert unter dem Artikelnamen in das BilderArchiv übernehmen"));
         g->addWidget(btn_camera, r, 1);
     }
 

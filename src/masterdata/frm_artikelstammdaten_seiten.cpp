@@ -27,11 +27,13 @@
 #include "masterdata/frm_artikelstammdaten_intern.h"
 #include "masterdata/stammdaten.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 using namespace artikelstamm_intern;
@@ -419,10 +421,21 @@ void Tfrm_artikelstammdaten::btn_cameraClick() {
     const QString name = tbl_artikeln->AsString(QStringLiteral("Name_AR"));
     if (name.trimmed().isEmpty())
         return ShowMessage(QStringLiteral("Sie müssen zuerst den Artikelnamen vergeben!"));
-    const QString datei = DateiWaehlen(QStringLiteral("Bild importieren"), QString(), kBildFilter);
-    if (datei.isEmpty())
+    // Without a source there is nothing to choose: the same word as for a missing library.
+    const std::unique_ptr<TKamera> kamera = TKamera::Laden();
+    const QList<TBildquelle> quellen = kamera ? kamera->Quellen() : QList<TBildquelle>();
+    if (quellen.isEmpty())
+        return ShowMessage(QStringLiteral("Twain (Kamerasoftware) ist nicht installiert."));
+    const QString quelle = QuelleWaehlen(quellen);
+    if (quelle.isEmpty())
         return;
-    const QString bild = ImportiereArtikelbild(datei, name, tbl_artikeln->AsString(QStringLiteral("Artikel")), tbl_artikeln->Database());
+    QImage aufnahme;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto zurueck = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        aufnahme = kamera->Erfassen(quelle);
+    }
+    const QString bild = SpeichereArtikelbild(aufnahme, name, tbl_artikeln->AsString(QStringLiteral("Artikel")), tbl_artikeln->Database());
     if (!Bearbeitet(tbl_artikeln))
         tbl_artikeln->Edit();
     tbl_artikeln->SetValue(QStringLiteral("Bildpfad"), bild);

@@ -14,6 +14,9 @@
 #include "masterdata/artikeletiketten.h"
 #include "masterdata/frm_artikeletiketten.h"
 #include "support/rulesdb.h"
+#include "core/rules/utils.h"
+#include "masterdata/kamerabild.h"
+#include "sanetest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -288,7 +291,7 @@ TEST_P(FrmArtikelSeitenTest, SwitchingToGrossWarnsAndConvertsThePricesWhenAsked)
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
-TEST_P(FrmArtikelSeitenTest, PicturesAreChosenOrImportedIntoTheArchive) {
+TEST_P(FrmArtikelSeitenTest, PicturesAreChosenFromTheArchiveOrAnyFolder) {
     RV_REQUIRE_DB(*tdb);
     auto bild = [&](const QString& pfad) {
         QDir().mkpath(QFileInfo(pfad).absolutePath());
@@ -319,16 +322,63 @@ TEST_P(FrmArtikelSeitenTest, PicturesAreChosenOrImportedIntoTheArchive) {
     EXPECT_EQ(form->ed_bild->text(), QFileInfo(fremd).absoluteFilePath());
     form->btn_cancelClick();
 
-    // The import needs the article's name and stores the picture under it.
+}
+
+// The camera button takes a picture from a source SANE offers (its test backend stands in for a scanner): it
+// needs the article's name, says when no camera software is there, lets the user choose the source, and
+// stores the picture fitted into 256 x 193 under the article's name with the row.
+TEST_P(FrmArtikelSeitenTest, TheCameraTakesAPictureFromTheChosenSourceIntoTheArchive) {
+    RV_REQUIRE_DB(*tdb);
+    Oeffne();
+    QList<TBildquelle> angeboten;
+    QString gewaehlt;
+    form->QuelleWaehlen = [&](const QList<TBildquelle>& quellen) {
+        angeboten = quellen;
+        return gewaehlt;
+    };
     form->tbl_artikeln->Edit();
     form->tbl_artikeln->SetValue(QStringLiteral("Name_AR"), QStringLiteral(" "));
     prompts->Expect(QStringLiteral("Sie müssen zuerst den Artikelnamen vergeben!"));
     form->btn_cameraClick();
+    EXPECT_TRUE(angeboten.isEmpty());
     form->tbl_artikeln->SetValue(QStringLiteral("Name_AR"), QStringLiteral("Rot/Wein"));
+    {
+        // no backend at all, as on a machine without camera software
+        SaneKonfiguration ohne("");
+        prompts->Expect(QStringLiteral("Twain (Kamerasoftware) ist nicht installiert."));
+        form->btn_cameraClick();
+        EXPECT_TRUE(angeboten.isEmpty());
+    }
+    SaneKonfiguration sane("test", "mode Color");
+    QSize roh;
+    {
+        // SANE is one per program: this one ends before the button starts its own
+        const std::unique_ptr<TKamera> kamera = TKamera::Laden();
+        if (!kamera)
+            GTEST_SKIP() << "SANE (libsane.so.1) is not installed";
+        roh = kamera->Erfassen(QStringLiteral("test:1")).size();
+    }
+    ASSERT_FALSE(roh.isEmpty());
+
+    // cancelled: nothing stored, the row stays as it was
+    form->btn_cameraClick();
+    ASSERT_EQ(angeboten.size(), 2);
+    EXPECT_EQ(angeboten.at(1).Name, QStringLiteral("test:1"));
+    EXPECT_FALSE(QFileInfo::exists(ProgramPath(QStringLiteral("BilderArchiv/Rot_Wein.bmp"))));
+    EXPECT_EQ(form->tbl_artikeln->State(), dsEdit);
+
+    gewaehlt = QStringLiteral("test:1");
     form->btn_cameraClick();
     EXPECT_EQ(Gespeichert(QStringLiteral("4711"), QStringLiteral("Bildpfad")).toString(), QStringLiteral("Rot_Wein.bmp"));
-    EXPECT_TRUE(QFileInfo::exists(ProgramPath(QStringLiteral("BilderArchiv/Rot_Wein.bmp"))));
+    EXPECT_EQ(Gespeichert(QStringLiteral("4711"), QStringLiteral("Name_AR")).toString(), QStringLiteral("Rot/Wein"));
     EXPECT_EQ(form->tbl_artikeln->State(), dsBrowse);
+    const QImage gespeichert(ProgramPath(QStringLiteral("BilderArchiv/Rot_Wein.bmp")));
+    // 157 x 196 at 50 dpi: as high as the box allows, the width in the scan's ratio
+    EXPECT_EQ(gespeichert.size(), FitBitmapSize(roh, 256, 193));
+    EXPECT_EQ(gespeichert.height(), 193);
+    EXPECT_NEAR(double(gespeichert.width()) / gespeichert.height(), double(roh.width()) / roh.height(), 0.01);
+    EXPECT_FALSE(form->im_bild->pixmap().isNull());
+    EXPECT_EQ(form->ed_bild->text(), QStringLiteral("Rot_Wein.bmp"));
 }
 
 TEST_P(FrmArtikelSeitenTest, TheTillButtonTakesItsColourAndItsTwoTexts) {

@@ -18,6 +18,7 @@
 #include "tills/rules/kassengeraete.h"
 #include "tills/rules/kassenperipherie.h"
 #include "tills/retail/kundenmonitor.h"
+#include "tills/retail/tastenwache_x11.h"
 #include "tills/rules/kasseneinstellungen.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/seite_lagerzugang.h"
@@ -112,6 +113,7 @@ void RegisterRetailInstances() {
     RegisterKartenKassenschnitt(ZvtKassenschnitt);
     RegisterKassenperipherie();
     RegisterKundenmonitor();
+    RegisterScannerwache();
     RegisterBonZeilenZiele();
     // RKSV: the signature card is read and receipts are signed with the signing tool of the program folder;
     // the code a receipt prints is drawn from its JWS, its OCR form comes from the tool.
