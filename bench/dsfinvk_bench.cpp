@@ -170,6 +170,14 @@ void Fuellen(const QSqlDatabase& db) {
                                default: return 0;
                                }
                            });
+    // A server keeps statistics of its tables (autovacuum, InnoDB's own), which a table filled a moment ago
+    // has not got yet: without them the planner takes the firm's index and sorts every line.
+    for (const char* t : {"Barverkaeufe", "Artikelstamm", "Artikelgruppen", "KassenbuchShop"}) {
+        if (DialectOf(db) == TSqlDialect::PostgreSQL)
+            TQuery(db, QStringLiteral("analyze ") + QLatin1String(t)).ExecSQL();
+        else if (DialectOf(db) == TSqlDialect::MySQL)
+            TQuery(db, QStringLiteral("analyze table ") + QLatin1String(t)).Open();
+    }
 }
 
 // The dump of the floor: the dialect's command-line client writing the columns as text into `datei`. The

@@ -111,10 +111,13 @@ INDEXES = {
     # the till's group buttons, one page of positions at a time
     'Artikelgruppen': [['IstKassaGruppe', 'Reihenfolge']],
     # the RKSV chain of a cash box: its newest receipt, its receipts in signing order; the rows of one day
-    # closing, whose sums the closing reports and the DSFinV-K export read closing by closing
-    'Barverkaeufe': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
+    # closing, whose sums the closing reports and the DSFinV-K export read closing by closing. The export
+    # reads its lines by closing date in the order they were stored: the date index ends with the key, so
+    # PostgreSQL gives that order without sorting a year of wide rows (InnoDB and SQLite carry the key in
+    # every index anyway).
+    'Barverkaeufe': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung', 'ID_Barverkaufspositionen'],
                      ['Firma', 'KassenID', 'ID_Barverkaufspositionen'], ['Firma', 'Kassa', 'TagesabrechnungNummer']],
-    'BarverkaeufeGastro': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung'],
+    'BarverkaeufeGastro': [['Firma', 'Periode_bv', 'Barverkauf_nr'], ['Erfassung'], ['Tagesabrechnung', 'ID_Barverkaufspositionen'],
                            ['DatumUhrzeitString'], ['Firma', 'KassenID', 'ID_Barverkaufspositionen'],
                            ['Firma', 'Kassa', 'TagesabrechnungNummer']],
     'BarverkaeufeShopVerschieben': [['Erfassung']],

@@ -836,7 +836,7 @@ static const TSpaltenDef kBarverkaeufe_main[] = {
     {"Info", "Text(50)", "''"},
 };
 static const char* const kKey_Barverkaeufe_main[] = {"ID_Barverkaufspositionen", nullptr};
-static const char* const kIdx_Barverkaeufe_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", "Firma,KassenID,ID_Barverkaufspositionen", "Firma,Kassa,TagesabrechnungNummer", nullptr};
+static const char* const kIdx_Barverkaeufe_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung,ID_Barverkaufspositionen", "Firma,KassenID,ID_Barverkaufspositionen", "Firma,Kassa,TagesabrechnungNummer", nullptr};
 
 static const TSpaltenDef kBarverkaeufeGastro_main[] = {
     {"ID_Barverkaufspositionen", "Long", nullptr},
@@ -963,7 +963,7 @@ static const TSpaltenDef kBarverkaeufeGastro_main[] = {
     {"KassenbuchBis", "Date/Time", nullptr},
 };
 static const char* const kKey_BarverkaeufeGastro_main[] = {"ID_Barverkaufspositionen", nullptr};
-static const char* const kIdx_BarverkaeufeGastro_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung", "DatumUhrzeitString", "Firma,KassenID,ID_Barverkaufspositionen", "Firma,Kassa,TagesabrechnungNummer", nullptr};
+static const char* const kIdx_BarverkaeufeGastro_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung,ID_Barverkaufspositionen", "DatumUhrzeitString", "Firma,KassenID,ID_Barverkaufspositionen", "Firma,Kassa,TagesabrechnungNummer", nullptr};
 
 static const TSpaltenDef kBarverkaeufeGastroVerschieben_main[] = {
     {"ID_Barverkaufspositionen", "Long", nullptr},

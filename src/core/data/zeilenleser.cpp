@@ -152,8 +152,12 @@ public:
             texte.push_back(Text(v));
         for (const QByteArray& t : texte)
             werte.push_back(t.isNull() ? nullptr : t.constData());
-        if (!PQsendQueryParams(m_c, m_sql.constData(), static_cast<int>(werte.size()), nullptr, werte.data(), nullptr, nullptr, 0))
-            ServerFehler(QString::fromUtf8(PQerrorMessage(m_c)), QStringLiteral("Abfrage fehlgeschlagen"));
+        OhneJit();
+        if (!PQsendQueryParams(m_c, m_sql.constData(), static_cast<int>(werte.size()), nullptr, werte.data(), nullptr, nullptr, 0)) {
+            const QString fehler = QString::fromUtf8(PQerrorMessage(m_c));
+            JitZurueck();
+            ServerFehler(fehler, QStringLiteral("Abfrage fehlgeschlagen"));
+        }
         m_laeuft = true;
         PQsetSingleRowMode(m_c);
     }
@@ -164,6 +168,7 @@ public:
         m_r = PQgetResult(m_c);
         if (!m_r) {
             m_laeuft = false;
+            JitZurueck();
             return false;
         }
         const ExecStatusType st = PQresultStatus(m_r);
@@ -207,6 +212,24 @@ private:
             PQclear(m_r);
         m_r = nullptr;
     }
+    // A reading streams its rows once: compiling its expressions (the server's JIT, which it starts by the
+    // plan's cost, so for a year of lines) costs more than it saves. Off while it runs: for its transaction
+    // where one is open, else for the session until the reading ends, which sets back what was there.
+    void OhneJit() {
+        const bool transaktion = PQtransactionStatus(m_c) == PQTRANS_INTRANS;
+        PGresult* r = PQexec(m_c, transaktion ? "select current_setting('jit', true), set_config('jit', 'off', true)"
+                                              : "select current_setting('jit', true), set_config('jit', 'off', false)");
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0) && !transaktion)
+            m_jitVorher = QByteArray(PQgetvalue(r, 0, 0));
+        PQclear(r);
+    }
+    void JitZurueck() {
+        if (m_jitVorher.isEmpty() || PQtransactionStatus(m_c) != PQTRANS_IDLE)
+            return;
+        const char* wert[1] = {m_jitVorher.constData()};
+        PQclear(PQexecParams(m_c, "select set_config('jit', $1, false)", 1, nullptr, wert, nullptr, nullptr, 0));
+        m_jitVorher.clear();
+    }
     // A reading given up before its end is cancelled, and its results are taken, so the connection is free
     // for the next statement.
     void Beenden() {
@@ -221,10 +244,12 @@ private:
         while (PGresult* r = PQgetResult(m_c))
             PQclear(r);
         m_laeuft = false;
+        JitZurueck();
     }
 
     PGconn* m_c;
     QByteArray m_sql;
+    QByteArray m_jitVorher;  // the session's setting while a reading outside a transaction runs
     PGresult* m_r = nullptr;
     bool m_laeuft = false;
 };

@@ -1,4 +1,5 @@
 #include "core/data/query.h"
+#include "core/data/transaction.h"
 #include "core/data/zeilenleser.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
@@ -200,6 +201,39 @@ TEST_P(ZeilenLeserDialektTest, ReadsAsTheDriverDoesAndLeavesTheConnectionFree) {
     TQuery nochmal(db, QStringLiteral("select count(*) as N from T"));
     nochmal.Open();
     EXPECT_EQ(nochmal.AsInteger(QStringLiteral("N")), 3);
+}
+
+// On PostgreSQL a reading runs without the server's JIT; the connection keeps its own setting afterwards, after
+// a reading read to its end, one broken off and one that failed, and inside a transaction until it ends.
+TEST(ZeilenLeserPgTest, LeavesTheSessionsJitAsItWas) {
+    TTestDatabase tdb(TSqlDialect::PostgreSQL);
+    RV_REQUIRE_DB(tdb);
+    QSqlDatabase& db = tdb.Db();
+    const auto jit = [&] {
+        TQuery q(db, QStringLiteral("select current_setting('jit') as J"));
+        q.Open();
+        return q.AsString(QStringLiteral("J"));
+    };
+    TQuery(db, QStringLiteral("set jit = on")).ExecSQL();
+    const auto lesen = [&](const QString& sql, int zeilen) {
+        TZeilenLeser l(db, sql);
+        l.Ausfuehren();
+        for (int i = 0; i < zeilen && l.Naechste(); ++i)
+            EXPECT_EQ(l.Utf8(0).toByteArray(), QByteArray("off")) << sql.toStdString();
+    };
+    const QString sql = QStringLiteral("select current_setting('jit') from generate_series(1, 3)");
+    lesen(sql, 10);
+    EXPECT_EQ(jit(), QStringLiteral("on"));
+    lesen(sql, 1);
+    EXPECT_EQ(jit(), QStringLiteral("on"));
+    EXPECT_THROW(lesen(QStringLiteral("select 1 / 0"), 1), EDatenbankFehler);
+    EXPECT_EQ(jit(), QStringLiteral("on"));
+    {
+        TTransaktion t(db);
+        lesen(sql, 10);
+        t.Commit();
+    }
+    EXPECT_EQ(jit(), QStringLiteral("on"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, ZeilenLeserDialektTest, AllDialects(), DialectParamName);

@@ -501,8 +501,26 @@ TEST_P(DsfinvkTest, TheInspectorsToolsReadTheExport) {
 // The run reads the closed lines through the index of the closing date, in its order, never by scanning or
 // sorting the receipts.
 TEST_P(DsfinvkTest, TheExportReadsThroughIndexes) {
+    if (GetParam() == TSqlDialect::PostgreSQL) {
+        // A few rows are read fastest by a scan and a sort: with both ruled out the plan shows whether an index
+        // gives the order by itself, as it must for a year of lines.
+        for (const char* aus : {"enable_seqscan", "enable_bitmapscan", "enable_sort", "enable_incremental_sort"})
+            TQuery(Db(), QStringLiteral("set %1 = off").arg(QLatin1String(aus))).ExecSQL();
+        QString sql = DsfinvAbfrage("Barverkaeufe", TSqlDialect::PostgreSQL);
+        sql.replace(":pfirma", "1").replace(":pvonkassa", "1").replace(":pbiskassa", "1");
+        sql.replace(":pvondatum", "'2024-03-01'").replace(":pbisdatum", "'2024-03-04'");
+        TQuery q(Db(), "explain (costs off) " + sql);
+        QStringList p;
+        for (q.Open(); !q.Eof(); q.Next())
+            p << q.Raw().value(0).toString();
+        for (const char* aus : {"enable_seqscan", "enable_bitmapscan", "enable_sort", "enable_incremental_sort"})
+            TQuery(Db(), QStringLiteral("reset %1").arg(QLatin1String(aus))).ExecSQL();
+        EXPECT_TRUE(p.join('\n').contains("Index Scan using")) << p.join('\n').toStdString();
+        EXPECT_FALSE(p.join('\n').contains("Sort")) << p.join('\n').toStdString();
+        return;
+    }
     if (GetParam() != TSqlDialect::SQLite)
-        GTEST_SKIP() << "EXPLAIN QUERY PLAN is SQLite's";
+        GTEST_SKIP() << "InnoDB keeps the key in the date's index";
     const auto plan = [&](const QString& sql, const QVariantMap& werte) {
         TQuery q(Db(), "explain query plan " + sql);
         for (auto it = werte.cbegin(); it != werte.cend(); ++it)
