@@ -680,7 +680,7 @@ TEST_P(ImportassistentDb, TheFormMapsColumnsByNameAndListsThisRunsArticles) {
     // The program runs in German; the list shows the prices read from the workbook's numbers as it shows
     // money everywhere ("1,50", not "1.5"), the stored prices are the numbers.
     struct TDeutsch {
-        TDeutsch() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria)); }
+        TDeutsch() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
         ~TDeutsch() { QLocale::setDefault(QLocale::c()); }
     } deutsch;
     f.btn_calculateClick();

@@ -358,7 +358,7 @@ QString ExportEndung(TExportFormat format) {
 QString ExportDateiname(const QString& datei, TExportFormat format) {
     const QFileInfo info(datei);
     // The ending the user typed keeps its case: "LISTE.XLS" becomes "LISTE.XLSX".
-    auto plusX = [&] { return datei + (info.suffix().isUpper() ? QLatin1Char('X') : QLatin1Char('x')); };
+    auto plusX = [&]() -> QString { return datei + (info.suffix().isUpper() ? QLatin1Char('X') : QLatin1Char('x')); };
     if (format == TExportFormat::Excel && info.suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
         return plusX();
     if (format == TExportFormat::Word && info.suffix().compare(QStringLiteral("doc"), Qt::CaseInsensitive) == 0)

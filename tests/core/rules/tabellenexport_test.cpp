@@ -286,9 +286,11 @@ TEST_F(TabellenexportTest, LibreOfficeReadsTheXlsSheetAndTheWordTableValueForVal
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     };
     umwandeln(QStringLiteral("xlsx"), {xls.Datei, kunden});
-    // LibreOffice has no truth value of its own and keeps one as the formula TRUE() or FALSE().
+    // LibreOffice has no truth value of its own and keeps one as the formula TRUE() or FALSE(); a line break in
+    // a cell it keeps as a line feed.
     QStringList erwartet = ListeAlsZellen();
     erwartet.replaceInStrings(QRegularExpression(QStringLiteral("\\|E(\\d)=b:")), QStringLiteral("|E\\1=f:b:"));
+    erwartet.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(ArbeitsmappeZeilen(aus + QStringLiteral("/liste.xlsx")), erwartet);
     const QList<QStringList> zeilen = ArbeitsmappeZellen(aus + QStringLiteral("/kunden.xlsx"));
     ASSERT_EQ(zeilen.size(), kFormelNamen.size() + 1);
@@ -299,18 +301,20 @@ TEST_F(TabellenexportTest, LibreOfficeReadsTheXlsSheetAndTheWordTableValueForVal
     // As the sheet shows them: the dates in their format, the amounts with two decimals.
     umwandeln(QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"), {xls.Datei});
     const QStringList csv = QString::fromUtf8(Inhalt(aus + QStringLiteral("/liste.csv"))).split(QLatin1Char('\n'));
-    ASSERT_GE(csv.size(), 3);
+    ASSERT_GE(csv.size(), 4);  // the second row's name holds a line break
     EXPECT_TRUE(csv.at(1).startsWith(QStringLiteral("20240101;\"Ärger & Co; Wien\";05.03.2024;"))) << csv.at(1).toStdString();
     EXPECT_TRUE(csv.at(1).contains(QRegularExpression(QStringLiteral(";1[.,]234[.,]567[.,]50;")))) << csv.at(1).toStdString();
-    EXPECT_TRUE(csv.at(2).contains(QRegularExpression(QStringLiteral(";06\\.03\\.2024;-?0[.,]00;")))) << csv.at(2).toStdString();
+    EXPECT_TRUE(csv.at(3).contains(QRegularExpression(QStringLiteral(";06\\.03\\.2024;-?0[.,]00;")))) << csv.at(3).toStdString();
 
     umwandeln(QStringLiteral("txt:Text (encoded):UTF8"), {docx.Datei});
     QString text = QString::fromUtf8(Inhalt(aus + QStringLiteral("/liste.txt")));
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    QStringList zellen = text.split(QRegularExpression(QStringLiteral("\r?\n")));
-    while (!zellen.isEmpty() && zellen.last().trimmed().isEmpty())
-        zellen.removeLast();
+    // One line a cell (a line break in a cell makes two), then the empty paragraph after the table.
+    const QStringList absaetze = text.split(QRegularExpression(QStringLiteral("\r?\n")));
+    const QStringList zellen = absaetze.mid(0, 21);
+    for (const QString& rest : absaetze.mid(21))
+        EXPECT_TRUE(rest.isEmpty()) << rest.toStdString();
     EXPECT_EQ(zellen, (QStringList{"ReNr", "Name", "Datum", "Betrag €", "Bezahlt",
                                    "20240101", "Ärger & Co; Wien", "05.03.2024", "1.234.567,50", "Wahr",
                                    "2", "Sorte \"Boskop\"", "zweite Zeile", "06.03.2024", "0,00", "Falsch",
