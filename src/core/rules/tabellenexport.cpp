@@ -1,4 +1,5 @@
 #include "core/rules/tabellenexport.h"
+#include "core/rules/tabellenexport_office.h"
 
 #include "core/data/dataset.h"
 #include "core/data/query.h"
@@ -323,14 +324,12 @@ TExportErgebnis SchreibeExcel(const QList<TExportSpalte>& spalten, const TExport
 } // namespace
 
 QStringList ExportFormatNamen() {
-    return {QStringLiteral("Text (CSV, Trennzeichen)"), QStringLiteral("HTML"), QStringLiteral("XML"),
-            QStringLiteral("Excel-Arbeitsmappe (.xlsx)"), QStringLiteral("Zwischenablage"), QStringLiteral("RTF"),
-            QStringLiteral("PDF")};
+    return {QStringLiteral("Text (CSV, Trennzeichen)"), QStringLiteral("HTML"), QStringLiteral("XLS"),
+            QStringLiteral("Excel-Arbeitsmappe (.xlsx)"), QStringLiteral("Word"), QStringLiteral("XML"),
+            QStringLiteral("Zwischenablage"), QStringLiteral("RTF"), QStringLiteral("PDF")};
 }
 
-QStringList NichtAngeboteneExportFormate() {
-    return {QStringLiteral("Excel 97 (.xls)"), QStringLiteral("Word"), QStringLiteral("Access")};
-}
+QStringList NichtAngeboteneExportFormate() { return {QStringLiteral("Access")}; }
 
 namespace {
 QHash<int, TExportDateiSchreiber>& Schreiber() {
@@ -345,7 +344,9 @@ QString ExportEndung(TExportFormat format) {
     switch (format) {
     case TExportFormat::Html: return QStringLiteral(".html");
     case TExportFormat::Xml: return QStringLiteral(".xml");
+    case TExportFormat::Xls: return QStringLiteral(".xls");
     case TExportFormat::Excel: return QStringLiteral(".xlsx");
+    case TExportFormat::Word: return QStringLiteral(".docx");
     case TExportFormat::Rtf: return QStringLiteral(".rtf");
     case TExportFormat::Pdf: return QStringLiteral(".pdf");
     case TExportFormat::Text:
@@ -356,8 +357,14 @@ QString ExportEndung(TExportFormat format) {
 
 QString ExportDateiname(const QString& datei, TExportFormat format) {
     const QFileInfo info(datei);
+    // The ending the user typed keeps its case: "LISTE.XLS" becomes "LISTE.XLSX".
+    auto plusX = [&]() -> QString { return datei + (info.suffix().isUpper() ? QLatin1Char('X') : QLatin1Char('x')); };
     if (format == TExportFormat::Excel && info.suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
-        return datei + (info.suffix() == QLatin1String("XLS") ? QLatin1Char('X') : QLatin1Char('x'));
+        return plusX();
+    if (format == TExportFormat::Word && info.suffix().compare(QStringLiteral("doc"), Qt::CaseInsensitive) == 0)
+        return plusX();
+    if (format == TExportFormat::Xls && info.suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0)
+        return datei.chopped(1);
     if (info.suffix().isEmpty() && !datei.isEmpty())
         return datei + ExportEndung(format);
     return datei;
@@ -446,8 +453,8 @@ TExportErgebnis ExportiereTabelle(const QList<TExportSpalte>& spalten, const TEx
         e.Datei = o.Datei;
         return e;
     }
-    if (o.Format == TExportFormat::Excel) {
-        TExportErgebnis e = SchreibeExcel(spalten, quelle, o);
+    if (o.Format == TExportFormat::Excel || o.Format == TExportFormat::Word) {
+        TExportErgebnis e = o.Format == TExportFormat::Excel ? SchreibeExcel(spalten, quelle, o) : SchreibeWordDokument(spalten, quelle, o);
         e.Datei = o.Datei;
         return e;
     }
@@ -458,6 +465,12 @@ TExportErgebnis ExportiereTabelle(const QList<TExportSpalte>& spalten, const TEx
     switch (o.Format) {
     case TExportFormat::Html: e = SchreibeHtml(spalten, quelle, o, datei); break;
     case TExportFormat::Xml: e = SchreibeXml(spalten, quelle, datei); break;
+    case TExportFormat::Xls: {
+        const QByteArray mappe = XlsArbeitsmappe(spalten, quelle, o, e.Zeilen);
+        if (datei.write(mappe) != mappe.size())
+            Schreibfehler(o.Datei, datei.errorString());
+        break;
+    }
     default: e = SchreibeText(spalten, quelle, o, datei); break;
     }
     if (!datei.commit())

@@ -14,25 +14,28 @@ class TSqlWindowModel;
 // without a window, so the rules that prepare an export (columns, titles, file name) and the tests call them
 // directly.
 //
-// Offered formats: delimited text (German number and date formats, Windows-1252, CR LF), HTML (UTF-8), XML
-// (the program's XML writer, ISO-8859-1), Excel workbooks (.xlsx, through libxlsxwriter), the clipboard
-// (tab-separated), and RTF and PDF documents, whose writers come from the report layer
-// (core/report/tabellenbericht.h, registered at start-up). Word, Access and the binary Excel 97 sheet (.xls)
-// are named in the dialog but not offered; a file name ending in ".xls" becomes ".xlsx".
+// Offered formats: delimited text (German number and date formats, Windows-1252, CR LF), HTML (UTF-8), the
+// Excel 97 sheet (.xls, BIFF8 in a compound file, written here), Excel workbooks (.xlsx, through
+// libxlsxwriter), Word documents (.docx, one table, through libzip), XML (the program's XML writer,
+// ISO-8859-1), the clipboard (tab-separated), and RTF and PDF documents, whose writers come from the report
+// layer (core/report/tabellenbericht.h, registered at start-up). Access databases are named in the dialog but
+// not offered: no maintained library writes them on Linux.
 //
 // Every file is written under a temporary name beside the target and renamed when complete: a failure or a
 // killed program leaves the previous file as it was and at most a temporary file. Errors throw EDatencheck
 // with a German message.
 
-enum class TExportFormat { Text, Html, Xml, Excel, Zwischenablage, Rtf, Pdf };
+// In the order the wizard lists them.
+enum class TExportFormat { Text, Html, Xls, Excel, Word, Xml, Zwischenablage, Rtf, Pdf };
 
 // The formats in the wizard's order with their captions; and the formats that are named but not offered.
 QStringList ExportFormatNamen();
 QStringList NichtAngeboteneExportFormate();
-// The file ending of a format (".TXT" keeps the case the caller gave it): ".txt", ".html", ".xml", ".xlsx",
-// ".rtf", ".pdf".
+// The file ending of a format (".TXT" keeps the case the caller gave it): ".txt", ".html", ".xls", ".xlsx",
+// ".docx", ".xml", ".rtf", ".pdf".
 QString ExportEndung(TExportFormat format);
-// The file name as the format writes it: ".xls" becomes ".xlsx"; a name without an ending gets the format's.
+// The file name as the format writes it: a workbook's ".xls" becomes ".xlsx" and an Excel 97 sheet's ".xlsx"
+// ".xls", a Word document's ".doc" becomes ".docx"; a name without an ending gets the format's.
 QString ExportDateiname(const QString& datei, TExportFormat format);
 
 // How a column's values are written.
@@ -92,7 +95,8 @@ QString FormelschutzEntfernt(const QString& zelle);
 struct TExportErgebnis {
     QString Datei;      // the file written (its ending as the format made it)
     int Zeilen = 0;     // data rows written
-    int Ersetzt = 0;    // text format: rows with characters Windows-1252 lacks, written as "?"
+    int Ersetzt = 0;    // rows with characters the format cannot hold, written as "?" (text: what Windows-1252
+                        // lacks; Word: control characters)
 };
 
 // A writer of a format this layer cannot draw itself (RTF, PDF).

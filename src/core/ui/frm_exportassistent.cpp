@@ -41,7 +41,8 @@ Tfrm_exportassistent::Tfrm_exportassistent(QList<TExportSpalte> spalten, TExport
     spalte->addWidget(rg_format);
     lbl_nicht_angeboten = MakeLabel(this, "lbl_nicht_angeboten",
                                     QStringLiteral("Nicht angeboten: ") + NichtAngeboteneExportFormate().join(QStringLiteral(", ")) +
-                                        QStringLiteral(". Excel-Dateien werden als Arbeitsmappe (.xlsx) geschrieben."));
+                                        QStringLiteral(". XLS schreibt Excel 97-2003 (.xls), die Excel-Arbeitsmappe .xlsx, "
+                                                       "Word eine Tabelle (.docx)."));
     spalte->addWidget(lbl_nicht_angeboten);
 
     auto* form = new QFormLayout;
@@ -123,9 +124,13 @@ void Tfrm_exportassistent::btn_exportierenClick() {
         m_ergebnis = ExportiereTabelle(m_spalten, m_quelle, o);
         ed_datei->setText(QDir::toNativeSeparators(m_ergebnis.Datei));
         if (m_ergebnis.Ersetzt > 0)
-            ShowMessage(QStringLiteral("%1 Zeile(n) der Exportdatei enthielten Zeichen, die der Zeichensatz Windows-1252 nicht "
-                                       "kennt; sie wurden durch \"?\" ersetzt.")
-                            .arg(m_ergebnis.Ersetzt));
+            ShowMessage(o.Format == TExportFormat::Word
+                            ? QStringLiteral("%1 Zeile(n) der Exportdatei enthielten Steuerzeichen, die ein Word-Dokument nicht "
+                                             "aufnimmt; sie wurden durch \"?\" ersetzt.")
+                                  .arg(m_ergebnis.Ersetzt)
+                            : QStringLiteral("%1 Zeile(n) der Exportdatei enthielten Zeichen, die der Zeichensatz Windows-1252 nicht "
+                                             "kennt; sie wurden durch \"?\" ersetzt.")
+                                  .arg(m_ergebnis.Ersetzt));
     }
     done(1);
 }

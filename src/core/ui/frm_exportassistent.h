@@ -12,10 +12,10 @@ class QPushButton;
 class TRadioGroup;
 
 // The export wizard of the program's lists ("Export", "Rechnungen exportieren" ...): the caller hands over the
-// columns, the rows and its proposal of format and file; the user may change the format (text, HTML, XML,
-// Excel workbook, clipboard, RTF, PDF), the file, the title row and the field separator of the text, and
-// exports. The writing is core/rules/tabellenexport.h (RTF and PDF through the writers the report layer
-// registers); Word, Access and binary Excel (.xls) are listed in the dialog as not offered.
+// columns, the rows and its proposal of format and file; the user may change the format (text, HTML, XLS,
+// Excel workbook, Word, XML, clipboard, RTF, PDF), the file, the title row and the field separator of the
+// text, and exports. The writing is core/rules/tabellenexport.h (RTF and PDF through the writers the report
+// layer registers); Access is listed in the dialog as not offered.
 //
 // The dialog ends with result 1 once the list was written (or put on the clipboard) and 0 when cancelled.
 // An error while writing is shown and the dialog stays open, so the user can pick another file.
@@ -52,5 +52,5 @@ private:
 };
 
 // Shows the wizard modally. 1 when the list was exported; `optionen` then holds what the user chose, its file
-// as written (".xls" made ".xlsx"). 0 when the user cancelled.
+// as written (a workbook's ".xls" made ".xlsx"). 0 when the user cancelled.
 int ExportAssistent(QWidget* parent, const QList<TExportSpalte>& spalten, const TExportQuelle& quelle, TExportOptionen& optionen);

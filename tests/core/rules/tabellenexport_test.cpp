@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -130,16 +131,20 @@ QStringList ArbeitsmappeZeilen(const QString& datei) {
     return zeilen;
 }
 
+// The cells of the invoice list in a workbook: numbers, dates as day numbers, truth values, texts.
+QStringList ListeAlsZellen() {
+    const int serial = static_cast<int>(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5)));
+    return {QStringLiteral("A1=ReNr|B1=Name|C1=Datum|D1=Betrag €|E1=Bezahlt"),
+            QStringLiteral("A2=n:20240101|B2=Ärger & Co; Wien|C2=n:%1|D2=n:1234567.5|E2=b:1").arg(serial),
+            QStringLiteral("A3=n:2|B3=Sorte \"Boskop\"\r\nzweite Zeile|C3=n:%1|D3=n:-0.004|E3=b:0").arg(serial + 1),
+            QStringLiteral("A4=n:3|B4=Preis in €")};
+}
+
 TEST_F(TabellenexportTest, ExcelWorkbooksHoldNumbersDatesAndTextsAndXlsBecomesXlsx) {
     const TExportErgebnis e = ExportiereTabelle(kSpalten, Quelle(), Optionen(TExportFormat::Excel, QStringLiteral("liste.xls")));
     EXPECT_EQ(e.Datei, home->file(QStringLiteral("liste.xlsx")));
     EXPECT_FALSE(QFile::exists(home->file(QStringLiteral("liste.xls"))));
-    const int serial = static_cast<int>(QDate(1899, 12, 30).daysTo(QDate(2024, 3, 5)));
-    EXPECT_EQ(ArbeitsmappeZeilen(e.Datei),
-              (QStringList{QStringLiteral("A1=ReNr|B1=Name|C1=Datum|D1=Betrag €|E1=Bezahlt"),
-                           QStringLiteral("A2=n:20240101|B2=Ärger & Co; Wien|C2=n:%1|D2=n:1234567.5|E2=b:1").arg(serial),
-                           QStringLiteral("A3=n:2|B3=Sorte \"Boskop\"\r\nzweite Zeile|C3=n:%1|D3=n:-0.004|E3=b:0").arg(serial + 1),
-                           QStringLiteral("A4=n:3|B4=Preis in €")}));
+    EXPECT_EQ(ArbeitsmappeZeilen(e.Datei), ListeAlsZellen());
     // Nothing but the workbook is left in the folder.
     EXPECT_EQ(QDir(home->path()).entryList({QStringLiteral("liste*")}, QDir::Files | QDir::Hidden), QStringList{QStringLiteral("liste.xlsx")});
 }
@@ -256,6 +261,67 @@ TEST_F(TabellenexportTest, LibreOfficeRunsNoneOfTheGuardedNames) {
     }
 }
 
+// LibreOffice, a reader of its own, opens the XLS sheet and the Word table. The sheet holds the same cells as
+// the workbook: numbers, dates as day numbers shown with their date format, truth values, and texts, the
+// names a spreadsheet would run among them as plain texts, no formula. The Word table holds every value as
+// the text export shows it, cell for cell.
+TEST_F(TabellenexportTest, LibreOfficeReadsTheXlsSheetAndTheWordTableValueForValue) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (libreoffice-calc-nogui, libreoffice-writer-nogui, scripts/deps.sh)";
+    const TExportErgebnis xls = ExportiereTabelle(kSpalten, Quelle(), Optionen(TExportFormat::Xls, QStringLiteral("liste.xls")));
+    EXPECT_EQ(xls.Zeilen, 3);
+    EXPECT_TRUE(Inhalt(xls.Datei).startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) << "a compound file";
+    const QString kunden = ExportiereTabelle(kKundenSpalten, KundenQuelle(), Optionen(TExportFormat::Xls, QStringLiteral("kunden.xls"))).Datei;
+    const TExportErgebnis docx = ExportiereTabelle(kSpalten, Quelle(), Optionen(TExportFormat::Word, QStringLiteral("liste.doc")));
+    EXPECT_EQ(docx.Datei, home->file(QStringLiteral("liste.docx")));
+    EXPECT_EQ(docx.Zeilen, 3);
+    const QString aus = home->file(QStringLiteral("lo"));
+    auto umwandeln = [&](const QString& ziel, const QStringList& dateien) {
+        QProcess p;
+        p.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + home->file(QStringLiteral("lo-profil")),
+                                     QStringLiteral("--headless"), QStringLiteral("--convert-to"), ziel, QStringLiteral("--outdir"), aus} +
+                             dateien);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    umwandeln(QStringLiteral("xlsx"), {xls.Datei, kunden});
+    // LibreOffice has no truth value of its own and keeps one as the formula TRUE() or FALSE(); a line break in
+    // a cell it keeps as a line feed.
+    QStringList erwartet = ListeAlsZellen();
+    erwartet.replaceInStrings(QRegularExpression(QStringLiteral("\\|E(\\d)=b:")), QStringLiteral("|E\\1=f:b:"));
+    erwartet.replaceInStrings(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(ArbeitsmappeZeilen(aus + QStringLiteral("/liste.xlsx")), erwartet);
+    const QList<QStringList> zeilen = ArbeitsmappeZellen(aus + QStringLiteral("/kunden.xlsx"));
+    ASSERT_EQ(zeilen.size(), kFormelNamen.size() + 1);
+    for (int i = 0; i < kFormelNamen.size(); ++i)
+        EXPECT_EQ(zeilen.at(i + 1), (QStringList{QStringLiteral("A%1=n:%2").arg(i + 2).arg(1001 + i),
+                                                 QStringLiteral("B%1=").arg(i + 2) + kFormelNamen.at(i),
+                                                 QStringLiteral("C%1=n:%2").arg(i + 2).arg(-3.5 * (i + 1))}));
+    // As the sheet shows them: the dates in their format, the amounts with two decimals.
+    umwandeln(QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"), {xls.Datei});
+    const QStringList csv = QString::fromUtf8(Inhalt(aus + QStringLiteral("/liste.csv"))).split(QLatin1Char('\n'));
+    ASSERT_GE(csv.size(), 4);  // the second row's name holds a line break
+    EXPECT_TRUE(csv.at(1).startsWith(QStringLiteral("20240101;\"Ärger & Co; Wien\";05.03.2024;"))) << csv.at(1).toStdString();
+    EXPECT_TRUE(csv.at(1).contains(QRegularExpression(QStringLiteral(";1[.,]234[.,]567[.,]50;")))) << csv.at(1).toStdString();
+    EXPECT_TRUE(csv.at(3).contains(QRegularExpression(QStringLiteral(";06\\.03\\.2024;-?0[.,]00;")))) << csv.at(3).toStdString();
+
+    umwandeln(QStringLiteral("txt:Text (encoded):UTF8"), {docx.Datei});
+    QString text = QString::fromUtf8(Inhalt(aus + QStringLiteral("/liste.txt")));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    // One line a cell (a line break in a cell makes two), then the empty paragraph after the table.
+    const QStringList absaetze = text.split(QRegularExpression(QStringLiteral("\r?\n")));
+    const QStringList zellen = absaetze.mid(0, 21);
+    for (const QString& rest : absaetze.mid(21))
+        EXPECT_TRUE(rest.isEmpty()) << rest.toStdString();
+    EXPECT_EQ(zellen, (QStringList{"ReNr", "Name", "Datum", "Betrag €", "Bezahlt",
+                                   "20240101", "Ärger & Co; Wien", "05.03.2024", "1.234.567,50", "Wahr",
+                                   "2", "Sorte \"Boskop\"", "zweite Zeile", "06.03.2024", "0,00", "Falsch",
+                                   "3", "Preis in €", "", "", ""}))
+        << text.toStdString();
+}
+
 TEST_F(TabellenexportTest, AMissingOrUnwritableFolderIsAMessageAndAnOldFileStaysWhole) {
     for (TExportFormat f : {TExportFormat::Text, TExportFormat::Html, TExportFormat::Xml, TExportFormat::Excel}) {
         TExportOptionen o = Optionen(f, QStringLiteral("fehlt/liste.txt"));
@@ -287,14 +353,50 @@ TEST_F(TabellenexportTest, AMissingOrUnwritableFolderIsAMessageAndAnOldFileStays
 }
 
 TEST(Tabellenexport, FileNamesFollowTheFormat) {
-    EXPECT_EQ(ExportDateiname(QStringLiteral("/a/liste.XLS"), TExportFormat::Excel), QStringLiteral("/a/liste.XLSX"));
-    EXPECT_EQ(ExportDateiname(QStringLiteral("/a/liste"), TExportFormat::Html), QStringLiteral("/a/liste.html"));
-    EXPECT_EQ(ExportDateiname(QStringLiteral("/a/liste.TXT"), TExportFormat::Text), QStringLiteral("/a/liste.TXT"));
-    EXPECT_EQ(ExportDateiname(QStringLiteral("/a/liste"), TExportFormat::Pdf), QStringLiteral("/a/liste.pdf"));
-    EXPECT_EQ(ExportDateiname(QStringLiteral("/a/liste"), TExportFormat::Rtf), QStringLiteral("/a/liste.rtf"));
-    EXPECT_EQ(NichtAngeboteneExportFormate(), (QStringList{"Excel 97 (.xls)", "Word", "Access"}));
-    EXPECT_EQ(ExportFormatNamen().value(int(TExportFormat::Rtf)), QStringLiteral("RTF"));
+    const struct {
+        const char* datei;
+        TExportFormat format;
+        const char* geschrieben;
+    } faelle[] = {
+        {"/a/liste.XLS", TExportFormat::Excel, "/a/liste.XLSX"}, {"/a/liste", TExportFormat::Html, "/a/liste.html"},
+        {"/a/liste.TXT", TExportFormat::Text, "/a/liste.TXT"},   {"/a/liste", TExportFormat::Pdf, "/a/liste.pdf"},
+        {"/a/liste", TExportFormat::Rtf, "/a/liste.rtf"},        {"/a/liste", TExportFormat::Xls, "/a/liste.xls"},
+        {"/a/liste.xlsx", TExportFormat::Xls, "/a/liste.xls"},   {"/a/liste.XLSX", TExportFormat::Xls, "/a/liste.XLS"},
+        {"/a/liste.xls", TExportFormat::Xls, "/a/liste.xls"},    {"/a/liste", TExportFormat::Word, "/a/liste.docx"},
+        {"/a/liste.doc", TExportFormat::Word, "/a/liste.docx"},  {"/a/liste.DOC", TExportFormat::Word, "/a/liste.DOCX"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(ExportDateiname(QString::fromUtf8(f.datei), f.format), QString::fromUtf8(f.geschrieben)) << f.datei;
+    // The wizard lists the formats in this order; of those the lists name, only Access is not written.
+    EXPECT_EQ(ExportFormatNamen(), (QStringList{"Text (CSV, Trennzeichen)", "HTML", "XLS", "Excel-Arbeitsmappe (.xlsx)", "Word", "XML",
+                                                "Zwischenablage", "RTF", "PDF"}));
+    EXPECT_EQ(ExportFormatNamen().value(int(TExportFormat::Xls)), QStringLiteral("XLS"));
+    EXPECT_EQ(ExportFormatNamen().value(int(TExportFormat::Word)), QStringLiteral("Word"));
     EXPECT_EQ(ExportFormatNamen().value(int(TExportFormat::Pdf)), QStringLiteral("PDF"));
+    EXPECT_EQ(NichtAngeboteneExportFormate(), QStringList{"Access"});
+}
+
+// An Excel 97 sheet holds 65,536 rows and 256 columns; a longer or wider list is refused before a file exists.
+TEST_F(TabellenexportTest, AnXlsSheetRefusesWhatItCannotHold) {
+    TExportQuelle viele{[] { return 65536; }, [](int, const QString&) { return QVariant(1); }};
+    const TExportOptionen o = Optionen(TExportFormat::Xls, QStringLiteral("gross.xls"));
+    try {
+        ExportiereTabelle(kSpalten, viele, o);
+        ADD_FAILURE() << "written";
+    } catch (const EDatencheck& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Die Liste hat 65536 Zeilen; ein Excel-97-Blatt (.xls) fasst höchstens 65535."));
+    }
+    QList<TExportSpalte> breit;
+    for (int i = 0; i < 257; ++i)
+        breit.append({QStringLiteral("F%1").arg(i), QStringLiteral("F%1").arg(i), TSpaltenart::Ganzzahl});
+    EXPECT_THROW(ExportiereTabelle(breit, Quelle(), o), EDatencheck);
+    EXPECT_FALSE(QFile::exists(o.Datei));
+    // Without the title row the sheet takes one row more.
+    TExportOptionen ohneTitel = o;
+    ohneTitel.Titelzeile = false;
+    viele.Zeilen = [] { return 65536; };
+    viele.Wert = [](int, const QString& feld) { return feld == QLatin1String("Nr") ? QVariant(7) : QVariant(); };
+    EXPECT_EQ(ExportiereTabelle(kSpalten, viele, ohneTitel).Zeilen, 65536);
 }
 
 // The report layer draws RTF and PDF; without its writers (this layer alone) the format says so and writes

@@ -58,26 +58,42 @@ TEST_F(ExportAssistentTest, TheProposalIsExportedAsItStandsAndTheResultIsOne) {
     EXPECT_EQ(f.readAll(), QByteArray("ReNr;Betrag\r\n1;1.000,50\r\n2;2.001,00\r\n"));
 }
 
-TEST_F(ExportAssistentTest, TheUserPicksAWorkbookAndItsNameFollows) {
-    TExportOptionen o = Vorschlag(QStringLiteral("liste.xls"));
-    WennOffen([](Tfrm_exportassistent* w) {
-        w->rg_format->Button(3)->click();
-        EXPECT_TRUE(w->ed_datei->text().endsWith(QStringLiteral("liste.xlsx"))) << w->ed_datei->text().toStdString();
-        EXPECT_FALSE(w->cb_trenner->isEnabled());
-        w->btn_exportieren->click();
-    });
-    EXPECT_EQ(ExportAssistent(nullptr, kSpalten, Quelle(), o), 1);
-    EXPECT_EQ(o.Format, TExportFormat::Excel);
-    EXPECT_EQ(o.Datei, home->file(QStringLiteral("liste.xlsx")));
-    QFile f(o.Datei);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.read(2) == "PK") << "an Excel workbook is a zip archive";
+// Every list that offers the wizard offers its formats: the user picks the workbook, the Excel 97 sheet or the
+// Word document, the proposed name takes the format's ending, and the file is of that kind.
+TEST_F(ExportAssistentTest, TheUserPicksAWorkbookAnXlsSheetOrAWordDocumentAndItsNameFollows) {
+    const struct {
+        TExportFormat format;
+        const char* caption;
+        const char* datei;
+        QByteArray anfang;
+    } faelle[] = {{TExportFormat::Excel, "Excel-Arbeitsmappe (.xlsx)", "liste.xlsx", QByteArray("PK")},
+                  {TExportFormat::Xls, "XLS", "liste.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)},
+                  {TExportFormat::Word, "Word", "liste.docx", QByteArray("PK")}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        TExportOptionen o = Vorschlag(QStringLiteral("liste.xls"));
+        WennOffen([&f](Tfrm_exportassistent* w) {
+            QAbstractButton* knopf = w->rg_format->Button(int(f.format));
+            EXPECT_EQ(knopf->text(), QString::fromUtf8(f.caption));
+            knopf->click();
+            EXPECT_TRUE(w->ed_datei->text().endsWith(QString::fromUtf8(f.datei))) << w->ed_datei->text().toStdString();
+            EXPECT_FALSE(w->cb_trenner->isEnabled());
+            EXPECT_EQ(w->lbl_nicht_angeboten->text().section(QLatin1Char('.'), 0, 0), QStringLiteral("Nicht angeboten: Access"));
+            w->btn_exportieren->click();
+        });
+        EXPECT_EQ(ExportAssistent(nullptr, kSpalten, Quelle(), o), 1);
+        EXPECT_EQ(o.Format, f.format);
+        EXPECT_EQ(o.Datei, home->file(QString::fromUtf8(f.datei)));
+        QFile datei(o.Datei);
+        ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+        EXPECT_EQ(datei.read(f.anfang.size()), f.anfang);
+    }
 }
 
 TEST_F(ExportAssistentTest, TheClipboardGetsTabSeparatedRows) {
     TExportOptionen o = Vorschlag(QStringLiteral("liste.txt"));
     WennOffen([](Tfrm_exportassistent* w) {
-        w->rg_format->Button(4)->click();
+        w->rg_format->Button(int(TExportFormat::Zwischenablage))->click();
         EXPECT_FALSE(w->ed_datei->isEnabled());
         w->cb_titelzeile->setChecked(false);
         w->btn_exportieren->click();
