@@ -388,10 +388,16 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
             l << Bon(s);
         return l;
     };
-    const QList<QString> trans = bons("transactions.csv");
-    for (const char* datei : {"datapayment.csv", "transactions_tse.csv"})
-        if (bons(datei) != trans)
-            b.Fehler << QString(datei) + ": andere Belege als transactions.csv";
+    const QList<QString> alle = bons("transactions.csv");
+    if (bons("transactions_tse.csv") != alle)
+        b.Fehler << "transactions_tse.csv: andere Belege als transactions.csv";
+    // an aborted receipt has its TSE transaction, but no lines, VAT or payment
+    QList<QString> trans;
+    for (const TSatz& s : b.Dateien.value("transactions.csv"))
+        if (s.value("BON_TYP") != "AVBelegabbruch")
+            trans << Bon(s);
+    if (bons("datapayment.csv") != trans)
+        b.Fehler << "datapayment.csv: andere Belege als transactions.csv";
     for (const char* datei : {"lines.csv", "lines_vat.csv", "transactions_vat.csv"}) {
         const QList<QString> l = bons(datei);
         if (QSet<QString>(l.begin(), l.end()) != QSet<QString>(trans.begin(), trans.end()))
