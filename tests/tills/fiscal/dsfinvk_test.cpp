@@ -353,7 +353,11 @@ TEST_P(DsfinvkTest, TheRestaurantExportsItsOwnReceipts) {
     const TSatz bon41 = Wo(b.Dateien.value("transactions.csv"), "BON_ID", "41").value(0);
     EXPECT_EQ(bon41.value("BON_START"), QDateTime::fromSecsSinceEpoch(1709280041).toString("yyyy-MM-ddTHH:mm:ss"));
     EXPECT_EQ(bon41.value("BON_ENDE"), QDateTime::fromSecsSinceEpoch(1709280042).toString("yyyy-MM-ddTHH:mm:ss"));
-    EXPECT_EQ(Wo(b.Dateien.value("transactions.csv"), "BON_ID", "42").value(0).value("BON_START"), "");
+    // a receipt without TSE times has its own: its save time, an hour before the closing
+    const TSatz bon42 = Wo(b.Dateien.value("transactions.csv"), "BON_ID", "42").value(0);
+    EXPECT_EQ(bon42.value("BON_START"), "2024-03-01T22:30:00");
+    EXPECT_EQ(bon42.value("BON_ENDE"), "2024-03-01T22:30:00");
+    EXPECT_EQ(Wo(b.Dateien.value("transactions_tse.csv"), "BON_ID", "42").value(0).value("TSE_ID"), "1");
     QStringList zahlarten;
     for (const TSatz& s : b.Dateien.value("payment.csv"))
         zahlarten << s.value("ZAHLART_NAME") + '=' + s.value("Z_ZAHLART_BETRAG");
