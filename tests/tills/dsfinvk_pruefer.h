@@ -718,13 +718,13 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
         mitVorfaellen << v.Znr;
     using TVorfallSumme = std::array<qint64, 3>;
     QMap<QString, TVorfallSumme> ist, soll;
-    const auto schluessel = [](const QString& znr, const QString& typ, double satz) {
+    const auto vorfallSchluessel = [](const QString& znr, const QString& typ, double satz) -> QString {
         return znr + '|' + typ + '|' + QString::number(satz, 'f', 2);
     };
     for (const TSatz& s : b.Dateien.value("businesscases.csv")) {
         if (s.value("GV_TYP") == "Umsatz" || !mitVorfaellen.contains(s.value("Z_NR")))
             continue;
-        TVorfallSumme& e = ist[schluessel(s.value("Z_NR"), s.value("GV_TYP"), satzDesSchluessels.value(Abschluss(s) + '|' + s.value("UST_SCHLUESSEL")))];
+        TVorfallSumme& e = ist[vorfallSchluessel(s.value("Z_NR"), s.value("GV_TYP"), satzDesSchluessels.value(Abschluss(s) + '|' + s.value("UST_SCHLUESSEL")))];
         e[0] += E5(s.value("Z_UMS_BRUTTO"));
         e[1] += E5(s.value("Z_UMS_NETTO"));
         e[2] += E5(s.value("Z_UST"));
@@ -732,12 +732,12 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
     for (auto it = uebertrag.cbegin(); it != uebertrag.cend(); ++it) {
         if (!mitVorfaellen.contains(znrDes.value(it.key())))
             continue;
-        TVorfallSumme& e = ist[schluessel(znrDes.value(it.key()), "Anfangsbestand", 0)];
+        TVorfallSumme& e = ist[vorfallSchluessel(znrDes.value(it.key()), "Anfangsbestand", 0)];
         e[0] -= it.value();
         e[1] -= it.value();
     }
     for (const TKassenSoll::TVorfallSoll& v : kasse.Vorfaelle) {
-        TVorfallSumme& e = soll[schluessel(v.Znr, v.Typ, v.Satz)];
+        TVorfallSumme& e = soll[vorfallSchluessel(v.Znr, v.Typ, v.Satz)];
         e[0] += std::llround(v.Brutto * 1e5);
         e[1] += std::llround(v.Netto * 1e5);
         e[2] += std::llround(v.Steuer * 1e5);

@@ -127,7 +127,7 @@ TEST_P(GastroBerichtsdruckTest, TheXReportShowsPayoutsAndDepositsByBusinessCaseA
     TReport r(QStringLiteral("rp_tagesabrechnung"));
     ASSERT_TRUE(DruckeGastroTagesabrechnung(r, d, Db()));
     const QString text = Text(d.Ziel.PdfDatei);
-    EXPECT_TRUE(text.contains(QLatin1String("Geschäftsvorfälle neben dem Verkauf: Auszahlung 7,00% -0,98 -15,00 Privateinlage 0,00% 0,00 50,00")))
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Geschäftsvorfälle neben dem Verkauf: Auszahlung 7,00% -0,98 -15,00 Privateinlage 0,00% 0,00 50,00")))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("99,00")));
     // the sales' VAT: 8.00 at 19 %, no input VAT in it
