@@ -249,8 +249,9 @@ inline const QStringList& Geschaeftsvorfaelle() {
     return g;
 }
 
-// What the caller knows of the till beyond the files: the cash each closing's Z report shows (by Z_NR), and
-// the cash movements of the cash book that must stand in the closings (Z_NR, GV_TYP and amount).
+// What the caller knows of the till beyond the files: the cash each closing's Z report shows (by Z_NR), the
+// cash movements of this till's drawer that must stand in the closings (Z_NR, GV_TYP and amount) and no other,
+// and the business cases beside the sales its Z report shows by rate (gross, net, VAT).
 struct TKassenSoll {
     QMap<QString, double> Bargeld;
     struct TBewegungSoll {
@@ -258,6 +259,11 @@ struct TKassenSoll {
         double Betrag = 0;
     };
     QList<TBewegungSoll> Bewegungen;
+    struct TVorfallSoll {
+        QString Znr, Typ;
+        double Satz = 0, Brutto = 0, Netto = 0, Steuer = 0;
+    };
+    QList<TVorfallSoll> Vorfaelle;
 };
 
 // Reads the files of `ordner` with its index.xml and checks them against the published set, the index and
@@ -695,6 +701,78 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
         if (datenzahlungTyp(*gefunden) != "Bar")
             b.Fehler << "datapayment.csv: Bewegung " + Bon(*gefunden) + " nicht bar";
         offen.erase(gefunden);
+    }
+
+    // The cash a closing carried over (its receipt "AB" + Z_NR) is the cash of the closing before it, which the
+    // caller knows; every other movement of a closing whose cash the caller knows was expected: no movement of
+    // another till's drawer stands in it.
+    QMap<QString, qint64> uebertrag;  // closing -> carried-over cash (E5)
+    QMap<QString, QString> znrDes;    // closing -> Z_NR
+    QList<TSatz> folge = b.Dateien.value("cashpointclosing.csv");
+    std::sort(folge.begin(), folge.end(), [](const TSatz& x, const TSatz& y) { return x.value("Z_ERSTELLUNG") < y.value("Z_ERSTELLUNG"); });
+    for (const TSatz& s : folge)
+        znrDes[Abschluss(s)] = s.value("Z_NR");
+    for (const TSatz& s : offen) {
+        if (s.value("GV_TYP") == "Umsatz" || !kasse.Bargeld.contains(s.value("Z_NR")))
+            continue;
+        if (s.value("BON_ID") == "AB" + s.value("Z_NR")) {
+            uebertrag[Abschluss(s)] = std::llround(Wert(s.value("MENGE")) * Wert(s.value("STK_BR")) * 1e5);
+            continue;
+        }
+        if (!kasse.Bewegungen.isEmpty())
+            b.Fehler << QStringLiteral("lines.csv: Bewegung %1 %2 in Abschluss %3 gehört nicht in diese Kasse")
+                            .arg(s.value("GV_TYP"), s.value("STK_BR"), s.value("Z_NR"));
+    }
+    for (qsizetype i = 0; i < folge.size(); ++i) {
+        const QString z = Abschluss(folge[i]);
+        const QString vorher = i > 0 ? folge[i - 1].value("Z_NR") : QString();
+        if (i == 0 || !kasse.Bargeld.contains(vorher) || !kasse.Bargeld.contains(znrDes.value(z)))
+            continue;
+        if (uebertrag.value(z) != std::llround(kasse.Bargeld.value(vorher) * 1e5))
+            b.Fehler << QStringLiteral("lines.csv: Abschluss %1 übernimmt %2 statt des Kassenbestands %3 von Abschluss %4")
+                            .arg(znrDes.value(z)).arg(uebertrag.value(z) / 1e5).arg(kasse.Bargeld.value(vorher), 0, 'f', 2).arg(vorher);
+    }
+
+    // Business cases beside the sales, by closing, type and rate: what the Z report shows is what
+    // businesscases.csv holds (the carried-over cash apart, which the Z report shows as its opening cash).
+    QSet<QString> mitVorfaellen;
+    for (const TKassenSoll::TVorfallSoll& v : kasse.Vorfaelle)
+        mitVorfaellen << v.Znr;
+    using TVorfallSumme = std::array<qint64, 3>;
+    QMap<QString, TVorfallSumme> ist, soll;
+    const auto vorfallSchluessel = [](const QString& znr, const QString& typ, double satz) -> QString {
+        return znr + '|' + typ + '|' + QString::number(satz, 'f', 2);
+    };
+    for (const TSatz& s : b.Dateien.value("businesscases.csv")) {
+        if (s.value("GV_TYP") == "Umsatz" || !mitVorfaellen.contains(s.value("Z_NR")))
+            continue;
+        TVorfallSumme& e = ist[vorfallSchluessel(s.value("Z_NR"), s.value("GV_TYP"), satzDesSchluessels.value(Abschluss(s) + '|' + s.value("UST_SCHLUESSEL")))];
+        e[0] += E5(s.value("Z_UMS_BRUTTO"));
+        e[1] += E5(s.value("Z_UMS_NETTO"));
+        e[2] += E5(s.value("Z_UST"));
+    }
+    for (auto it = uebertrag.cbegin(); it != uebertrag.cend(); ++it) {
+        if (!mitVorfaellen.contains(znrDes.value(it.key())))
+            continue;
+        TVorfallSumme& e = ist[vorfallSchluessel(znrDes.value(it.key()), "Anfangsbestand", 0)];
+        e[0] -= it.value();
+        e[1] -= it.value();
+    }
+    for (const TKassenSoll::TVorfallSoll& v : kasse.Vorfaelle) {
+        TVorfallSumme& e = soll[vorfallSchluessel(v.Znr, v.Typ, v.Satz)];
+        e[0] += std::llround(v.Brutto * 1e5);
+        e[1] += std::llround(v.Netto * 1e5);
+        e[2] += std::llround(v.Steuer * 1e5);
+    }
+    for (auto it = ist.begin(); it != ist.end();)
+        it = it.value() == TVorfallSumme{} ? ist.erase(it) : std::next(it);
+    if (ist != soll) {
+        QStringList i, s;
+        for (auto it = ist.cbegin(); it != ist.cend(); ++it)
+            i << it.key() + '=' + QString::number(it.value()[0] / 1e5) + '/' + QString::number(it.value()[1] / 1e5) + '/' + QString::number(it.value()[2] / 1e5);
+        for (auto it = soll.cbegin(); it != soll.cend(); ++it)
+            s << it.key() + '=' + QString::number(it.value()[0] / 1e5) + '/' + QString::number(it.value()[1] / 1e5) + '/' + QString::number(it.value()[2] / 1e5);
+        b.Fehler << "businesscases.csv: Geschäftsvorfälle " + i.join(' ') + " statt der Tagesabrechnung " + s.join(' ');
     }
     return b;
 }

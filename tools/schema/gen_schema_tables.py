@@ -775,14 +775,17 @@ ADDED_TABLES = [
 # Till receipts: a day closing keeps in each of its rows the moment it counted the cash book up to
 # (`KassenbuchBis`), so the cash movements of a closing are the rows between the previous closing's moment and
 # its own, as its cash block counted them. Cash books: a deposit, withdrawal or counting difference the TSE
-# recorded keeps the transaction's QR text (`JWSString`, as a receipt does), for the DSFinV-K export.
+# recorded keeps the transaction's QR text (`JWSString`, as a receipt does), for the DSFinV-K export. A cash
+# book row names the till that made it (`Kassa`, the receipt's till number), so each till's closing, Z report
+# and export count the cash of its own drawer while the book stays the firm's; rows of older programs carry
+# none and count for every till as they did.
 # A retail receipt line keeps the keyed line's markers (`Info`), so a weighed line ("PW") is priced at cents on
 # a reprint, a storno and in the archive as it was shown, stored and charged.
 ADDED_COLUMNS = {
     'Barverkaeufe': [('KassenbuchBis', 'Date/Time', None), ('Info', 'Text(50)', "''")],
     'BarverkaeufeGastro': [('KassenbuchBis', 'Date/Time', None)],
-    'KassenbuchShop': [('JWSString', 'Memo', None)],
-    'KassenbuchGastro': [('JWSString', 'Memo', None)],
+    'KassenbuchShop': [('JWSString', 'Memo', None), ('Kassa', 'Long', None)],
+    'KassenbuchGastro': [('JWSString', 'Memo', None), ('Kassa', 'Long', None)],
     'Angestellte': [('PinHandySalz', 'Text(32)', None), ('PinHandyHash', 'Text(64)', None), ('PinHandyVerfahren', 'Text(20)', None), ('PinHandyRunden', 'Long', None)],
     'GastroObjekte': [('GesperrtVon', 'Text(100)', None), ('GesperrtSeit', 'Date/Time', None)],
     'Hilfstabelle': [('BenutzerSession', 'Text(15)', None)],

@@ -599,6 +599,11 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         // was shown, stored and charged.
         {"Barverkaeufe", "Info", "Text(50)"},
         {"BarverkaeufeShopVerschieben", "Info", "Text(50)"},
+        // Cash books: the till that made a row, so each till counts its own drawer's cash.
+        {"KassenbuchShop", "Kassa", "Long"},
+        {"KassenbuchShopVerschieben", "Kassa", "Long"},
+        {"KassenbuchGastro", "Kassa", "Long"},
+        {"KassenbuchGastroVerschieben", "Kassa", "Long"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

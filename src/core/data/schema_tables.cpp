@@ -1678,6 +1678,7 @@ static const TSpaltenDef kKassenbuchGastro_main[] = {
     {"Sperrung", "smallInt", nullptr},
     {"Zahlungsart", "Long", nullptr},
     {"JWSString", "Memo", nullptr},
+    {"Kassa", "Long", nullptr},
 };
 static const char* const kKey_KassenbuchGastro_main[] = {"Firma", "ID_Kassenbuch", nullptr};
 static const char* const kIdx_KassenbuchGastro_main[] = {"Datum", nullptr};
@@ -1703,6 +1704,7 @@ static const TSpaltenDef kKassenbuchGastroVerschieben_main[] = {
     {"Sperrung", "smallInt", nullptr},
     {"Zahlungsart", "Long", nullptr},
     {"JWSString", "Memo", nullptr},
+    {"Kassa", "Long", nullptr},
 };
 static const char* const kKey_KassenbuchGastroVerschieben_main[] = {nullptr};
 static const char* const kIdx_KassenbuchGastroVerschieben_main[] = {nullptr};
@@ -1728,6 +1730,7 @@ static const TSpaltenDef kKassenbuchShop_main[] = {
     {"Sperrung", "smallInt", nullptr},
     {"Zahlungsart", "Long", nullptr},
     {"JWSString", "Memo", nullptr},
+    {"Kassa", "Long", nullptr},
 };
 static const char* const kKey_KassenbuchShop_main[] = {"Firma", "ID_Kassenbuch", nullptr};
 static const char* const kIdx_KassenbuchShop_main[] = {"Datum", nullptr};
@@ -1753,6 +1756,7 @@ static const TSpaltenDef kKassenbuchShopVerschieben_main[] = {
     {"Sperrung", "smallInt", nullptr},
     {"Zahlungsart", "Long", nullptr},
     {"JWSString", "Memo", nullptr},
+    {"Kassa", "Long", nullptr},
 };
 static const char* const kKey_KassenbuchShopVerschieben_main[] = {nullptr};
 static const char* const kIdx_KassenbuchShopVerschieben_main[] = {nullptr};
@@ -2315,10 +2319,10 @@ const TTabellenDef kTabellen[] = {
     {"InventurDetails", TDatenbankTeil::Haupt, kInventurDetails_main, 1, kKey_InventurDetails_main, kIdx_InventurDetails_main, nullptr, nullptr},
     {"Journal", TDatenbankTeil::Haupt, kJournal_main, 1, kKey_Journal_main, kIdx_Journal_main, nullptr, nullptr},
     {"Kassenbuch", TDatenbankTeil::Haupt, kKassenbuch_main, 1, kKey_Kassenbuch_main, kIdx_Kassenbuch_main, nullptr, nullptr},
-    {"KassenbuchGastro", TDatenbankTeil::Haupt, kKassenbuchGastro_main, 20, kKey_KassenbuchGastro_main, kIdx_KassenbuchGastro_main, nullptr, nullptr},
-    {"KassenbuchGastroVerschieben", TDatenbankTeil::Haupt, kKassenbuchGastroVerschieben_main, 20, kKey_KassenbuchGastroVerschieben_main, kIdx_KassenbuchGastroVerschieben_main, nullptr, nullptr},
-    {"KassenbuchShop", TDatenbankTeil::Haupt, kKassenbuchShop_main, 20, kKey_KassenbuchShop_main, kIdx_KassenbuchShop_main, nullptr, nullptr},
-    {"KassenbuchShopVerschieben", TDatenbankTeil::Haupt, kKassenbuchShopVerschieben_main, 20, kKey_KassenbuchShopVerschieben_main, kIdx_KassenbuchShopVerschieben_main, nullptr, nullptr},
+    {"KassenbuchGastro", TDatenbankTeil::Haupt, kKassenbuchGastro_main, 21, kKey_KassenbuchGastro_main, kIdx_KassenbuchGastro_main, nullptr, nullptr},
+    {"KassenbuchGastroVerschieben", TDatenbankTeil::Haupt, kKassenbuchGastroVerschieben_main, 21, kKey_KassenbuchGastroVerschieben_main, kIdx_KassenbuchGastroVerschieben_main, nullptr, nullptr},
+    {"KassenbuchShop", TDatenbankTeil::Haupt, kKassenbuchShop_main, 21, kKey_KassenbuchShop_main, kIdx_KassenbuchShop_main, nullptr, nullptr},
+    {"KassenbuchShopVerschieben", TDatenbankTeil::Haupt, kKassenbuchShopVerschieben_main, 21, kKey_KassenbuchShopVerschieben_main, kIdx_KassenbuchShopVerschieben_main, nullptr, nullptr},
     {"Kundenbriefe", TDatenbankTeil::Haupt, kKundenbriefe_main, 11, kKey_Kundenbriefe_main, kIdx_Kundenbriefe_main, nullptr, nullptr},
     {"KundenbriefeVorlagen", TDatenbankTeil::Haupt, kKundenbriefeVorlagen_main, 4, kKey_KundenbriefeVorlagen_main, kIdx_KundenbriefeVorlagen_main, nullptr, nullptr},
     {"Kundengruppen", TDatenbankTeil::Haupt, kKundengruppen_main, 2, kKey_Kundengruppen_main, kIdx_Kundengruppen_main, nullptr, nullptr},

@@ -209,5 +209,5 @@ TKassenblock OffenerKassenblock(int firma, int kassa, const QSqlDatabase& db) {
     q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkassa"), kassa).Open();
     if (q.IsEmpty() || q.IsNull(QStringLiteral("Beginn")))
         return k;
-    return KassenblockAb(q.AsDateTime(QStringLiteral("Beginn")), TAbrechnungsKasse::Shop, firma, db);
+    return KassenblockAb(q.AsDateTime(QStringLiteral("Beginn")), TAbrechnungsKasse::Shop, firma, db, QDateTime(), kassa);
 }

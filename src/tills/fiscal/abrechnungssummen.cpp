@@ -62,6 +62,10 @@ double LiesGesamt(TQuery& q) {
 
 } // namespace
 
+bool IstBarzahlung(TAbrechnungsKasse kasse, int zahlungsart) {
+    return zahlungsart == 0 || (kasse == TAbrechnungsKasse::Shop && zahlungsart == 5);
+}
+
 QString BelegTabelle(TAbrechnungsKasse kasse) {
     return kasse == TAbrechnungsKasse::Shop ? QStringLiteral("Barverkaeufe") : QStringLiteral("BarverkaeufeGastro");
 }

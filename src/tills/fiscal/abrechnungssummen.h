@@ -30,6 +30,12 @@ enum class TAbrechnungsKasse { Shop, Gastro };
 QString BelegTabelle(TAbrechnungsKasse kasse);
 // Its archive: the closings the retail till's automation moved out of the live table.
 QString BelegArchivTabelle(TAbrechnungsKasse kasse);
+
+// Whether a receipt of the till's payment kind moved cash through its drawer. The one rule of every place that
+// counts cash (the signed process data "Bar", the cash book, the Z report's cash sales, the DSFinV-K's payment
+// files): the retail till's credit note (5) is paid out in cash, so it is cash; the restaurant's kind 5
+// ("SONST") is not. Stored rows keep 5 as the credit note's marker.
+bool IstBarzahlung(TAbrechnungsKasse kasse, int zahlungsart);
 // The rows of a live receipt table and of its archive as one table expression with the given columns. The
 // fiscal exports read it: archived receipts must stay exportable for as long as the law keeps them.
 QString BelegeMitArchiv(const QString& tabelle, const QString& archiv, const QStringList& spalten);

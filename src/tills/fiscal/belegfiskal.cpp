@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/data/query.h"
 #include "core/exceptions.h"
+#include "tills/fiscal/abrechnungssummen.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/rksvbeleg.h"
 #include "tills/fiscal/rksvkette.h"
@@ -156,7 +157,7 @@ QString SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv
     return ausfall;
 }
 
-QString TseProzessdaten(const TBelegSummen& s, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart) {
+QString TseProzessdaten(const TBelegSummen& s, const TMwstSaetze& saetze, double gesamtbetrag, bool bar) {
     const double klassen[4] = {KlassenBrutto(s.MwstA, s.NettoA), KlassenBrutto(s.MwstB, s.NettoB), KlassenBrutto(s.MwstC, s.NettoC),
                                KlassenBrutto(s.MwstD, s.NettoD)};
     const double satz[4] = {saetze.MWST_A, saetze.MWST_B, saetze.MWST_C, saetze.MWST_D};
@@ -172,10 +173,10 @@ QString TseProzessdaten(const TBelegSummen& s, const TMwstSaetze& saetze, double
             throw ETestException(TseOhnePlatz(satz[klasse]));
         betraege[*slot] = RoundToCents(betraege[*slot] + klassen[klasse]);
     }
-    return TseBelegProzessdaten(betraege, gesamtbetrag, zahlungsart == 0);
+    return TseBelegProzessdaten(betraege, gesamtbetrag, bar);
 }
 
-QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, int zahlungsart) {
+QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, bool bar) {
     TTseBetraege betraege{};
     for (const TSteuerTeil& t : teile) {
         const double brutto = KlassenBrutto(t.Mwst, t.Netto);
@@ -191,13 +192,14 @@ QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, in
                                      .arg(QLocale(QLocale::German).toString(t.Satz, 'f', 2)));
         betraege[*slot] += brutto;
     }
-    return TseBelegProzessdaten(betraege, gesamtbetrag, zahlungsart == 0);
+    return TseBelegProzessdaten(betraege, gesamtbetrag, bar);
 }
 
 QString SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
                          const QSqlDatabase& db, qint64* tseTransaktion, TTseProcessType starttyp, bool karteBelastet,
                          TTseVorgang* begonnen) {
-    const QString prozessdaten = TseProzessdaten(beleg.Summen, saetze, beleg.Gesamtbetrag, beleg.Zahlungsart);
+    const QString prozessdaten =
+        TseProzessdaten(beleg.Summen, saetze, beleg.Gesamtbetrag, IstBarzahlung(TAbrechnungsKasse::Shop, beleg.Zahlungsart));
     const QString endtyp = TseProzesstyp(ptKassenbeleg);
     TTseAufzeichnung a;
     const QString ausfall =

@@ -163,12 +163,12 @@ QString SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv
                           const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
 
 // The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
-// "Unbar". `gesamtbetrag` is the receipt total as stored.
-QString TseProzessdaten(const TBelegSummen& summen, const TMwstSaetze& saetze, double gesamtbetrag, int zahlungsart);
+// "Unbar". `gesamtbetrag` is the receipt total as stored; `bar`: the receipt moved cash (IstBarzahlung).
+QString TseProzessdaten(const TBelegSummen& summen, const TMwstSaetze& saetze, double gesamtbetrag, bool bar);
 // The same from the split by class and rate (TBelegSummen::Teile of a restaurant table keyed across a change of
 // the rates): each part goes to the slot of its class at its own rate, and parts of one slot add up. A part
 // whose rate has no slot throws ETestException: no amount is signed where it does not belong, or left out.
-QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, int zahlungsart);
+QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, bool bar);
 
 // Records the receipt in the TSE (started as `starttyp`: "Bestellung-V1" for a sale, "Kassenbeleg-V1" for a
 // storno; finished as "Kassenbeleg-V1" with the process data) and stores its QR text (tse_prozessdaten.h: the algorithm the TSE reports, times in UTC) in both JWS

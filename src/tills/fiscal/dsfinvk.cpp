@@ -1,6 +1,7 @@
 #include "tills/fiscal/dsfinvk.h"
 
 #include "tills/fiscal/kassenbuch.h"
+#include "core/clock.h"
 #include "core/data/query.h"
 #include "core/data/zeilenleser.h"
 #include "core/exceptions.h"
@@ -819,7 +820,7 @@ public:
         d.Ende();
     }
     void Zahlung(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
-        const int art = static_cast<int>(r.I(sZahlungsart));
+        const int art = Zahlart(static_cast<int>(r.I(sZahlungsart)));
         const double betrag = r.F(sBarBetrag);
         d.Felder(kopf);
         d.Spalte(r, sBarverkauf_nr);
@@ -1084,7 +1085,16 @@ public:
         d.Betrag2(Bar(z));
         d.Ende();
     }
-    static double Bar(const TAbschluss& z) { return RoundToCents(Summe(z, 0).Gesamtbetrag + AusE5(z.BewegungenBar)); }
+    double Bar(const TAbschluss& z) const {
+        double bar = AusE5(z.BewegungenBar);
+        for (int art = 0; art < static_cast<int>(z.JeArt.size()); ++art)
+            if (IstBarzahlung(m_a.Kasse, art))
+                bar += Summe(z, art).Gesamtbetrag;
+        return RoundToCents(bar);
+    }
+    // The payment kind a receipt stands under in the payment files: a kind paid in cash (the shop's credit
+    // note) is cash, as its TSE record, the cash book and the Z report count it.
+    int Zahlart(int art) const { return IstBarzahlung(m_a.Kasse, art) ? 0 : art; }
 
     // The receipt a storno cancels: the storno writes "Storno von Barverkauf Nr. " and that receipt's number
     // into every row of its receipt (in the cancelled receipt's period). 0 for any other receipt.
@@ -1530,6 +1540,75 @@ QString DsfinvGeschaeftsvorfall(const QString& vorgang, bool einlage) {
     return einlage ? QStringLiteral("Einzahlung") : QStringLiteral("Auszahlung");
 }
 
+QList<TGeschaeftsvorfall> AbschlussGeschaeftsvorfaelle(TAbrechnungsKasse kasse, int firma, int kassa, int nummer, const QSqlDatabase& db) {
+    const QString quelle = BelegeMitArchiv(BelegTabelle(kasse), BelegArchivTabelle(kasse),
+                                           {QStringLiteral("Firma"), QStringLiteral("Kassa"), QStringLiteral("Status"), QStringLiteral("Tagesabrechnung"),
+                                            QStringLiteral("TagesabrechnungNummer"), QStringLiteral("KassenbuchBis")});
+    // A closing's moment: the one it counted the cash book up to, its date where an older program kept none.
+    const auto moment = [&](const QString& bedingung, const std::function<void(TQuery&)>& binden) {
+        TQuery q(db, QStringLiteral("select max(KassenbuchBis) as B, max(Tagesabrechnung) as T from ") + quelle +
+                         QStringLiteral(" v where Firma = :pfirma and Kassa = :pkassa and Status >= 1") + bedingung);
+        q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkassa"), kassa);
+        binden(q);
+        q.Open();
+        std::pair<QDateTime, QDateTime> r;
+        if (!q.IsEmpty() && !q.IsNull(QStringLiteral("T"))) {
+            r.second = q.AsDateTime(QStringLiteral("T"));
+            r.first = q.IsNull(QStringLiteral("B")) ? r.second : q.AsDateTime(QStringLiteral("B"));
+        }
+        return r;
+    };
+    QDateTime von, bis = Now();
+    if (nummer > 0) {
+        const std::pair<QDateTime, QDateTime> dieser = moment(QStringLiteral(" and TagesabrechnungNummer = :pnummer"),
+                                                              [&](TQuery& q) { q.Param(QStringLiteral("pnummer"), nummer); });
+        if (!dieser.second.isValid())
+            return {};
+        bis = dieser.first;
+        von = moment(QStringLiteral(" and Tagesabrechnung < :ptag"), [&](TQuery& q) { q.Param(QStringLiteral("ptag"), dieser.second); }).first;
+    } else {
+        von = moment(QString(), [](TQuery&) {}).first;
+    }
+    const TKassenbuch buch = kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro;
+    const QString kassenbuch = BelegeMitArchiv(
+        KassenbuchTabelle(buch), KassenbuchArchiv(buch),
+        {QStringLiteral("Firma"), QStringLiteral("Datum"), QStringLiteral("Vorgang"), QStringLiteral("Umsatzsteuer"), QStringLiteral("EinnahmenBrutto"),
+         QStringLiteral("EnthalteneUmsatzsteuer"), QStringLiteral("AusgabenBrutto"), QStringLiteral("EnthalteneVorsteuer"),
+         QStringLiteral("Zahlungsart"), QStringLiteral("Kassa")});
+    const QString dieseKasse = KassenbuchKassenBedingung(kassa, QStringLiteral("k"));
+    TQuery q(db, QStringLiteral("select Vorgang, Umsatzsteuer, EinnahmenBrutto, EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer from ") +
+                     kassenbuch + QStringLiteral(" k where Firma = :pfirma and Zahlungsart = 0 and Datum < :pbis") + dieseKasse +
+                     (von.isValid() ? QStringLiteral(" and Datum >= :pvon") : QString()) +
+                     QStringLiteral(" and (Vorgang is null or Vorgang not in (:pverkauf, :pstorno))"));
+    q.Param(QStringLiteral("pfirma"), firma)
+        .Param(QStringLiteral("pbis"), bis)
+        .Param(QStringLiteral("pverkauf"), kKassenverkauf)
+        .Param(QStringLiteral("pstorno"), kKassenverkaufStorno);
+    if (!dieseKasse.isEmpty())
+        q.Param(QStringLiteral("pkassa"), kassa);
+    if (von.isValid())
+        q.Param(QStringLiteral("pvon"), von);
+    // in cents, so the sums are the export's to the last digit
+    std::map<std::pair<QString, double>, std::array<qint64, 3>> je;
+    const auto cent = [](double v) { return std::llround(RoundToCents(v) * 100); };
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const qint64 brutto = cent(q.AsFloat(QStringLiteral("EinnahmenBrutto"))) - cent(q.AsFloat(QStringLiteral("AusgabenBrutto")));
+        if (brutto == 0)
+            continue;
+        const qint64 steuer = cent(q.AsFloat(QStringLiteral("EnthalteneUmsatzsteuer"))) - cent(q.AsFloat(QStringLiteral("EnthalteneVorsteuer")));
+        std::array<qint64, 3>& s = je[{DsfinvGeschaeftsvorfall(q.AsString(QStringLiteral("Vorgang")).trimmed(), brutto > 0),
+                                      q.AsFloat(QStringLiteral("Umsatzsteuer"))}];
+        s[0] += brutto;
+        s[1] += brutto - steuer;
+        s[2] += steuer;
+    }
+    QList<TGeschaeftsvorfall> r;
+    for (const auto& [schluessel, s] : je)
+        if (s[0] != 0 || s[2] != 0)
+            r << TGeschaeftsvorfall{schluessel.first, schluessel.second, s[0] / 100.0, s[1] / 100.0, s[2] / 100.0};
+    return r;
+}
+
 // ---- The run ----------------------------------------------------------------------------------------------------
 
 namespace {
@@ -1574,17 +1653,21 @@ void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbsch
                         {QStringLiteral("Firma"), QStringLiteral("ID_Kassenbuch"), QStringLiteral("Datum"), QStringLiteral("Vorgang"),
                          QStringLiteral("Belegnummer"), QStringLiteral("Umsatzsteuer"), QStringLiteral("EinnahmenBrutto"),
                          QStringLiteral("EnthalteneUmsatzsteuer"), QStringLiteral("AusgabenBrutto"), QStringLiteral("EnthalteneVorsteuer"),
-                         QStringLiteral("Zahlungsart"), QStringLiteral("JWSString")});
+                         QStringLiteral("Zahlungsart"), QStringLiteral("JWSString"), QStringLiteral("Kassa")});
+    // The cash book is the firm's: the closings of this till count the movements of its own drawer.
+    const QString dieseKasse = KassenbuchKassenBedingung(a.KassenFilter, QStringLiteral("k"));
     TQuery q(db, QStringLiteral("select ID_Kassenbuch, Datum, Vorgang, Belegnummer, Umsatzsteuer, EinnahmenBrutto, EnthalteneUmsatzsteuer, "
                                 "AusgabenBrutto, EnthalteneVorsteuer, JWSString from ") +
                      kassenbuch +
-                     QStringLiteral(" k where Firma = :pfirma and Zahlungsart = 0 and Datum < :pbis") +
+                     QStringLiteral(" k where Firma = :pfirma and Zahlungsart = 0 and Datum < :pbis") + dieseKasse +
                      (von.isValid() ? QStringLiteral(" and Datum >= :pvon") : QString()) +
                      QStringLiteral(" and (Vorgang is null or Vorgang not in (:pverkauf, :pstorno)) order by Datum, ID_Kassenbuch"));
     q.Param(QStringLiteral("pfirma"), reihe.front()->Firma)
         .Param(QStringLiteral("pbis"), reihe.back()->KassenbuchBis)
         .Param(QStringLiteral("pverkauf"), kKassenverkauf)
         .Param(QStringLiteral("pstorno"), kKassenverkaufStorno);
+    if (!dieseKasse.isEmpty())
+        q.Param(QStringLiteral("pkassa"), a.KassenFilter);
     if (von.isValid())
         q.Param(QStringLiteral("pvon"), von);
     size_t k = 0;
@@ -1619,13 +1702,16 @@ void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbsch
     }
     q.Close();
     TQuery stand(db, QStringLiteral("select sum(EinnahmenBrutto - AusgabenBrutto) as Stand from ") + kassenbuch +
-                         QStringLiteral(" k where Firma = :pfirma and Zahlungsart = 0 and Datum < :pvon"));
+                         QStringLiteral(" k where Firma = :pfirma and Zahlungsart = 0 and Datum < :pvon") + dieseKasse);
     for (size_t i = 0; i < reihe.size(); ++i) {
         TAbschluss& z = *reihe[i];
         const QDateTime ab = i == 0 ? von : reihe[i - 1]->KassenbuchBis;
         if (!ab.isValid())
             continue;
-        stand.Param(QStringLiteral("pfirma"), z.Firma).Param(QStringLiteral("pvon"), ab).Open();
+        stand.Param(QStringLiteral("pfirma"), z.Firma).Param(QStringLiteral("pvon"), ab);
+        if (!dieseKasse.isEmpty())
+            stand.Param(QStringLiteral("pkassa"), a.KassenFilter);
+        stand.Open();
         const qint64 uebrig = stand.IsEmpty() || stand.IsNull(QStringLiteral("Stand")) ? 0 : E5(RoundToCents(stand.AsFloat(QStringLiteral("Stand"))));
         stand.Close();
         if (uebrig != 0) {
@@ -1855,7 +1941,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 const auto s = std::lower_bound(z.Saetze.begin(), z.Saetze.end(), satz);
                 if (s == z.Saetze.end() || *s != satz)
                     z.Saetze.insert(s, satz);
-                const int art = static_cast<int>(r.I(sZahlungsart));
+                const int art = w.Zahlart(static_cast<int>(r.I(sZahlungsart)));
                 const auto k = std::lower_bound(z.Zahlarten.begin(), z.Zahlarten.end(), art);
                 if (k == z.Zahlarten.end() || *k != art)
                     z.Zahlarten.insert(k, art);

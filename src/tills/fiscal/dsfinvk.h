@@ -128,3 +128,22 @@ QString DsfinvZahlartName(int zahlungsart);
 // cash-out after a closing ("Entnahme") "Geldtransit", a counting difference "DifferenzSollIst", a preset text
 // that is a published type that type; any other text "Einzahlung" for a deposit, "Auszahlung" for a withdrawal.
 QString DsfinvGeschaeftsvorfall(const QString& vorgang, bool einlage);
+
+// ---- The business cases of a closing beside its sales ----------------------------------------------------------
+
+// The cash movements of a closing (deposits, payouts, the login's opening cash, counting differences, the
+// cash-out) by business case (GV_TYP, DsfinvGeschaeftsvorfall) and the rate they were booked at: gross, net and
+// VAT, income positive. A deposit carries the output VAT it contains, a payout the input VAT of its purchase
+// (negative): it is no output VAT and stays out of the sales' VAT by rate. The Z report prints them and the
+// closing's export writes them in businesscases.csv under the key of their rate (0 %: not taxable), the cash the
+// closing carried over from before apart (its Z report shows that as its opening cash).
+struct TGeschaeftsvorfall {
+    QString Typ;
+    double Satz = 0;
+    double Brutto = 0, Netto = 0, Steuer = 0;
+};
+// The closing `nummer` of the till `kassa` (0: its day not closed yet, up to now): the cash rows of its drawer
+// that no receipt posted, from the moment its closing before counted the cash book up to, to the moment it did;
+// by type, then rate.
+QList<TGeschaeftsvorfall> AbschlussGeschaeftsvorfaelle(TAbrechnungsKasse kasse, int firma, int kassa, int nummer,
+                                                       const QSqlDatabase& db = MainDb());

@@ -7,6 +7,7 @@
 #include "core/exceptions.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/prices.h"
+#include "tills/fiscal/abrechnungssummen.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 
 
@@ -16,11 +17,11 @@ QDateTime Tagesbeginn(const QDate& tag) { return QDateTime(tag, QTime(0, 0)); }
 
 // Cash rows of the firm in `tabelle` (a fixed name of the program) whose time lies in [von, bis); an
 // invalid bound is open.
-// `vorgaenge`, when given, keeps only the rows of those texts.
+// `vorgaenge`, when given, keeps only the rows of those texts; `kassa` above 0 only the rows of that till.
 double Summe(const QSqlDatabase& db, const QString& tabelle, const QString& ausdruck, int firma, const QDateTime& von,
-             const QDateTime& bis, const QStringList& vorgaenge = {}) {
+             const QDateTime& bis, const QStringList& vorgaenge = {}, int kassa = 0) {
     QString sql = QStringLiteral("select sum(") + ausdruck + QStringLiteral(") as Summe from ") + tabelle +
-                  QStringLiteral(" where Firma = :pfirma and Zahlungsart = 0");
+                  QStringLiteral(" where Firma = :pfirma and Zahlungsart = 0") + KassenbuchKassenBedingung(kassa);
     if (von.isValid())
         sql += QStringLiteral(" and Datum >= :pvon");
     if (bis.isValid())
@@ -32,6 +33,8 @@ double Summe(const QSqlDatabase& db, const QString& tabelle, const QString& ausd
         sql += QStringLiteral(" and Vorgang in (") + marken.join(QStringLiteral(", ")) + QLatin1Char(')');
     TQuery q(db, sql);
     q.Param(QStringLiteral("pfirma"), firma);
+    if (kassa > 0)
+        q.Param(QStringLiteral("pkassa"), kassa);
     for (int i = 0; i < vorgaenge.size(); ++i)
         q.Param(QStringLiteral("pvorgang%1").arg(i), vorgaenge[i]);
     if (von.isValid())
@@ -47,9 +50,13 @@ double Summe(const QSqlDatabase& db, const QString& tabelle, const QString& ausd
 const QString kSaldo = QStringLiteral("EinnahmenBrutto - AusgabenBrutto");
 
 // The live table and its archive: what lies before `bis`.
-double SaldoVor(const QSqlDatabase& db, TKassenbuch buch, int firma, const QDateTime& bis) {
-    return Summe(db, KassenbuchTabelle(buch), kSaldo, firma, {}, bis) + Summe(db, KassenbuchArchiv(buch), kSaldo, firma, {}, bis);
+double SaldoVor(const QSqlDatabase& db, TKassenbuch buch, int firma, const QDateTime& bis, int kassa = 0) {
+    return Summe(db, KassenbuchTabelle(buch), kSaldo, firma, {}, bis, {}, kassa) +
+           Summe(db, KassenbuchArchiv(buch), kSaldo, firma, {}, bis, {}, kassa);
 }
+
+// The till a row names: NULL where no till is known.
+QVariant KassaWert(int kassa) { return kassa > 0 ? QVariant(kassa) : QVariant(QMetaType(QMetaType::Int)); }
 
 struct TKlasse {
     double netto, mwst, satz;
@@ -68,8 +75,8 @@ void Buchen(TKassenbuch buch, const TKassenbuchBuchung& b, bool einnahme, int za
     TQuery q(db, QStringLiteral("insert into ") + KassenbuchTabelle(buch) +
                      QStringLiteral(" (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, EinnahmenBrutto, Umsatzsteuer, "
                                     "EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer, AusgabenNetto, Markierung, "
-                                    "Sperrung, Zahlungsart) values (:pfirma, :pid, :pperiode, :pbeleg, :pdatum, :pvorgang, "
-                                    ":peinnahmen, :psatz, :pust, :pausgaben, :pvorsteuer, :pnetto, 0, 0, :pzahlungsart)"));
+                                    "Sperrung, Zahlungsart, Kassa) values (:pfirma, :pid, :pperiode, :pbeleg, :pdatum, :pvorgang, "
+                                    ":peinnahmen, :psatz, :pust, :pausgaben, :pvorsteuer, :pnetto, 0, 0, :pzahlungsart, :pkassa)"));
     for (const TKlasse& k : klassen) {
         if (k.netto == 0)
             continue;
@@ -86,7 +93,8 @@ void Buchen(TKassenbuch buch, const TKassenbuchBuchung& b, bool einnahme, int za
             .Param(QStringLiteral("pausgaben"), einnahme ? 0.0 : k.netto + k.mwst)
             .Param(QStringLiteral("pvorsteuer"), einnahme ? 0.0 : k.mwst)
             .Param(QStringLiteral("pnetto"), einnahme ? 0.0 : k.netto)
-            .Param(QStringLiteral("pzahlungsart"), zahlungsart);
+            .Param(QStringLiteral("pzahlungsart"), zahlungsart)
+            .Param(QStringLiteral("pkassa"), KassaWert(b.Kassa));
         q.ExecSQL();
     }
     t.Commit();
@@ -102,7 +110,7 @@ int NextId(TKassenbuch buch, int firma, const QSqlDatabase& db) {
     return q.IsNull(QStringLiteral("MaxNummer")) ? 1 : q.AsInteger(QStringLiteral("MaxNummer")) + 1;
 }
 
-double Kassenstand(TKassenbuch buch, int firma, const QSqlDatabase& db) { return RoundToCents(SaldoVor(db, buch, firma, {})); }
+double Kassenstand(TKassenbuch buch, int firma, const QSqlDatabase& db, int kassa) { return RoundToCents(SaldoVor(db, buch, firma, {}, kassa)); }
 
 // The keys of the presets that are no words, with what the page shows for them.
 const QList<QPair<QString, QString>> kVorgangNamen = {{QStringLiteral("DifferenzSollIst"), QStringLiteral("Differenz Soll/Ist")},
@@ -138,7 +146,7 @@ int NextKassenbuchShopId(int firma, const QSqlDatabase& db) { return NextId(TKas
 int NextKassenbuchGastroId(int firma, const QSqlDatabase& db) { return NextId(TKassenbuch::Gastro, firma, db); }
 
 void BucheKassenbuchShopEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db) {
-    Buchen(TKassenbuch::Shop, b, true, b.Zahlungsart == 5 ? 0 : b.Zahlungsart, db);
+    Buchen(TKassenbuch::Shop, b, true, IstBarzahlung(TAbrechnungsKasse::Shop, b.Zahlungsart) ? 0 : b.Zahlungsart, db);
 }
 void PostKassenbuchShopAusgabe(const TKassenbuchBuchung& b, const QSqlDatabase& db) { Buchen(TKassenbuch::Shop, b, false, b.Zahlungsart, db); }
 void PostKassenbuchGastroEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db) {
@@ -148,8 +156,8 @@ void PostKassenbuchGastroEinnahme(const TKassenbuchBuchung& b, const QSqlDatabas
 double SumKassenbuchUebertrag(const QDate& tag, TKassenbuch buch, int firma, const QSqlDatabase& db) {
     return SaldoVor(db, buch, firma, Tagesbeginn(tag));
 }
-double SumKassenbuchAnfangsbestand(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db) {
-    return SaldoVor(db, buch, firma, zeit.addSecs(-1));
+double SumKassenbuchAnfangsbestand(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db, int kassa) {
+    return SaldoVor(db, buch, firma, zeit.addSecs(-1), kassa);
 }
 double SumKassenbuchEinlagen(const QDate& von, const QDate& bis, TKassenbuch buch, int firma, const QSqlDatabase& db) {
     return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, Tagesbeginn(von), Tagesbeginn(bis.addDays(1)));
@@ -163,24 +171,33 @@ double SumKassenbuchEinlagenSeit(const QDateTime& zeit, TKassenbuch buch, int fi
 double SumKassenbuchEntnahmenSeit(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db) {
     return SumKassenbuchEntnahmenZwischen(zeit, Now(), buch, firma, db);
 }
-double SumKassenbuchEinlagenZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma, const QSqlDatabase& db) {
-    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, von, bis);
+double SumKassenbuchEinlagenZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma, const QSqlDatabase& db,
+                                     int kassa) {
+    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, von, bis, {}, kassa);
 }
-double SumKassenbuchEntnahmenZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma, const QSqlDatabase& db) {
-    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("AusgabenBrutto"), firma, von, bis);
+double SumKassenbuchEntnahmenZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma, const QSqlDatabase& db,
+                                      int kassa) {
+    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("AusgabenBrutto"), firma, von, bis, {}, kassa);
 }
 double SumKassenbuchAnfangsbestandSeit(const QDateTime& zeit, TKassenbuch buch, int firma, const QSqlDatabase& db) {
     return SumKassenbuchAnfangsbestandZwischen(zeit, Now(), buch, firma, db);
 }
 double SumKassenbuchAnfangsbestandZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma,
-                                           const QSqlDatabase& db) {
-    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, von, bis, {kAnfangsbestand, kEinlage});
+                                           const QSqlDatabase& db, int kassa) {
+    return Summe(db, KassenbuchTabelle(buch), QStringLiteral("EinnahmenBrutto"), firma, von, bis, {kAnfangsbestand, kEinlage}, kassa);
 }
 
-double ReadKassenstandShop(int firma, const QSqlDatabase& db) { return Kassenstand(TKassenbuch::Shop, firma, db); }
-double ReadKassenstandGastro(int firma, const QSqlDatabase& db) { return Kassenstand(TKassenbuch::Gastro, firma, db); }
-bool IsKassenstandShopNull(int firma, const QSqlDatabase& db) { return ReadKassenstandShop(firma, db) == 0; }
-bool IsKassenstandGastroNull(int firma, const QSqlDatabase& db) { return ReadKassenstandGastro(firma, db) == 0; }
+double ReadKassenstandShop(int firma, const QSqlDatabase& db, int kassa) { return Kassenstand(TKassenbuch::Shop, firma, db, kassa); }
+double ReadKassenstandGastro(int firma, const QSqlDatabase& db, int kassa) { return Kassenstand(TKassenbuch::Gastro, firma, db, kassa); }
+bool IsKassenstandShopNull(int firma, const QSqlDatabase& db, int kassa) { return ReadKassenstandShop(firma, db, kassa) == 0; }
+bool IsKassenstandGastroNull(int firma, const QSqlDatabase& db, int kassa) { return ReadKassenstandGastro(firma, db, kassa) == 0; }
+
+QString KassenbuchKassenBedingung(int kassa, const QString& alias) {
+    if (kassa <= 0)
+        return QString();
+    const QString spalte = alias.isEmpty() ? QStringLiteral("Kassa") : alias + QStringLiteral(".Kassa");
+    return QStringLiteral(" and (") + spalte + QStringLiteral(" = :pkassa or ") + spalte + QStringLiteral(" is null)");
+}
 
 TKassenbuchListe KassenbuchListe(const QDate& von, const QDate& bis, bool nurBar, int firma) {
     TKassenbuchListe l;
@@ -245,8 +262,8 @@ bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTs
         TQuery q(db, QStringLiteral("insert into ") + KassenbuchTabelle(e.Buch) +
                          QStringLiteral(" (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, EinnahmenBrutto, Umsatzsteuer, "
                                         "EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer, AusgabenNetto, Markierung, "
-                                        "Sperrung, Zahlungsart) values (:pfirma, :pid, :pperiode, :pbeleg, :pdatum, :pvorgang, "
-                                        ":peinnahmen, :psatz, :pust, :pausgaben, :pvorsteuer, :pnetto, 0, 0, 0)"));
+                                        "Sperrung, Zahlungsart, Kassa) values (:pfirma, :pid, :pperiode, :pbeleg, :pdatum, :pvorgang, "
+                                        ":peinnahmen, :psatz, :pust, :pausgaben, :pvorsteuer, :pnetto, 0, 0, 0, :pkassa)"));
         q.Param(QStringLiteral("pfirma"), firma)
             .Param(QStringLiteral("pid"), id)
             .Param(QStringLiteral("pperiode"), e.Periode)
@@ -258,7 +275,8 @@ bool BucheKassenbuchHandeintrag(const TKassenbuchHandeintrag& e, const TKassenTs
             .Param(QStringLiteral("pust"), z.EnthalteneUmsatzsteuer)
             .Param(QStringLiteral("pausgaben"), z.AusgabenBrutto)
             .Param(QStringLiteral("pvorsteuer"), z.EnthalteneVorsteuer)
-            .Param(QStringLiteral("pnetto"), z.AusgabenNetto);
+            .Param(QStringLiteral("pnetto"), z.AusgabenNetto)
+            .Param(QStringLiteral("pkassa"), KassaWert(e.Kassa));
         q.ExecSQL();
         // Last before the commit: the TSE transaction is the one step that cannot be taken back.
         if (tse.KassenSichV) {

@@ -60,13 +60,20 @@ void PostKassenbuchShopAusgabe(const TKassenbuchBuchung& b, const QSqlDatabase& 
 void PostKassenbuchGastroEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db = MainDb());
 
 // ---- Sums over cash rows (Zahlungsart 0) of the firm; an empty sum is 0 ----------------------------------
+// The book is the firm's; each row names the till that made it (Kassa). Where a sum takes `kassa` above 0 it
+// counts the drawer of that till: its rows, and the rows of older programs that name no till (they count for
+// every till, as they did). 0 counts the whole firm.
+
+// The condition " and (Kassa = :pkassa or Kassa is null)" of a till above 0 (of the table `alias` where
+// given), empty for 0; the caller binds pkassa.
+QString KassenbuchKassenBedingung(int kassa, const QString& alias = QString());
 
 // Before the day: the live table and its archive.
 double SumKassenbuchUebertrag(const QDate& tag, TKassenbuch buch = TKassenbuch::Shop, int firma = Session().CurrentFirma,
                               const QSqlDatabase& db = MainDb());
 // The level just before the time (rows before the time minus one second), live table and archive.
 double SumKassenbuchAnfangsbestand(const QDateTime& zeit, TKassenbuch buch = TKassenbuch::Shop, int firma = Session().CurrentFirma,
-                                   const QSqlDatabase& db = MainDb());
+                                   const QSqlDatabase& db = MainDb(), int kassa = 0);
 // Income and expense of the days from `von` to `bis` (the live table).
 double SumKassenbuchEinlagen(const QDate& von, const QDate& bis, TKassenbuch buch = TKassenbuch::Shop,
                              int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
@@ -82,18 +89,19 @@ double SumKassenbuchEntnahmenSeit(const QDateTime& zeit, TKassenbuch buch = TKas
 double SumKassenbuchAnfangsbestandSeit(const QDateTime& zeit, TKassenbuch buch = TKassenbuch::Shop, int firma = Session().CurrentFirma,
                                        const QSqlDatabase& db = MainDb());
 double SumKassenbuchAnfangsbestandZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma,
-                                           const QSqlDatabase& db = MainDb());
+                                           const QSqlDatabase& db = MainDb(), int kassa = 0);
 // The same from `von` to before `bis` (the live table): a closing counts up to the moment it keeps.
 double SumKassenbuchEinlagenZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma,
-                                     const QSqlDatabase& db = MainDb());
+                                     const QSqlDatabase& db = MainDb(), int kassa = 0);
 double SumKassenbuchEntnahmenZwischen(const QDateTime& von, const QDateTime& bis, TKassenbuch buch, int firma,
-                                      const QSqlDatabase& db = MainDb());
+                                      const QSqlDatabase& db = MainDb(), int kassa = 0);
 
-// The cash level: every cash row of the firm, archived rows included, as the carry-over counts them.
-double ReadKassenstandShop(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
-double ReadKassenstandGastro(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
-bool IsKassenstandShopNull(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
-bool IsKassenstandGastroNull(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+// The cash level: every cash row of the firm (of the till `kassa`), archived rows included, as the carry-over
+// counts them.
+double ReadKassenstandShop(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb(), int kassa = 0);
+double ReadKassenstandGastro(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb(), int kassa = 0);
+bool IsKassenstandShopNull(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb(), int kassa = 0);
+bool IsKassenstandGastroNull(int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb(), int kassa = 0);
 
 // ---- The list of the page ----------------------------------------------------------------------------------
 
@@ -120,6 +128,7 @@ struct TKassenbuchHandeintrag {
     double Brutto = 0;     // ed_brutto
     int Periode = 0;       // ed_periode_bv
     QDateTime Datum;
+    int Kassa = 0;         // the till the entry is made at (ed_kassanummer); 0 none known
 };
 
 inline const QString kKeinSatzGewaehlt = QStringLiteral("Sie müssen eine MwSt/UST wählen!");

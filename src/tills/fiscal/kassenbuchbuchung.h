@@ -14,8 +14,8 @@
 
 inline const QString kKassenverkauf = QStringLiteral("Kassenverkauf");
 
-// One posting: the firm, the receipt's period and number, the payment kind, the time, the receipt's split
-// and the text of the entry ("Kassenverkauf").
+// One posting: the firm, the receipt's period and number, the payment kind, the time, the receipt's split,
+// the text of the entry ("Kassenverkauf") and the till that made it (its number; 0 for none known).
 struct TKassenbuchEinnahme {
     int Firma = 0;
     int Periode = 0;
@@ -24,6 +24,7 @@ struct TKassenbuchEinnahme {
     QDateTime Datum;
     TBelegSummen Summen;
     QString Vorgang;
+    int Kassa = 0;
 };
 using TKassenbuchShopBuchung = std::function<void(const TKassenbuchEinnahme& einnahme, const QSqlDatabase& db)>;
 // Registers a posting in place of the cash book's (an empty function returns to the cash book).

@@ -55,7 +55,7 @@ QString TagesabrechnungFirmenzeile(const QString& firma, const QString& strasse,
 }
 
 TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse, int firma, const QSqlDatabase& db,
-                           const QDateTime& bis) {
+                           const QDateTime& bis, int kassa) {
     const TKassenbuch buch = Kassenbuch(kasse);
     TKassenblock k;
     k.Bis = bis.isValid() ? bis : Now();
@@ -63,10 +63,10 @@ TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse
     // than the receipt; the day's movements start with it.
     // The opening cash typed after the first sale is still the cash the day started with, not a deposit; the
     // cash the till should hold stays the same.
-    const double eroeffnung = SumKassenbuchAnfangsbestandZwischen(ersterBeleg, k.Bis, buch, firma, db);
-    k.Anfangsbestand = RoundToCents(SumKassenbuchAnfangsbestand(ersterBeleg.addSecs(1), buch, firma, db) + eroeffnung);
-    k.Entnahmen = RoundToCents(SumKassenbuchEntnahmenZwischen(ersterBeleg, k.Bis, buch, firma, db));
-    k.Einlagen = RoundToCents(SumKassenbuchEinlagenZwischen(ersterBeleg, k.Bis, buch, firma, db) - eroeffnung);
+    const double eroeffnung = SumKassenbuchAnfangsbestandZwischen(ersterBeleg, k.Bis, buch, firma, db, kassa);
+    k.Anfangsbestand = RoundToCents(SumKassenbuchAnfangsbestand(ersterBeleg.addSecs(1), buch, firma, db, kassa) + eroeffnung);
+    k.Entnahmen = RoundToCents(SumKassenbuchEntnahmenZwischen(ersterBeleg, k.Bis, buch, firma, db, kassa));
+    k.Einlagen = RoundToCents(SumKassenbuchEinlagenZwischen(ersterBeleg, k.Bis, buch, firma, db, kassa) - eroeffnung);
     return k;
 }
 
@@ -99,7 +99,7 @@ TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const
             r.LetzterBeleg = offen.AsInteger(QStringLiteral("Barverkauf_nr"));
             ids << offen.AsLargeInt(QStringLiteral("ID_Barverkaufspositionen"));
         }
-        r.Kasse = KassenblockAb(t1, a.Kasse, a.Firma, db);
+        r.Kasse = KassenblockAb(t1, a.Kasse, a.Firma, db, QDateTime(), a.Kassa);
     }
 
     QString setzen = QStringLiteral("update ") + tabelle +
@@ -140,16 +140,16 @@ TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const
     return r;
 }
 
-double BucheKassenleerung(int firma, const QSqlDatabase& db) {
+double BucheKassenleerung(int firma, const QSqlDatabase& db, int kassa) {
     double stand = 0;
     TTransaktion t(db);
-    // The level decides the withdrawal: read under the lock that numbers the cash book's rows.
+    // The level decides the withdrawal: read under the lock that numbers the cash book's rows. It is the
+    // drawer of the till that closed: every row before tomorrow, live and archived.
     LockKeyTable(db, KassenbuchTabelle(TKassenbuch::Shop));
-    const QDate heute = Now().date();
-    stand = RoundToCents(SumKassenbuchUebertrag(heute, TKassenbuch::Shop, firma, db) +
-                         SumKassenbuchEinlagen(heute, heute, TKassenbuch::Shop, firma, db) -
-                         SumKassenbuchEntnahmen(heute, heute, TKassenbuch::Shop, firma, db));
+    const QDateTime morgen(Now().date().addDays(1), QTime(0, 0, 1));
+    stand = RoundToCents(SumKassenbuchAnfangsbestand(morgen, TKassenbuch::Shop, firma, db, kassa));
     TKassenbuchBuchung b;
+    b.Kassa = kassa;
     b.Firma = firma;
     b.Periode = 0;
     b.Belegnummer = 0;

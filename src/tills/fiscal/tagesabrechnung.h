@@ -38,8 +38,9 @@ struct TKassenblock {
     double Anfangsbestand = 0, Entnahmen = 0, Einlagen = 0;
     QDateTime Bis;
 };
+// `kassa`: the till whose drawer it counts (its rows and those that name no till); 0 the whole firm.
 TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse, int firma, const QSqlDatabase& db = MainDb(),
-                           const QDateTime& bis = QDateTime());
+                           const QDateTime& bis = QDateTime(), int kassa = 0);
 
 struct TTagesabrechnungAuftrag {
     int Firma = 0;
@@ -63,9 +64,10 @@ struct TTagesabrechnung {
 // of the transaction rolls back. A till without open rows writes nothing.
 TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& auftrag, const QSqlDatabase& db = MainDb());
 
-// The cash-out after a closing: one withdrawal "Entnahme" of the whole cash level in class D (nothing at 0,
-// a negative expense for a negative level), the level read under the cash book's lock. Returns the amount.
-double BucheKassenleerung(int firma, const QSqlDatabase& db = MainDb());
+// The cash-out after a closing: one withdrawal "Entnahme" of the whole cash level of the till `kassa` in class
+// D (nothing at 0, a negative expense for a negative level), the level read under the cash book's lock.
+// Returns the amount.
+double BucheKassenleerung(int firma, const QSqlDatabase& db = MainDb(), int kassa = 0);
 
 // The message of a failed closing and its log line "Fehler Tagesabrechnung:Firma <f>/Kassa <k> <message>".
 void MeldeTagesabrechnungsFehler(int firma, const QString& kassa, const QString& meldung);

@@ -25,14 +25,13 @@ double MuenzenSumme(const TZaehlung& z) {
 
 double KassenIst(const TZaehlung& z) { return RoundToCents(ScheinSumme(z) + MuenzenSumme(z)); }
 
-double KassenSoll(const QDate& heute, int firma, const QSqlDatabase& db) {
-    return RoundToCents(SumKassenbuchEinlagen(heute, heute, TKassenbuch::Shop, firma, db) +
-                        SumKassenbuchUebertrag(heute, TKassenbuch::Shop, firma, db) -
-                        SumKassenbuchEntnahmen(heute, heute, TKassenbuch::Shop, firma, db));
+double KassenSoll(const QDate& heute, int firma, const QSqlDatabase& db, int kassa) {
+    // every cash row of the till's drawer before tomorrow, live and archived
+    return RoundToCents(SumKassenbuchAnfangsbestand(QDateTime(heute.addDays(1), QTime(0, 0, 1)), TKassenbuch::Shop, firma, db, kassa));
 }
 
 TZaehldifferenz BucheZaehldifferenz(double kassenIst, double gezeigtesSoll, const TKassenTseLage& tse, int firma,
-                                    const QSqlDatabase& db) {
+                                    const QSqlDatabase& db, int kassa) {
     PruefeTseBereit(tse, kZaehldifferenzWegenTse);
     TZaehldifferenz r;
     const bool ok = SpeichereMitTse(db, QStringLiteral("Zähldifferenz"), [&](qint64& tseNummer) {
@@ -40,7 +39,7 @@ TZaehldifferenz BucheZaehldifferenz(double kassenIst, double gezeigtesSoll, cons
         // other till between counting and booking is part of it.
         LockKeyTable(db, KassenbuchTabelle(TKassenbuch::Shop));
         const QDateTime jetzt = Now();
-        r.Soll = KassenSoll(jetzt.date(), firma, db);
+        r.Soll = KassenSoll(jetzt.date(), firma, db, kassa);
         r.Differenz = RoundToCents(kassenIst - r.Soll);
         // A difference the cashier has not seen is never booked: the dialog shows it and asks first.
         if (r.Soll != RoundToCents(gezeigtesSoll)) {
@@ -53,6 +52,7 @@ TZaehldifferenz BucheZaehldifferenz(double kassenIst, double gezeigtesSoll, cons
         b.Firma = firma;
         b.Datum = jetzt;
         b.Vorgang = kZaehldifferenz;
+        b.Kassa = kassa;
         b.Summen.NettoD = r.Differenz > 0 ? r.Differenz : -r.Differenz;
         if (r.Differenz > 0)
             PostKassenbuchShopEinnahme(b, db);

@@ -26,9 +26,9 @@ double MuenzenSumme(const TZaehlung& z);
 // "KASSEN-IST": notes and coins.
 double KassenIst(const TZaehlung& z);
 
-// "KASSEN-SOLL": the retail cash book's level from every cash row before tomorrow (carry-over, archive
-// included, plus today's income minus today's expense).
-double KassenSoll(const QDate& heute, int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+// "KASSEN-SOLL": the retail cash book's level of the till `kassa` (0: the firm's) from every cash row before
+// tomorrow (carry-over, archive included, plus today's income minus today's expense).
+double KassenSoll(const QDate& heute, int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb(), int kassa = 0);
 
 inline const QString kZaehldifferenzWegenTse = QStringLiteral("Zähldifferenz kann nicht gebucht werden wegen TSE!");
 
@@ -46,8 +46,9 @@ struct TZaehldifferenz {
 // `gezeigtesSoll` is the expected cash the cashier saw: when a posting since then changed it, nothing is
 // booked and the result says so (Geaendert) with the new expected cash and difference, to be shown and
 // confirmed before the next call books them.
+// `kassa`: the till counted; its row names it and its expected cash is its drawer's.
 TZaehldifferenz BucheZaehldifferenz(double kassenIst, double gezeigtesSoll, const TKassenTseLage& tse,
-                                    int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb());
+                                    int firma = Session().CurrentFirma, const QSqlDatabase& db = MainDb(), int kassa = 0);
 
 // The question when the expected cash changed between counting and booking.
 QString ZaehldifferenzGeaendertFrage(const TZaehldifferenz& r);

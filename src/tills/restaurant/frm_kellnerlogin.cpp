@@ -13,6 +13,7 @@
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/rules/kellneranmeldung.h"
 #include "tills/retail/frm_preismanuell.h"
+#include "tills/retail/kassenspeicher.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -183,7 +184,8 @@ void Tfrm_kellnerlogin::btn_anmeldenClick() {
     }
     // the opening cash only where the caller asked for it
     if (!pnl_einlagen->isHidden() && (sw_kassenbuch->isChecked() || sw_kassenbuchg->isChecked()))
-        BucheAnfangsbestand(Anfangsbestand(), sw_kassenbuch->isChecked(), sw_kassenbuchg->isChecked());
+        BucheAnfangsbestand(Anfangsbestand(), sw_kassenbuch->isChecked(), sw_kassenbuchg->isChecked(), Session().CurrentFirma, MainDb(),
+                            KassaShop);
     ed_passwort->clear();
     fs_kellnerlogin->Save();
     QDialog::done(Accepted);
@@ -245,6 +247,8 @@ void ZeigeKellnerlogin(const QString& seite) {
     if (frm_virtual) {
         frm_virtual->LoadBarverkauf();
         form->sw_kassenbuch->setChecked(frm_virtual->sw_kassenbuch->isChecked());
+        const TKassenspeicher speicher(frm_virtual);
+        form->KassaShop = speicher.Lesen().Einstellungen1.ed_kassanummer.trimmed().toInt();
         // the retail till's own login button knows only its own cash book
         if (seite != QLatin1String("Barverkauf")) {
             frm_virtual->LoadBarverkaufG();
@@ -253,10 +257,11 @@ void ZeigeKellnerlogin(const QString& seite) {
     }
     if (start) {
         const bool buch = shop ? form->sw_kassenbuch->isChecked() : form->sw_kassenbuchg->isChecked();
-        const bool leer = buch && (shop ? IsKassenstandShopNull() : IsKassenstandGastroNull());
+        const bool leer =
+            buch && (shop ? IsKassenstandShopNull(Session().CurrentFirma, MainDb(), form->KassaShop) : IsKassenstandGastroNull());
         form->pnl_einlagen->setVisible(leer);
         if (buch && !leer) {
-            const double stand = shop ? ReadKassenstandShop() : ReadKassenstandGastro();
+            const double stand = shop ? ReadKassenstandShop(Session().CurrentFirma, MainDb(), form->KassaShop) : ReadKassenstandGastro();
             form->lbl_kassenbestand->setText(QStringLiteral("Kassenstand: ") + FormatFloat(QStringLiteral("0.00;-0.00"), stand));
             form->lbl_kassenbestand->setVisible(true);
         }

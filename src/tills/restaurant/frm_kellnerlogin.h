@@ -28,6 +28,8 @@ public:
     QPushButton* btn_bar = nullptr;    // "CL"
     QPushButton* btn_anmelden = nullptr;
     QFrame* pnl_einlagen = nullptr;
+    // The retail till whose drawer the opening cash fills (its ed_kassanummer); 0 none known.
+    int KassaShop = 0;
     QLineEdit* ed_anfangsbestand = nullptr;
     QPushButton* btn_anfangsbestand = nullptr;
     QLabel* lbl_kassenbestand = nullptr;

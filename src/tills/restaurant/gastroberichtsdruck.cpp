@@ -7,6 +7,7 @@
 #include "core/rules/prices.h"
 #include "core/rules/report_format.h"
 #include "core/session.h"
+#include "tills/retail/tagesabrechnungsdruck.h"
 
 #include <QDir>
 
@@ -164,6 +165,7 @@ bool DruckeGastroTagesabrechnung(TReport& r, const TGastroAbrechnungsdruck& d, c
     // The closing's cash block is stored with it, so the Z report always shows it.
     if (w)
         r.Element(QStringLiteral("reg_kassen2")).Show();
+    ZeigeGeschaeftsvorfaelle(r, TAbrechnungsKasse::Gastro, d.Auswahl, db);
     return Ausgeben(r, d.Ziel, QStringLiteral("Tagesabrechnung"));
 }
 

@@ -19,6 +19,7 @@ TKassenbuchKasse GastroKassenbuch(Tfrm_barverkauf_g& kasse) {
         const int periode = kasse.PeriodeBv.trimmed().toInt(&zahl);
         return zahl ? periode : GetAktuellePeriode(baBarverkaufGastro, Session().CurrentFirma);
     };
+    k.Kassa = [&kasse] { return kasse.AbrechnungsOptionen.Kassennummer.trimmed().toInt(); };
     k.Darf = [&kasse] { return kasse.Darf(TGastroAktion::Kassenbuch); };
     // A hand entry moves cash as the shop's does: with KassenSichV the TSE records it ("SonstigerVorgang").
     k.Tse = [&kasse] { return kasse.KassenTseLage(); };

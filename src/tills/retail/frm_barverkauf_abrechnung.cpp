@@ -106,7 +106,7 @@ void Tfrm_barverkauf::btn_kassa_abrechnenClick() {
     }
     if (e.Kassenbuch.sw_kassenbuch && e.Kassenbuch.cb_autoentnahme) {
         try {
-            BucheKassenleerung(a->Firma);
+            BucheKassenleerung(a->Firma, MainDb(), a->Kassa);
         } catch (const std::exception& ex) {
             MeldeTagesabrechnungsFehler(a->Firma, a->KassaText, ExceptionMessage(ex));
         }

@@ -7,6 +7,7 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "tills/fiscal/zaehlhilfe.h"
+#include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
 
@@ -118,9 +119,12 @@ Tfrm_zaehlhilfe::Tfrm_zaehlhilfe(Tfrm_barverkauf& kasse) : QDialog(&kasse), m_ka
     frm_zaehlhilfe = this;
 
     // Opening: the expected cash once, the counted sum still 0.
-    ed_kassensoll->SetWert(KassenSoll(Date()));
+    ed_kassensoll->SetWert(KassenSoll(Date(), Session().CurrentFirma, MainDb(), Kassa()));
     ed_500Change();
 }
+
+// The till counted: its drawer is what the aid expects and books.
+int Tfrm_zaehlhilfe::Kassa() const { return m_kasse.Einstellungen1().ed_kassanummer->text().trimmed().toInt(); }
 
 QList<QSpinBox*> Tfrm_zaehlhilfe::Zaehlfelder() const {
     return {ed_500, ed_200, ed_100, ed_50, ed_20, ed_10, ed_5, ed_2, ed_1, ed_50c, ed_20c, ed_10c, ed_5c, ed_2c, ed_1c};
@@ -161,7 +165,8 @@ void Tfrm_zaehlhilfe::btn_0Click(QPushButton* knopf) {
 
 void Tfrm_zaehlhilfe::btn_exportAClick() {
     for (;;) {
-        const TZaehldifferenz r = BucheZaehldifferenz(ed_kassenist->Wert(), ed_kassensoll->Wert(), m_kasse.KassenTseLage());
+        const TZaehldifferenz r = BucheZaehldifferenz(ed_kassenist->Wert(), ed_kassensoll->Wert(), m_kasse.KassenTseLage(),
+                                                      Session().CurrentFirma, MainDb(), Kassa());
         // The expected cash as the booking found it.
         ed_kassensoll->SetWert(r.Soll);
         ed_500Change();

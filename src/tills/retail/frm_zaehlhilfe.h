@@ -59,6 +59,7 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
 
 private:
+    int Kassa() const;
     Tfrm_barverkauf& m_kasse;
     QSpinBox* m_feld = nullptr;
 };

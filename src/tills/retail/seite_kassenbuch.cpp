@@ -12,6 +12,7 @@
 #include "core/ui/frm_exportassistent.h"
 #include "core/ui/fenstergrid.h"
 #include "tills/fiscal/kassenbuch.h"
+#include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/frm_barverkauf.h"
 #include "tills/retail/kassenfelder.h"
 #include "tills/retail/kassengrid.h"
@@ -47,6 +48,7 @@ TKassenbuchKasse ShopKassenbuch(Tfrm_barverkauf& kasse) {
     k.Buch = TKassenbuch::Shop;
     k.Seiten = kasse.pc_main;
     k.Periode = [&kasse] { return kasse.Bon().ed_periode_bv->text().toInt(); };
+    k.Kassa = [&kasse] { return kasse.Einstellungen1().ed_kassanummer->text().trimmed().toInt(); };
     k.Tse = [&kasse] { return kasse.KassenTseLage(); };
     k.SollIstAnzeigen = [&kasse](bool an) { kasse.SollIstAnzeigen(an); };
     return k;
@@ -288,10 +290,11 @@ void TSeiteKassenbuch::btn_uebernehmenkassenbuchClick() {
     e.Satz = satz.isValid() ? satz.toDouble() : QLocale().toDouble(ed_mwstsatz->currentText());
     e.Brutto = ed_brutto->value();
     e.Periode = m_kasse.Periode ? m_kasse.Periode() : 0;
+    e.Kassa = m_kasse.Kassa ? m_kasse.Kassa() : 0;
     e.Datum = Now();
     // Only a cash book that takes the sales knows what the drawer holds: the shop till's, switched on.
     if (!e.Einlage && e.Klasse >= 0 && e.Klasse <= 3 && e.Buch == TKassenbuch::Shop && sw_kassenbuch && sw_kassenbuch->isChecked()) {
-        const double stand = ReadKassenstandShop();
+        const double stand = ReadKassenstandShop(Session().CurrentFirma, MainDb(), e.Kassa);
         // Nein keeps the entry as typed, to be corrected.
         if (EntnahmeUeberKassenstand(e.Brutto, stand) &&
             MessageDlg(kEntnahmeUeberKassenstand.arg(Geldbetrag(e.Brutto), Geldbetrag(stand), Geldbetrag(RoundToCents(stand - e.Brutto))),

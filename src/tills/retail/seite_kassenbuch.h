@@ -28,6 +28,7 @@ struct TKassenbuchKasse {
     TKassenbuch Buch = TKassenbuch::Shop;
     QTabWidget* Seiten = nullptr;                // pc_main
     std::function<int()> Periode;                // ed_periode_bv
+    std::function<int()> Kassa;                  // ed_kassanummer: the till whose drawer a hand entry moves
     std::function<TKassenTseLage()> Tse;         // records a hand entry; empty: not recorded
     std::function<bool()> Darf;                  // asked at a hand entry and the export; empty: always
     bool RetailSeiten = true;                    // "Aktivierung" with sw_kassenbuch, "Funktionen" with its options

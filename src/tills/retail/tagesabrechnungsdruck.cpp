@@ -10,6 +10,7 @@
 #include "core/rules/checks.h"
 #include "core/session.h"
 #include "masterdata/kundenhistorie.h"
+#include "tills/fiscal/dsfinvk.h"
 
 #include <QDir>
 #include <QSqlRecord>
@@ -97,8 +98,11 @@ struct TTagesbericht {
         Setze(r, QStringLiteral("var_netto_ges") + S(), netto);
         Setze(r, QStringLiteral("var_summe_mwstbetraege") + S(), mwst);
         Setze(r, QStringLiteral("var_summe_bruttobetraege") + S(), brutto);
-        if (r.FieldValue(QStringLiteral("Zahlungsart")).toInt() == 0)
-            Setze(r, QStringLiteral("var_verkauf") + S(), Wert(r, QStringLiteral("l_betrag_zahlungsart") + S()));
+        // The cash sales: every kind paid in cash, the credit notes paid out of the drawer among them, as the
+        // cash book holds them.
+        if (IstBarzahlung(TAbrechnungsKasse::Shop, r.FieldValue(QStringLiteral("Zahlungsart")).toInt()))
+            Setze(r, QStringLiteral("var_verkauf") + S(),
+                  Wert(r, QStringLiteral("var_verkauf") + S()) + Wert(r, QStringLiteral("l_betrag_zahlungsart") + S()));
     }
 
     void Zusammenfassung(TReport& r) {
@@ -153,6 +157,19 @@ bool Ausgeben(TReport& r, const TAbrechnungsdruck& d) {
 
 } // namespace
 
+void ZeigeGeschaeftsvorfaelle(TReport& r, TAbrechnungsKasse kasse, const TBerichtsauswahl& a, const QSqlDatabase& db) {
+    auto p = std::make_shared<TMemoryPipeline>(QStringList{QStringLiteral("Vorfall"), QStringLiteral("Netto"), QStringLiteral("Steuer"),
+                                                           QStringLiteral("Brutto")});
+    if (a.Art != TBerichtsauswahl::TArt::Bereich) {
+        const int nummer = a.Art == TBerichtsauswahl::TArt::Abrechnung ? a.Nummer : 0;
+        for (const TGeschaeftsvorfall& v : AbschlussGeschaeftsvorfaelle(kasse, a.Firma, a.Kassa, nummer, db))
+            p->AddRow(QVariantList{QString(v.Typ + QLatin1Char(' ') + FormatFloat(kProzent, v.Satz)), v.Netto, v.Steuer, v.Brutto});
+    }
+    if (TReportElement* kopf = r.FindElement(QStringLiteral("lbl_vorfaelle")))
+        kopf->SetVisible(p->RowCount() > 0);
+    r.SetDataPipeline(QStringLiteral("pl_vorfaelle"), p);
+}
+
 bool DruckeTagesabrechnung(TReport& r, const TAbrechnungsdruck& d, const QSqlDatabase& db) {
     const bool w = d.Auswahl.Art != TBerichtsauswahl::TArt::Offen;
     auto belege = Zeilen(BerichtsBelege(d.Auswahl), db, true);
@@ -171,6 +188,7 @@ bool DruckeTagesabrechnung(TReport& r, const TAbrechnungsdruck& d, const QSqlDat
     r.SetDataPipeline(QStringLiteral("pl_journaltagesabrechnung") + s, Zeilen(BerichtsWarengruppen(d.Auswahl), db, false));
     if (w)
         r.Element(QStringLiteral("reg_kassensoll")).SetVisible(d.E.Kassenbuch.sw_kassenbuch);
+    ZeigeGeschaeftsvorfaelle(r, TAbrechnungsKasse::Shop, d.Auswahl, db);
     return Ausgeben(r, d);
 }
 
@@ -187,6 +205,7 @@ bool DruckeTagesabrechnungen(TReport& r, const TAbrechnungsdruck& d, const QSqlD
         b.Binden(r);
         r.SetDataPipeline(QStringLiteral("pl_tagesabrechnung_w"), belege);
         r.SetDataPipeline(QStringLiteral("pl_journaltagesabrechnung_w"), std::make_shared<TMemoryPipeline>(QStringList{QStringLiteral("Name_AG"), QStringLiteral("Betrag")}));
+        ZeigeGeschaeftsvorfaelle(r, TAbrechnungsKasse::Shop, d.Auswahl, db);
         r.Element(QStringLiteral("ppRegion10")).Show();
         r.Element(QStringLiteral("reg_kassensoll")).Hide();
         r.Element(QStringLiteral("ppLabel11")).SetText(QStringLiteral("Abrechnungen"));

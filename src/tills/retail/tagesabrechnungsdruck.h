@@ -30,6 +30,12 @@ struct TAbrechnungsdruck {
 // The open day (Auswahl Offen) or one closing (Auswahl Abrechnung). False with kKeineDruckdaten shown when
 // there is no receipt, or when a handler cancelled.
 bool DruckeTagesabrechnung(TReport& r, const TAbrechnungsdruck& d, const QSqlDatabase& db = MainDb());
+// The business cases beside the sales of the day or closing of the selection (AbschlussGeschaeftsvorfaelle) into
+// the template's list "sr_vorfaelle" (pipeline "pl_vorfaelle": Vorfall "<type> <rate> %", Netto, Steuer, Brutto)
+// under its heading "lbl_vorfaelle", shown only when there are some; a template without them prints none. Both
+// tills' Z reports show them so, as their DSFinV-K export writes them in businesscases.csv.
+void ZeigeGeschaeftsvorfaelle(TReport& r, TAbrechnungsKasse kasse, const TBerichtsauswahl& auswahl, const QSqlDatabase& db);
+
 // The closings of the list filter (Auswahl Bereich): receipt format or A4 by cb_bondrucktagesabrechnungen.
 bool DruckeTagesabrechnungen(TReport& r, const TAbrechnungsdruck& d, const QSqlDatabase& db = MainDb());
 

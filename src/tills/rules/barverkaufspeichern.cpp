@@ -12,6 +12,7 @@
 #include "core/rules/numbering.h"
 #include "core/rules/report_format.h"
 #include "core/rules/statistics.h"
+#include "tills/fiscal/abrechnungssummen.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/fiscal/tse_dienst.h"
@@ -476,7 +477,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
 
     const int zahlungsart = ZahlungsartVon(b.Knopf);
     if (e.Kassenbuch.sw_kassenbuch)
-        PostKassenbuchShopEinnahme({firma, b.Periode, nummer, zahlungsart, b.Erfassung, split, kKassenverkauf}, db);
+        PostKassenbuchShopEinnahme({firma, b.Periode, nummer, zahlungsart, b.Erfassung, split, kKassenverkauf, Kassa(e)}, db);
 
     // The fiscal step last: a receipt is stored signed or not at all.
     TFiskalBeleg f;
@@ -559,7 +560,9 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TBe
         v.RksvDaten = RksvBelegDaten(e, fiskal);
         v.KassenSichV = e.KassenSichV.sw_kassensichv && !e.Rksv.sw_rksv2017;
         v.Tse = fiskal.Tse;
-        v.Prozessdaten = [&] { return TseProzessdaten(split, b.Saetze, Belegsumme(split), ZahlungsartVon(b.Knopf)); };
+        v.Prozessdaten = [&] {
+            return TseProzessdaten(split, b.Saetze, Belegsumme(split), IstBarzahlung(TAbrechnungsKasse::Shop, ZahlungsartVon(b.Knopf)));
+        };
         std::optional<TFiskalMeldung> nein;
         try {
             nein = PruefeFiskalVorKarte(v, db);

@@ -302,7 +302,8 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
 
     const TBelegSummen summen = BelegSummen(letzte);
     if (e.Kassenbuch.sw_kassenbuch)
-        PostKassenbuchShopEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, storno ? kKassenverkaufStorno : kKassenverkauf},
+        PostKassenbuchShopEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, storno ? kKassenverkaufStorno : kKassenverkauf,
+                                    BelegWert(letzte, "Kassa").toInt()},
                                    db);
 
     // The fiscal step last.

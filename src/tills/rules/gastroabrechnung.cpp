@@ -15,6 +15,7 @@
 #include "core/rules/report_format.h"
 #include "core/rules/statistics.h"
 #include "core/rules/stock.h"
+#include "tills/fiscal/abrechnungssummen.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/rules/gastrobuchung.h"
 #include "tills/rules/gastrotisch.h"
@@ -275,7 +276,8 @@ struct TTransaktionsErgebnis {
 
 // A settled table carries its split by rate: each part in the slot of the rate its lines were taxed at.
 QString GastroProzessdaten(const TBelegSummen& summen, const TMwstSaetze& saetze, double gesamt, int zahlungsart) {
-    return summen.Teile.isEmpty() ? TseProzessdaten(summen, saetze, gesamt, zahlungsart) : TseProzessdaten(summen.Teile, gesamt, zahlungsart);
+    const bool bar = IstBarzahlung(TAbrechnungsKasse::Gastro, zahlungsart);
+    return summen.Teile.isEmpty() ? TseProzessdaten(summen, saetze, gesamt, bar) : TseProzessdaten(summen.Teile, gesamt, bar);
 }
 
 // The transaction's steps, for the till's press and for the headless checkout (`k` set: its values replace
@@ -369,7 +371,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
     kopf[QStringLiteral("BarBetrag")] = RoundToCents(v.Summen.Gesamtbetrag);
     kopf[QStringLiteral("Zahlungsart")] = art.Zahlungsart;
     kopf[QStringLiteral("Zahlungsart2")] = 0;
-    kopf[QStringLiteral("BarBetrag2")] = art.Zahlungsart == 0 ? RoundToCents(v.Gesamt) : 0.0;
+    kopf[QStringLiteral("BarBetrag2")] = IstBarzahlung(TAbrechnungsKasse::Gastro, art.Zahlungsart) ? RoundToCents(v.Gesamt) : 0.0;
     kopf[QStringLiteral("MWSTABetrag")] = RoundToCents(v.Summen.MwstA);
     kopf[QStringLiteral("MWSTBBetrag")] = RoundToCents(v.Summen.MwstB);
     kopf[QStringLiteral("MWSTCBetrag")] = RoundToCents(v.Summen.MwstC);
@@ -531,7 +533,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         }
     }
     if (o.sw_kassenbuchg)
-        PostKassenbuchGastroEinnahme({firma, v.Periode, nummer, art.Zahlungsart, v.Erfassung, v.Summen, kKassenverkauf}, db);
+        PostKassenbuchGastroEinnahme({firma, v.Periode, nummer, art.Zahlungsart, v.Erfassung, v.Summen, kKassenverkauf, v.Kassa}, db);
     return r;
 }
 } // namespace

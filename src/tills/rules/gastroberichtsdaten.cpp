@@ -191,7 +191,7 @@ TKassenblock GastroOffenerKassenblock(int firma, int kassa, const QSqlDatabase& 
     q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkassa"), kassa).Open();
     if (q.IsEmpty() || q.IsNull(QStringLiteral("Beginn")))
         return {};
-    return KassenblockAb(q.AsDateTime(QStringLiteral("Beginn")), TAbrechnungsKasse::Gastro, firma, db);
+    return KassenblockAb(q.AsDateTime(QStringLiteral("Beginn")), TAbrechnungsKasse::Gastro, firma, db, QDateTime(), kassa);
 }
 
 TBerichtsZeilen GastroAbrechnungenMitSummen(const TAbrechnungsListenFilter& f, const QSqlDatabase& db) {

@@ -13,6 +13,7 @@
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"
 #include "core/session.h"
+#include "tills/fiscal/abrechnungssummen.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/rules/gastrobuchung.h"
 #include "tills/fiscal/kassenbuch.h"
@@ -46,7 +47,8 @@ void SetzeKopieKopf(QVariantMap& z, const QDateTime& zeit, int nummer, qint64 id
         NegiereBelegZeile(z);
     } else {
         SetzeBelegWert(z, "Zahlungsart", zahlungsart);
-        SetzeBelegWert(z, "BarBetrag2", zahlungsart == 0 ? RoundToCents(BelegWert(z, "BarBetrag").toDouble()) : 0.0);
+        SetzeBelegWert(z, "BarBetrag2",
+                       IstBarzahlung(TAbrechnungsKasse::Gastro, zahlungsart) ? RoundToCents(BelegWert(z, "BarBetrag").toDouble()) : 0.0);
     }
     SetzeBelegWert(z, "Hinweis", hinweis);
     SetzeBelegWert(z, "Erfassung", zeit);
@@ -187,7 +189,8 @@ TBarverkaufNummer SchreibeGastroKopie(const TStornoQuelle& quelle, const QDateTi
 
     const TBelegSummen summen = BelegSummen(letzte);
     if (o.sw_kassenbuchg)
-        PostKassenbuchGastroEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, storno ? kKassenverkaufStorno : kKassenverkauf},
+        PostKassenbuchGastroEinnahme({firma, quelle.Periode, nummer, zahlungsart, zeit, summen, storno ? kKassenverkaufStorno : kKassenverkauf,
+                                      BelegWert(letzte, "Kassa").toInt()},
                                      db);
 
     // The fiscal step last.

@@ -79,7 +79,8 @@ TAnmeldeErgebnis MeldeKellnerAn(const QString& benutzerLogin, const QString& pin
     return e;
 }
 
-int BucheAnfangsbestand(double betrag, bool kassenbuchShop, bool kassenbuchGastro, int firma, const QSqlDatabase& db) {
+int BucheAnfangsbestand(double betrag, bool kassenbuchShop, bool kassenbuchGastro, int firma, const QSqlDatabase& db, int kassaShop,
+                        int kassaGastro) {
     if (betrag == 0 || (!kassenbuchShop && !kassenbuchGastro))
         return 0;
     TKassenbuchBuchung b;
@@ -95,10 +96,12 @@ int BucheAnfangsbestand(double betrag, bool kassenbuchShop, bool kassenbuchGastr
     int gebucht = 0;
     TTransaktion tr(db);
     if (kassenbuchShop) {
+        b.Kassa = kassaShop;
         PostKassenbuchShopEinnahme(b, db);
         ++gebucht;
     }
     if (kassenbuchGastro) {
+        b.Kassa = kassaGastro;
         PostKassenbuchGastroEinnahme(b, db);
         ++gebucht;
     }

@@ -54,6 +54,7 @@ TAnmeldeErgebnis MeldeKellnerAn(const QString& benutzerLogin, const QString& pin
 
 // The opening cash of the day: the amount as one "Einlage" income row (gross = amount, no VAT, cash) into the
 // retail and/or the restaurant cash book, both in one transaction. Nothing for an amount of 0 or without a
-// cash book. Returns the number of cash books booked.
+// cash book. Returns the number of cash books booked. Each row names the till whose drawer it fills (0: none
+// known).
 int BucheAnfangsbestand(double betrag, bool kassenbuchShop, bool kassenbuchGastro, int firma = Session().CurrentFirma,
-                        const QSqlDatabase& db = MainDb());
+                        const QSqlDatabase& db = MainDb(), int kassaShop = 0, int kassaGastro = 0);

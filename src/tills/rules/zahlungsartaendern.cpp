@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "core/rules/prices.h"
 #include "core/rules/zahlungsarten.h"
+#include "tills/fiscal/abrechnungssummen.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/tse_dienst.h"
@@ -19,7 +20,9 @@ QString ZumAendern(const QSqlDatabase& db) { return DialectOf(db) == TSqlDialect
 
 // The kind a receipt's posting keeps in the cash book: the retail till's credit note as cash (it counts in
 // the cash level), the restaurant's every kind as it is.
-int KassenbuchArt(TKassenbuch buch, int zahlungsart) { return buch == TKassenbuch::Shop && zahlungsart == 5 ? 0 : zahlungsart; }
+int KassenbuchArt(TKassenbuch buch, int zahlungsart) {
+    return IstBarzahlung(buch == TKassenbuch::Shop ? TAbrechnungsKasse::Shop : TAbrechnungsKasse::Gastro, zahlungsart) ? 0 : zahlungsart;
+}
 
 struct TBelegStand {
     int Zeilen = 0;
@@ -75,7 +78,7 @@ void AendereUnsigniert(const TStornoQuelle& q, int alt, int neu, const TBelegSta
         .Param(QStringLiteral("pbarverkauf"), q.Nummer)
         .Param(QStringLiteral("palt"), alt);
     if (gastro)
-        u.Param(QStringLiteral("pBarBetrag2"), neu == 0 ? RoundToCents(stand.Gesamt) : 0.0);
+        u.Param(QStringLiteral("pBarBetrag2"), IstBarzahlung(TAbrechnungsKasse::Gastro, neu) ? RoundToCents(stand.Gesamt) : 0.0);
     if (u.ExecSQL() != stand.Zeilen)
         throw ETestException(kZahlungsartVeraltet);
     w.Zeilen = stand.Zeilen;

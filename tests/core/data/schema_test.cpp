@@ -341,13 +341,13 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     QList<int> all;
     for (int i = 1; i <= 43; ++i)
         all << i;
-    // The closings' moment in both receipt tables, the TSE record in the retail cash book and the markers of a
-    // retail receipt line; the archives and the restaurant's cash book this old file does not have, so the
-    // schema makes them whole.
-    all << 44 << 46 << 48 << 52;
+    // The closings' moment in both receipt tables, the TSE record in the retail cash book, the markers of a
+    // retail receipt line and the till of a retail cash-book row; the archives and the restaurant's cash book
+    // this old file does not have, so the schema makes them whole.
+    all << 44 << 46 << 48 << 52 << 54;
     EXPECT_EQ(AddMissingColumns(db), all);
     for (const char* sql : {"select KassenbuchBis from Barverkaeufe", "select KassenbuchBis from BarverkaeufeGastro",
-                            "select JWSString from KassenbuchShop", "select Info from Barverkaeufe"})
+                            "select JWSString from KassenbuchShop", "select Info from Barverkaeufe", "select Kassa from KassenbuchShop"})
         EXPECT_NO_THROW(TQuery(db, QString::fromLatin1(sql)).Open()) << sql;
     // An older file is not yet marked as having its invoice sums complete: the upkeep looks through it once.
     TQuery e(db, QStringLiteral("select RechnungssummenErgaenzt from Einstellungen"));
@@ -669,6 +669,8 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            // the cash book a closing counted, the TSE record of a cash movement
                                            QStringLiteral("Barverkaeufe.KassenbuchBis"), QStringLiteral("BarverkaeufeGastro.KassenbuchBis"),
                                            QStringLiteral("KassenbuchShop.JWSString"), QStringLiteral("KassenbuchGastro.JWSString"),
+                                           // the till whose drawer a cash-book row moved
+                                           QStringLiteral("KassenbuchShop.Kassa"), QStringLiteral("KassenbuchGastro.Kassa"),
                                            // the keyed line's markers of a retail receipt line
                                            QStringLiteral("Barverkaeufe.Info")};
         const QStringList schema = SchemaColumns(table, teil);

@@ -1,5 +1,6 @@
 #include "core/exceptions.h"
 #include "core/rules/datenaustausch.h"
+#include "tills/fiscal/abrechnungssummen.h"
 #include "tills/fiscal/belegfiskal.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,22 @@ TBelegSummen Summen(double mwstA, double nettoA, double mwstB, double nettoB, do
     return s;
 }
 } // namespace
+
+// One payment kind per receipt: what moved cash through the drawer. The shop's credit note (5) is paid out in
+// cash; the restaurant's kind 5 is "SONST", no cash.
+TEST(Belegfiskal, CashIsCashAndTheShopsCreditNoteIsPaidInCash) {
+    const struct {
+        TAbrechnungsKasse kasse;
+        int zahlungsart;
+        bool bar;
+    } faelle[] = {
+        {TAbrechnungsKasse::Shop, 0, true},    {TAbrechnungsKasse::Shop, 1, false},  {TAbrechnungsKasse::Shop, 2, false},
+        {TAbrechnungsKasse::Shop, 4, false},   {TAbrechnungsKasse::Shop, 5, true},   {TAbrechnungsKasse::Shop, 6, false},
+        {TAbrechnungsKasse::Gastro, 0, true},  {TAbrechnungsKasse::Gastro, 5, false}, {TAbrechnungsKasse::Gastro, 1, false},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(IstBarzahlung(f.kasse, f.zahlungsart), f.bar) << static_cast<int>(f.kasse) << "/" << f.zahlungsart;
+}
 
 TEST(Belegfiskal, TheProcessDataOfATseReceipt) {
     const struct {
@@ -44,12 +61,15 @@ TEST(Belegfiskal, TheProcessDataOfATseReceipt) {
         // A class without a slot is refused only when it carries an amount.
         {"C at 16 % without an amount", Summen(1.90, 10.00, 0, 0), Saetze(19, 7, 16, 0), 11.90, 0,
          "Beleg^11.90_0.00_0.00_0.00_0.00^11.90:Bar"},
-        {"a credit note", Summen(-1.90, -10.00, 0, 0), Saetze(19, 7, 10.7, 0), -11.90, 5, "Beleg^-11.90_0.00_0.00_0.00_0.00^-11.90:Unbar"},
+        // The shop's credit note is paid out in cash: the TSE signs the cash that left the drawer.
+        {"a credit note", Summen(-1.90, -10.00, 0, 0), Saetze(19, 7, 10.7, 0), -11.90, 5, "Beleg^-11.90_0.00_0.00_0.00_0.00^-11.90:Bar"},
+        {"an invoice", Summen(1.90, 10.00, 0, 0), Saetze(19, 7, 10.7, 0), 11.90, 4, "Beleg^11.90_0.00_0.00_0.00_0.00^11.90:Unbar"},
         {"nothing", Summen(0, 0, 0, 0), Saetze(19, 7, 10.7, 0), 0, 0, "Beleg^0.00_0.00_0.00_0.00_0.00^0.00:Bar"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
-        EXPECT_EQ(TseProzessdaten(f.summen, f.saetze, f.gesamt, f.zahlungsart), QString::fromLatin1(f.erwartet));
+        EXPECT_EQ(TseProzessdaten(f.summen, f.saetze, f.gesamt, IstBarzahlung(TAbrechnungsKasse::Shop, f.zahlungsart)),
+                  QString::fromLatin1(f.erwartet));
     }
 }
 
@@ -69,7 +89,7 @@ TEST(Belegfiskal, AnAmountWithoutASlotRefusesTheReceipt) {
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         try {
-            TseProzessdaten(f.summen, f.saetze, f.summen.Gesamtbetrag, 0);
+            TseProzessdaten(f.summen, f.saetze, f.summen.Gesamtbetrag, true);
             ADD_FAILURE() << "signed";
         } catch (const ETestException& e) {
             EXPECT_TRUE(e.Message().contains(QLatin1String(f.meldung))) << e.Message().toStdString();

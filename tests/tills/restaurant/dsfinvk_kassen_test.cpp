@@ -29,6 +29,7 @@
 #include "tills/rules/barverkaufspeichern.h"
 #include "tills/rules/barverkaufstorno.h"
 #include "tills/rules/bonsummen.h"
+#include "tills/rules/zahlungsartaendern.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,6 +110,9 @@ protected:
         gastro.sw_kassensichv = true;
         gastro.ed_kassenID2 = QStringLiteral("GASTRO1");
         gastro.sw_kassenbuchg = true;
+        shop2 = shop;
+        shop2.Einstellungen1.ed_kassanummer = QStringLiteral("2");
+        shop2.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE2");
     }
     void TearDown() override {
         RegisterKartenbruecke({});
@@ -134,12 +138,12 @@ protected:
         const char* artikel;
         double menge, preis, rabatt = 0;
     };
-    TBarverkaufNummer Shop(TZahlknopf knopf, const QList<TZeile>& zeilen) {
-        const TBarverkaufErgebnis r = ShopVersuch(knopf, zeilen);
+    TBarverkaufNummer Shop(TZahlknopf knopf, const QList<TZeile>& zeilen, int kassa = 1) {
+        const TBarverkaufErgebnis r = ShopVersuch(knopf, zeilen, kassa);
         EXPECT_TRUE(r.Gespeichert) << Meldung();
         return r.Beleg;
     }
-    TBarverkaufErgebnis ShopVersuch(TZahlknopf knopf, const QList<TZeile>& zeilen) {
+    TBarverkaufErgebnis ShopVersuch(TZahlknopf knopf, const QList<TZeile>& zeilen, int kassa = 1) {
         TBonKontext k;
         k.Preisart = 1;  // gross prices, as at a shop till
         ReadMwstSaetze(1, Now(), k.Saetze, Db());
@@ -166,15 +170,21 @@ protected:
         const TBelegSummen summen = SummiereBon(split, k);
         b.Gesamtbetrag = summen.Gesamtbetrag;
         TFiskalLaufzeit f;
-        f.Tse = &shopTse;
-        return SpeichereBarverkauf(b, summen, shop, f, std::nullopt, Db(), 1);
+        f.Tse = &ShopTse(kassa);
+        return SpeichereBarverkauf(b, summen, ShopKasse(kassa), f, std::nullopt, Db(), 1);
     }
-    void ShopStorno(const TBarverkaufNummer& beleg) {
+    void ShopStorno(const TBarverkaufNummer& beleg, int kassa = 1) {
+        SchreibeBarverkaufStorno({1, beleg.Periode, beleg.Nummer}, Now(), ShopLage(kassa), Db());
+    }
+    TStornoLage ShopLage(int kassa) {
         TStornoLage lage;
-        lage.E = shop;
-        lage.Fiskal.Tse = &shopTse;
-        SchreibeBarverkaufStorno({1, beleg.Periode, beleg.Nummer}, Now(), lage, Db());
+        lage.E = ShopKasse(kassa);
+        lage.Fiskal.Tse = &ShopTse(kassa);
+        return lage;
     }
+    // The firm's second shop till: its own number, TSE client and TSE.
+    TKassenEinstellungen& ShopKasse(int kassa) { return kassa == 2 ? shop2 : shop; }
+    TUhrTse& ShopTse(int kassa) { return kassa == 2 ? shop2Tse : shopTse; }
 
     // ---- the restaurant: lines ordered onto the table, the table settled
 
@@ -229,6 +239,12 @@ protected:
         letzterAbschluss[kasse] = nummer + 1;  // the movements after it belong to the next one
         soll[kasse].Bargeld[QString::number(nummer)] =
             kasse == TAbrechnungsKasse::Shop ? ReadKassenstandShop(1, Db()) : ReadKassenstandGastro(1, Db());
+        Vorfaelle(kasse, 1, nummer, soll[kasse]);
+    }
+    // The business cases beside the sales that the closing's Z report shows.
+    void Vorfaelle(TAbrechnungsKasse kasse, int kassa, int nummer, TKassenSoll& s) {
+        for (const TGeschaeftsvorfall& v : AbschlussGeschaeftsvorfaelle(kasse, 1, kassa, nummer, Db()))
+            s.Vorfaelle << TKassenSoll::TVorfallSoll{QString::number(nummer), v.Typ, v.Satz, v.Brutto, v.Netto, v.Steuer};
     }
 
     // ---- the cash books: what the tills book and what must stand in the export
@@ -326,6 +342,27 @@ protected:
         shop.Zahlungsterminal.sw_terminal_zvt = false;
         gastro.TerminalZvt = false;
         return nummer;
+    }
+
+    // A hand entry at the till `kassa` of the page "Kassenbuch", at a class and its rate.
+    void HandAn(TAbrechnungsKasse kasse, int kassa, bool einlage, const char* vorgang, double brutto, int klasse = 3, double satz = 0) {
+        TKassenbuchHandeintrag e;
+        e.Buch = kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro;
+        e.Einlage = einlage;
+        e.Beleg = QStringLiteral("B-%1").arg(++belege);
+        e.Vorgang = QString::fromUtf8(vorgang);
+        e.Klasse = klasse;
+        e.Satz = satz;
+        e.Brutto = brutto;
+        e.Periode = GetAktuellePeriode(kasse == TAbrechnungsKasse::Shop ? baBarverkauf : baBarverkaufGastro, 1, Db());
+        e.Datum = Now();
+        e.Kassa = kassa;
+        TKassenTseLage l = Tse(kasse);
+        if (kasse == TAbrechnungsKasse::Shop) {
+            l.Tse = &ShopTse(kassa);
+            l.ClientID = ShopKasse(kassa).KassenSichV.ed_kassenID2;
+        }
+        ASSERT_TRUE(BucheKassenbuchHandeintrag(e, l, 1, Db())) << Meldung();
     }
 
     // Two days at both tills; with `ausfall` each till's TSE fails on the second day (TseFaelltAus).
@@ -443,8 +480,8 @@ protected:
     }
 
     std::unique_ptr<FixedClock> uhr;
-    TUhrTse shopTse, gastroTse;
-    TKassenEinstellungen shop;
+    TUhrTse shopTse, gastroTse, shop2Tse;
+    TKassenEinstellungen shop, shop2;
     TGastroAbrechnungsOptionen gastro;
     TBarverkaufNummer karte;
     TGastroAbrechnungsErgebnis gastroBar;
@@ -629,6 +666,146 @@ TEST_P(DsfinvkKassenTest, TheIndexIsValidAgainstThePublishedDtd) {
                                         QDir(ordner.path()).filePath(QStringLiteral("index.xml"))});
     ASSERT_TRUE(x.waitForFinished(60000));
     EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+}
+
+// One payment kind per receipt and each till's own drawer: at two shop tills of one firm (each with its opening
+// cash and a deposit) a credit note paid out in cash, a storno, a credit note cancelled, a card receipt changed to
+// cash and a cash receipt changed to a card; the restaurant pays for bread out of its drawer (15.00 at 7 %).
+// Each till's closing holds the cash of its own drawer: its Z report's "Kassensoll", its export's cash and the
+// cash book's level of that till agree, and the two tills' cash make up the firm's cash book. The credit note is
+// cash in the TSE's signed process data, in datapayment.csv, payment.csv and the closing's cash.
+TEST_P(DsfinvkKassenTest, EachTillsCashIsItsOwnDrawerAndACreditNoteIsCashEverywhere) {
+    const QDate tag(2021, 1, 4);
+    const auto uhr = [&](int h, int m) { Uhr(tag, QTime(h, m)); };
+    uhr(9, 0);
+    ASSERT_EQ(BucheAnfangsbestand(100, true, false, 1, Db(), 1), 1);
+    ASSERT_EQ(BucheAnfangsbestand(60, true, false, 1, Db(), 2), 1);
+    uhr(10, 0);
+    Shop(TZahlknopf::Bargeld, {{"KAFFEE", 2, 3.50}});
+    uhr(10, 5);
+    const TBarverkaufNummer gutschrift = Shop(TZahlknopf::Gutschrift, {{"HONIG", -1, 3.49}});
+    uhr(10, 10);
+    ShopStorno(Shop(TZahlknopf::Bargeld, {{"BROT", 2, 2.14}}));
+    uhr(10, 15);
+    const TBarverkaufNummer zurueck = Shop(TZahlknopf::Gutschrift, {{"TORTE", -1, 4.20}});
+    uhr(10, 16);
+    ShopStorno(zurueck);
+    uhr(10, 20);
+    // changed after the sale: a card receipt to cash, a cash receipt to a credit card (each recorded by the TSE,
+    // so a storno and a new receipt replace it)
+    const TBarverkaufNummer karte = Shop(TZahlknopf::Bankomat, {{"TORTE", 1, 4.20}});
+    const TBarverkaufNummer bar = Shop(TZahlknopf::Bargeld, {{"KAFFEE", 1, 3.50}});
+    uhr(10, 25);
+    ASSERT_TRUE(AendereZahlungsart({1, karte.Periode, karte.Nummer}, 1, 0, ShopLage(1), Now(), Db()).Signiert);
+    ASSERT_TRUE(AendereZahlungsart({1, bar.Periode, bar.Nummer}, 0, 2, ShopLage(1), Now(), Db()).Signiert);
+    uhr(11, 0);
+    Shop(TZahlknopf::Bargeld, {{"TORTE", 2, 4.20}}, 2);
+    Shop(TZahlknopf::Kreditkarte, {{"HONIG", 1, 8.90}}, 2);
+    uhr(11, 10);
+    HandAn(TAbrechnungsKasse::Shop, 2, true, "Einzahlung", 20);
+    uhr(11, 20);
+    HandAn(TAbrechnungsKasse::Shop, 1, true, "Privateinlage", 30);
+    uhr(12, 0);
+    Tisch(TGastroZahlknopf::Bar, {{"BIER", 2, 4.50}, {"SCHNITZEL", 1, 14.90}});
+    uhr(12, 30);
+    HandAn(TAbrechnungsKasse::Gastro, 1, false, "Einkauf Brot", 15.00, 1, 7);
+
+    // The credit note is cash where the TSE signed it.
+    EXPECT_TRUE(QrTexte(TAbrechnungsKasse::Shop).value(QString::number(gutschrift.Nummer)).contains(QLatin1String("^-3.49:Bar;")));
+
+    uhr(20, 0);
+    struct TTill {
+        TAbrechnungsKasse kasse;
+        int kassa;
+        const char* id;
+        double bar;  // opening cash, cash sales, credit notes paid out, deposits
+    };
+    const TTill kassen[] = {{TAbrechnungsKasse::Shop, 1, "KASSE1", 100 + 7.00 - 3.49 + 4.20 + 30},
+                            {TAbrechnungsKasse::Shop, 2, "KASSE2", 60 + 8.40 + 20},
+                            {TAbrechnungsKasse::Gastro, 1, "GASTRO1", 9.00 + 14.90 - 15.00}};
+    QMap<QString, TKassenSoll> sollJe;
+    for (const TTill& k : kassen) {
+        TTagesabrechnungAuftrag a;
+        a.Firma = 1;
+        a.Kassa = k.kassa;
+        a.Datum = Now();
+        a.SteuerID = Firmenzeile(QString::fromLatin1(k.id));
+        a.Kasse = k.kasse;
+        const TTagesabrechnung z = SchreibeTagesabrechnung(a, Db());
+        ASSERT_GT(z.Nummer, 0);
+        // the Z report's cash: opening cash − withdrawals + deposits, the cash sales among them
+        const double kassensoll = RoundToCents(z.Kasse.Anfangsbestand - z.Kasse.Entnahmen + z.Kasse.Einlagen);
+        EXPECT_NEAR(kassensoll, k.bar, 0.001) << k.id;
+        const double stand = k.kasse == TAbrechnungsKasse::Shop ? ReadKassenstandShop(1, Db(), k.kassa) : ReadKassenstandGastro(1, Db(), k.kassa);
+        EXPECT_NEAR(stand, k.bar, 0.001) << k.id;
+        sollJe[QString::fromLatin1(k.id)].Bargeld[QString::number(z.Nummer)] = kassensoll;
+        TKassenSoll& s = sollJe[QString::fromLatin1(k.id)];
+        const QString znr = QString::number(z.Nummer);
+        Vorfaelle(k.kasse, k.kassa, z.Nummer, s);
+        if (k.kasse == TAbrechnungsKasse::Shop) {
+            s.Bewegungen << TKassenSoll::TBewegungSoll{znr, QStringLiteral("Anfangsbestand"), k.kassa == 1 ? 100.0 : 60.0};
+            s.Bewegungen << (k.kassa == 1 ? TKassenSoll::TBewegungSoll{znr, QStringLiteral("Privateinlage"), 30}
+                                          : TKassenSoll::TBewegungSoll{znr, QStringLiteral("Einzahlung"), 20});
+        } else {
+            s.Bewegungen << TKassenSoll::TBewegungSoll{znr, QStringLiteral("Auszahlung"), -15};
+        }
+    }
+    // The restaurant's Z report shows the bread as a payout at 7 % with its input VAT, apart from the output VAT of
+    // its sales at 7 %.
+    {
+        const QList<TKassenSoll::TVorfallSoll> v = sollJe.value(QStringLiteral("GASTRO1")).Vorfaelle;
+        ASSERT_EQ(v.size(), 1);
+        EXPECT_EQ(v.first().Typ, QStringLiteral("Auszahlung"));
+        EXPECT_EQ(v.first().Satz, 7.0);
+        EXPECT_NEAR(v.first().Brutto, -15.00, 0.001);
+        EXPECT_NEAR(v.first().Netto, -14.02, 0.001);
+        EXPECT_NEAR(v.first().Steuer, -0.98, 0.001);
+    }
+    // The firm's cash book is the two shop tills' drawers.
+    EXPECT_NEAR(ReadKassenstandShop(1, Db()), kassen[0].bar + kassen[1].bar, 0.001);
+
+    for (const TTill& k : kassen) {
+        SCOPED_TRACE(k.id);
+        QTemporaryDir ordner;
+        ASSERT_TRUE(ordner.isValid());
+        TDsfinvAuftrag a = Auftrag(k.kasse, ordner.path());
+        a.Von = a.Bis = tag;
+        a.Kassa = a.KassenFilter = k.kassa;
+        a.KassenID = QString::fromLatin1(k.id);
+        SchreibeDsfinvExport(a, Db());
+        const TBefund b = PruefeDsfinv(ordner.path(), QrTexte(k.kasse), sollJe.value(QString::fromLatin1(k.id)));
+        ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+        // one cash line per closing in payment.csv: the credit notes stand in it, not beside it
+        QStringList zahlarten;
+        for (const TSatz& s : b.Dateien.value("payment.csv"))
+            zahlarten << s.value("ZAHLART_TYP") + '=' + s.value("Z_ZAHLART_BETRAG");
+        const QString barText = QString::number(k.bar, 'f', 2);
+        EXPECT_TRUE(zahlarten.contains(QStringLiteral("Bar=") + barText)) << zahlarten.join(' ').toStdString();
+        EXPECT_EQ(b.Dateien.value("cashpointclosing.csv").value(0).value("Z_SE_BARZAHLUNGEN"), barText);
+        if (k.kasse == TAbrechnungsKasse::Gastro) {
+            // sales at 7 %: the output VAT of the Z report's sums; the payout stands beside them
+            const TAbrechnungSummen z = SumTagesabrechnung(1, 1, b.Dateien.value("cashpointclosing.csv").value(0).value("Z_NR").toInt(),
+                                                           TZahlartFilter::Alle(), TAbrechnungsKasse::Gastro, Db());
+            QStringList zweier;
+            for (const TSatz& s : b.Dateien.value("businesscases.csv"))
+                if (s.value("UST_SCHLUESSEL") == "2")
+                    zweier << s.value("GV_TYP") + '=' + s.value("Z_UST");
+            EXPECT_EQ(zweier, (QStringList{QStringLiteral("Umsatz=") + DsfinvBetrag5(z.MwstB), QStringLiteral("Auszahlung=-0.98000")}));
+        }
+        if (k.kassa == 1 && k.kasse == TAbrechnungsKasse::Shop) {
+            const QList<TSatz> zahlung = Wo(b.Dateien.value("datapayment.csv"), "BON_ID", QString::number(gutschrift.Nummer));
+            ASSERT_EQ(zahlung.size(), 1);
+            EXPECT_EQ(zahlung.first().value("ZAHLART_TYP"), QStringLiteral("Bar"));
+            EXPECT_EQ(zahlung.first().value("ZAHLWAEH_BETRAG"), QStringLiteral("-3.49"));
+        }
+        if (XmllintDa()) {
+            QProcess x;
+            x.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--dtdvalid"), GdpduDtdPfad(),
+                                                QDir(ordner.path()).filePath(QStringLiteral("index.xml"))});
+            ASSERT_TRUE(x.waitForFinished(60000));
+            EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, DsfinvkKassenTest, AllDialects(), DialectParamName);

@@ -11,6 +11,7 @@
 #include "core/rules/prices.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
+#include "tills/fiscal/kassenbuch.h"
 #include "tills/gastrobelege.h"
 #include "tills/restaurant/gastroberichtsdruck.h"
 
@@ -96,6 +97,41 @@ TEST_P(GastroBerichtsdruckTest, TheXReportSumsTheOpenDayByGroupKindAndClass) {
     EXPECT_TRUE(text.contains(QLatin1String("Summen Verkauf: 15,96 3,04 19,00"))) << text.toStdString();
     // Without the cash book the cash block is not printed.
     EXPECT_FALSE(text.contains(QLatin1String("Kassensoll:")));
+}
+
+// Bread paid out of the drawer at 7 % is a payout with its input VAT: the report shows it as a business case
+// of its rate beside the sales, whose VAT by class stays the sales' own; a deposit at 0 % stands beside it, and
+// what another till's drawer moved stays out.
+TEST_P(GastroBerichtsdruckTest, TheXReportShowsPayoutsAndDepositsByBusinessCaseAndRate) {
+    const QDateTime t(QDate(2025, 1, 1), QTime(12, 0));
+    Speichere(1, t, 0, {{"BIER", 2, 4.0}});
+    const auto buche = [&](int kassa, bool einlage, const char* vorgang, double brutto, int klasse, double satz) {
+        TKassenbuchHandeintrag e;
+        e.Buch = TKassenbuch::Gastro;
+        e.Einlage = einlage;
+        e.Vorgang = QString::fromUtf8(vorgang);
+        e.Klasse = klasse;
+        e.Satz = satz;
+        e.Brutto = brutto;
+        e.Datum = t.addSecs(600);
+        e.Kassa = kassa;
+        ASSERT_TRUE(BucheKassenbuchHandeintrag(e, TKassenTseLage(), 1, Db()));
+    };
+    buche(1, false, "Einkauf Brot", 15.00, 1, 7);
+    buche(1, true, "Privateinlage", 50.00, 3, 0);
+    buche(2, false, "Einkauf Brot", 99.00, 1, 7);
+    TGastroAbrechnungsdruck d;
+    d.O = o;
+    d.Auswahl.Firma = 1, d.Auswahl.Kassa = 1;
+    d.Ziel = Pdf(QStringLiteral("x"));
+    TReport r(QStringLiteral("rp_tagesabrechnung"));
+    ASSERT_TRUE(DruckeGastroTagesabrechnung(r, d, Db()));
+    const QString text = Text(d.Ziel.PdfDatei);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Geschäftsvorfälle neben dem Verkauf: Auszahlung 7,00% -0,98 -15,00 Privateinlage 0,00% 0,00 50,00")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("99,00")));
+    // the sales' VAT: 8.00 at 19 %, no input VAT in it
+    EXPECT_TRUE(text.contains(QLatin1String("Summen Verkauf: 6,72 1,28 8,00"))) << text.toStdString();
 }
 
 TEST_P(GastroBerichtsdruckTest, TheZReportCountsTheClosingsCashBlockWithAndWithoutCashSales) {

@@ -90,7 +90,7 @@ protected:
         s.NettoA = RoundToCents(brutto / 1.2);
         s.MwstA = RoundToCents(brutto - s.NettoA);
         s.Gesamtbetrag = brutto;
-        PostKassenbuchGastroEinnahme({1, 20250101, nummer, zahlungsart, zeit, s, QStringLiteral("Kassenverkauf")}, Db());
+        PostKassenbuchGastroEinnahme({1, 20250101, nummer, zahlungsart, zeit, s, QStringLiteral("Kassenverkauf"), 1}, Db());
     }
     // A hand entry as the waiter makes it.
     void Erfasse(bool einlage, const QString& beleg, int satzIndex, double brutto) {

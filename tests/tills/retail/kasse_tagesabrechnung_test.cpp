@@ -311,6 +311,32 @@ TEST_P(KasseTagesabrechnungTest, APrintOnThePrinterAsksForThePrinterWhenTheSetti
     EXPECT_FALSE(gefragt);
 }
 
+// A credit note is paid out of the drawer: the Z report counts it among the cash sales ("Barverkauf"), as the cash
+// book holds it, instead of as a negative deposit; the cash the till should hold is the same.
+TEST_P(KasseTagesabrechnungTest, ACreditNotePaidInCashIsACashSaleOfTheZReport) {
+    RV_REQUIRE_UNRTF();
+    Vorlagen();
+    Speichere(QStringLiteral("sw_kassenbuch.checked"), true);
+    Oeffne();
+    const QString ordner = Ablage();
+    Beleg(17, Am(15, 9), 11.9);
+    Beleg(18, Am(15, 9, 10), -3.49, 5, 1, 1);
+    Kassenzeile(Am(14), 100, 0);
+    Kassenzeile(Am(15, 9), 11.9, 0);
+    Kassenzeile(Am(15, 9, 10), -3.49, 0);
+    kasse->pc_main->setCurrentIndex(0);
+    kasse->pc_main->setCurrentWidget(kasse->ts_tagesabrechnung);
+    kasse->Einstellungen3().cb_bondrucktagesabrechnungen->setChecked(false);
+    prompts->Expect(QStringLiteral("RTF wurde in"));
+    T().btn_tagesabrechnung->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    ASSERT_EQ(Dateien(ordner).size(), 1);
+    const QString text = RtfText(QDir(ordner).filePath(Dateien(ordner).first())).simplified();
+    for (const char* teil : {"BARZAHLUNG", "GUTSCHRIFT", "Anfangsbestand: 100,00", "Entnahmen: 0,00", "Einlagen: 0,00", "Barverkauf: 8,41",
+                             "Kassensoll: 108,41"})
+        EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
+}
+
 TEST_P(KasseTagesabrechnungTest, TheDayClosingPrintsAreReadBack) {
     RV_REQUIRE_TOOL("pdftotext");
     RV_REQUIRE_UNRTF();

@@ -169,7 +169,7 @@ TEST(Bonsummen, ShownStoredAndSignedAgreeForEveryLine) {
                     ASSERT_EQ(GastroZeilenBetrag(preis, menge, rabatt, 0), *zeile) << fall();
                     ASSERT_EQ(BetragInCent(s.Gesamtbetrag), cent) << fall();
                     // Signed: the TSE's five amounts make its total, which is the total shown.
-                    const auto [klassen, gesamt] = TseCent(TseProzessdaten(s, saetze, RoundToCents(s.Gesamtbetrag), 0));
+                    const auto [klassen, gesamt] = TseCent(TseProzessdaten(s, saetze, RoundToCents(s.Gesamtbetrag), true));
                     ASSERT_EQ(gesamt, cent) << fall();
                     ASSERT_EQ(klassen, cent) << fall();
                     // RKSV: the classes' gross amounts and the turnover counter.
@@ -191,7 +191,7 @@ TEST(Bonsummen, ShownStoredAndSignedAgreeForEveryLine) {
     EXPECT_EQ(*BonZeilenGesamt(3.10, 1, 5, 0, QString()), 2.95);
     const TBelegSummen zwei = SummiereBon({SplitBonZeile(2.70, 1, 5, a, k), SplitBonZeile(3.10, 1, 5, a, k)}, k);
     EXPECT_EQ(zwei.Gesamtbetrag, 5.52);
-    EXPECT_EQ(TseProzessdaten(zwei, saetze, zwei.Gesamtbetrag, 0), QStringLiteral("Beleg^5.52_0.00_0.00_0.00_0.00^5.52:Bar"));
+    EXPECT_EQ(TseProzessdaten(zwei, saetze, zwei.Gesamtbetrag, true), QStringLiteral("Beleg^5.52_0.00_0.00_0.00_0.00^5.52:Bar"));
 }
 
 // With five cents of every amount the line, the quick sum and the split still agree.
