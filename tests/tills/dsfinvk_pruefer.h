@@ -258,6 +258,11 @@ struct TKassenSoll {
         double Betrag = 0;
     };
     QList<TBewegungSoll> Bewegungen;
+    // The transactions the TSE's own log holds for these closings: each stands in transactions_tse.csv.
+    QList<qint64> TseTransaktionen;
+    // The export holds whole consecutive closings of the till: every receipt has its start and end, and the
+    // receipts are numbered without a gap.
+    bool Vollstaendig = false;
 };
 
 // Reads the files of `ordner` with its index.xml and checks them against the published set, the index and
@@ -673,6 +678,29 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
         if (datenzahlungTyp(*gefunden) != "Bar")
             b.Fehler << "datapayment.csv: Bewegung " + Bon(*gefunden) + " nicht bar";
         offen.erase(gefunden);
+    }
+
+    QSet<qint64> exportiert;
+    for (const TSatz& s : b.Dateien.value("transactions_tse.csv"))
+        if (!s.value("TSE_TANR").isEmpty())
+            exportiert << s.value("TSE_TANR").toLongLong();
+    for (const qint64 nr : kasse.TseTransaktionen)
+        if (!exportiert.contains(nr))
+            b.Fehler << QStringLiteral("transactions_tse.csv: die TSE-Transaktion %1 aus dem Log der TSE fehlt").arg(nr);
+    if (kasse.Vollstaendig) {
+        QList<qint64> nummern;
+        for (const TSatz& s : b.Dateien.value("transactions.csv")) {
+            if (s.value("BON_START").isEmpty() || s.value("BON_ENDE").isEmpty())
+                b.Fehler << "transactions.csv: Beleg " + Bon(s) + " ohne BON_START/BON_ENDE";
+            bool zahl = false;
+            const qint64 nr = s.value("BON_ID").toLongLong(&zahl);
+            if (zahl)
+                nummern << nr;
+        }
+        std::sort(nummern.begin(), nummern.end());
+        for (qsizetype i = 1; i < nummern.size(); ++i)
+            if (nummern.at(i) != nummern.at(i - 1) + 1)
+                b.Fehler << QStringLiteral("transactions.csv: Belegnummern springen von %1 auf %2").arg(nummern.at(i - 1)).arg(nummern.at(i));
     }
     return b;
 }
