@@ -357,10 +357,10 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
             QSet<QString> da;
             for (const TSatz& s : b.Dateien.value(ziel))
                 da << schluessel(s, f.Spalten);
-            // An empty value refers to nothing (a receipt without TSE names no TSE).
+            // Every row: an empty value names no row of the other table either, and an audit tool's relation
+            // check takes it as the dangling key it is (a receipt without TSE still names the till's TSE).
             for (const TSatz& s : b.Dateien.value(it.key()))
-                if (!std::any_of(f.Spalten.begin(), f.Spalten.end(), [&](const QString& sp) { return s.value(sp).isEmpty(); }) &&
-                    !da.contains(schluessel(s, f.Spalten)))
+                if (!da.contains(schluessel(s, f.Spalten)))
                     b.Fehler << it.key() + ": " + schluessel(s, f.Spalten) + " fehlt in " + ziel;
         }
     }
@@ -606,13 +606,22 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
     // TSE fields are those of the stored QR text; the receipt's times are its transaction's, and the process
     // data the TSE signed are the receipt's own takings by rate and its payment.
     static const QMap<QString, int> kSlot{{"1", 0}, {"11", 0}, {"2", 1}, {"12", 1}, {"3", 2}, {"4", 3}, {"6", 4}, {"5", 4}};
+    // Every transaction has its start and end, the TSE's or, where the TSE recorded nothing, its own.
+    for (const TSatz& s : b.Dateien.value("transactions.csv"))
+        if (s.value("BON_START").isEmpty() || s.value("BON_ENDE").isEmpty() || s.value("BON_START") > s.value("BON_ENDE"))
+            b.Fehler << "transactions.csv: " + Bon(s) + " hat BON_START/BON_ENDE " + s.value("BON_START") + "/" + s.value("BON_ENDE");
     for (const TSatz& s : b.Dateien.value("transactions_tse.csv")) {
         const TSatz beleg = bon.value(Bon(s));
-        if (s.value("TSE_TA_FEHLER") == "ohne TSE") {
-            if (!s.value("TSE_ID").isEmpty() || !s.value("TSE_TA_VORGANGSDATEN").isEmpty())
-                b.Fehler << "transactions_tse.csv: Beleg ohne TSE mit TSE-Daten " + Bon(s);
+        // without a TSE record only the failure stands: "ohne TSE" (none asked) or "TSE ausgefallen"
+        if (s.value("TSE_TA_FEHLER") == "ohne TSE" || s.value("TSE_TA_FEHLER") == "TSE ausgefallen") {
+            for (const char* spalte : {"TSE_TANR", "TSE_TA_START", "TSE_TA_ENDE", "TSE_TA_VORGANGSART", "TSE_TA_SIGZ", "TSE_TA_SIG",
+                                       "TSE_TA_VORGANGSDATEN"})
+                if (!s.value(spalte).isEmpty())
+                    b.Fehler << "transactions_tse.csv: Beleg ohne TSE mit " + QString::fromLatin1(spalte) + " " + Bon(s);
             continue;
         }
+        if (!s.value("TSE_TA_FEHLER").isEmpty())
+            b.Fehler << "transactions_tse.csv: " + Bon(s) + " mit TSE-Daten und dem Fehler " + s.value("TSE_TA_FEHLER");
         if (beleg.value("BON_START") != Ortszeit(s.value("TSE_TA_START")) || beleg.value("BON_ENDE") != Ortszeit(s.value("TSE_TA_ENDE")))
             b.Fehler << "transactions.csv: BON_START/BON_ENDE " + beleg.value("BON_START") + "/" + beleg.value("BON_ENDE") +
                             " statt der TSE-Zeiten " + s.value("TSE_TA_START") + "/" + s.value("TSE_TA_ENDE");
@@ -625,6 +634,13 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
                                   s.value("TSE_TA_VORGANGSART"), s.value("TSE_TA_SIGZ"), s.value("TSE_TA_SIG"), s.value("TSE_TA_VORGANGSDATEN")};
             if (soll != ist)
                 b.Fehler << "transactions_tse.csv: Beleg " + s.value("BON_ID") + " " + ist.join(',') + " statt " + soll.join(',');
+        }
+        // an aborted receipt: the TSE signed no amount and no payment, and the receipt has none
+        if (beleg.value("BON_TYP") == "AVBelegabbruch") {
+            if (s.value("TSE_TA_VORGANGSDATEN") != "AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^" || !gleich(Wert(beleg.value("UMS_BRUTTO")), 0))
+                b.Fehler << "transactions_tse.csv: Belegabbruch " + Bon(s) + " mit " + s.value("TSE_TA_VORGANGSDATEN") + " / " +
+                                beleg.value("UMS_BRUTTO");
+            continue;
         }
         // "Beleg^a_b_c_d_e^amount:Bar|Unbar"
         const QStringList teile = s.value("TSE_TA_VORGANGSDATEN").split('^');

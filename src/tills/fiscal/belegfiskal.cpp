@@ -1,5 +1,6 @@
 #include "tills/fiscal/belegfiskal.h"
 
+#include "core/clock.h"
 #include "core/data/query.h"
 #include "core/exceptions.h"
 #include "tills/fiscal/kassentse.h"
@@ -10,6 +11,7 @@
 
 #include <QLocale>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -193,13 +195,18 @@ QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, in
 }
 
 QString SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
-                         const QSqlDatabase& db, qint64* tseTransaktion, TTseProcessType starttyp, bool karteBelastet) {
+                         const QSqlDatabase& db, qint64* tseTransaktion, TTseProcessType starttyp, bool karteBelastet,
+                         TTseVorgang* begonnen) {
     const QString prozessdaten = TseProzessdaten(beleg.Summen, saetze, beleg.Gesamtbetrag, beleg.Zahlungsart);
     const QString endtyp = TseProzesstyp(ptKassenbeleg);
     TTseAufzeichnung a;
-    const QString ausfall = ZeichneBelegAuf(tse, clientId.trimmed(), TseProzesstyp(starttyp), endtyp, prozessdaten, karteBelastet, a);
-    if (!ausfall.isEmpty())
-        return ausfall;  // the rows keep "A": stored without a TSE record
+    const QString ausfall =
+        ZeichneBelegAuf(tse, clientId.trimmed(), TseProzesstyp(starttyp), endtyp, prozessdaten, karteBelastet, a, begonnen);
+    if (!ausfall.isEmpty()) {
+        // the rows keep "A": stored without a TSE record
+        SpeichereEigeneZeiten(beleg, db);
+        return ausfall;
+    }
     if (tseTransaktion)
         *tseTransaktion = a.Start.TransactionNumber;
     const QString text = TseQrTextDer(a, tse, clientId, endtyp, prozessdaten);
@@ -243,6 +250,21 @@ std::optional<TFiskalMeldung> PruefeFiskalVorKarte(const TFiskalVorKarte& v, con
     return std::nullopt;
 }
 
+std::optional<TFiskalMeldung> BeginneTseVorKarte(TTseVorgang& vorgang, TKassenTse& tse, const QString& clientId, const QString& starttyp,
+                                                 const std::function<QString()>& prozessdaten, const QSqlDatabase& db) {
+    try {
+        BeginneTseVorgang(vorgang, tse, clientId, starttyp, TseProzesstyp(ptKassenbeleg), prozessdaten ? prozessdaten() : QString(), db);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        QString grund = ExceptionMessage(e);
+        // asked again, the TSE's state follows (the till's label shows it)
+        if (const QString stand = tse.Abfragen(); !stand.isEmpty())
+            grund += QStringLiteral(" (") + stand + QLatin1Char(')');
+        return TFiskalMeldung{kWegenTse + QLatin1Char('\r') + grund + QLatin1Char('\r') + kKarteNichtBelastet,
+                              QString(kWegenTse + QLatin1Char(' ') + grund).replace(QLatin1Char('\r'), QLatin1Char(' '))};
+    }
+}
+
 TFiskalMeldung FiskalAusfallMeldung(bool rksv, int nummer, const QString& betrag, const QString& grund) {
     const QString art = rksv ? QStringLiteral("Die Signatureinrichtung ist ausgefallen") : QStringLiteral("Die TSE ist ausgefallen");
     const QString gespeichert = rksv ? QStringLiteral("mit \"Sicherheitseinrichtung ausgefallen\" signiert")
@@ -269,4 +291,9 @@ void SpeichereTseZeiten(const TFiskalBeleg& beleg, qint64 start, qint64 ende, co
         throw ETestException(QStringLiteral("Die TSE-Zeiten konnten nicht gespeichert werden: Beleg %1-%2 nicht gefunden!")
                                  .arg(beleg.Periode)
                                  .arg(beleg.Nummer));
+}
+
+void SpeichereEigeneZeiten(const TFiskalBeleg& beleg, const QSqlDatabase& db, TBonTabelle tabelle) {
+    const qint64 start = beleg.Erfassung.toSecsSinceEpoch();
+    SpeichereTseZeiten(beleg, start, std::max(start, Now().toSecsSinceEpoch()), db, tabelle);
 }

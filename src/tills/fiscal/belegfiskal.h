@@ -13,6 +13,7 @@
 #include <optional>
 
 class TKassenTse;
+class TTseVorgang;
 
 // The till tables that keep RKSV receipts: the retail till's and the restaurant till's.
 enum class TBonTabelle { Barverkaeufe, BarverkaeufeGastro };
@@ -35,6 +36,9 @@ struct TVorherigerBeleg {
 };
 // A JWS column that marks an unsigned receipt: empty or "A".
 bool IstUnsigniert(const QString& jws);
+// A stored receipt (number above 0) of a till with the TSE on that carries no TSE code was stored while its TSE
+// failed (the card already charged, a storno while the TSE was not ready): both tills print the failure notice on it.
+inline bool OhneTseAufzeichnung(int nummer, const QString& jws) { return nummer > 0 && IstUnsigniert(jws.trimmed()); }
 
 enum TRksvBelegArt { rbNormal = 0, rbStart = 1, rbStorno = 2 };
 
@@ -174,11 +178,13 @@ QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, in
 // later can name it in the activity log.
 // The start and finish times of the transaction go into `hashTransactionItems` and `sig` (SpeichereTseZeiten).
 // `karteBelastet`: the terminal has charged the receipt's card after the TSE answered; a TSE that fails now does
-// not undo the sale: the receipt stays without its TSE record (its JWS columns "A"), as the tills keep a storno
-// or a cash movement while the TSE is not ready, and the result is the TSE's failure (empty when recorded).
+// not undo the sale: the receipt stays without its TSE record (its JWS columns "A", its own times as those of
+// its transaction, SpeichereEigeneZeiten), as the tills keep a storno or a cash movement while the TSE is not
+// ready, and the result is the TSE's failure (empty when recorded). `begonnen`: the transaction started for it
+// before the card was charged, finished here.
 QString SigniereTseBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
                          const QSqlDatabase& db = MainDb(), qint64* tseTransaktion = nullptr,
-                         TTseProcessType starttyp = ptBestellung, bool karteBelastet = false);
+                         TTseProcessType starttyp = ptBestellung, bool karteBelastet = false, TTseVorgang* begonnen = nullptr);
 
 // ---- Before a card is charged ----------------------------------------------------------------------------------
 
@@ -205,6 +211,11 @@ struct TFiskalMeldung {
 // TSE's state the till shows).
 std::optional<TFiskalMeldung> PruefeFiskalVorKarte(const TFiskalVorKarte& v, const QSqlDatabase& db = MainDb());
 
+// Starts the receipt's TSE transaction right after PruefeFiskalVorKarte and before the terminal charges (the
+// save finishes it): empty when it started into `vorgang`, else why the card is not charged.
+std::optional<TFiskalMeldung> BeginneTseVorKarte(TTseVorgang& vorgang, TKassenTse& tse, const QString& clientId, const QString& starttyp,
+                                                 const std::function<QString()>& prozessdaten, const QSqlDatabase& db = MainDb());
+
 // What the cashier and the activity log are told of a receipt stored despite its failed signing device (the
 // amount charged as the till shows it).
 TFiskalMeldung FiskalAusfallMeldung(bool rksv, int nummer, const QString& betrag, const QString& grund);
@@ -217,3 +228,7 @@ inline const QString kSignaturkarteAntwortetNicht = QStringLiteral("Die Signatur
 // receipt has no row.
 void SpeichereTseZeiten(const TFiskalBeleg& beleg, qint64 start, qint64 ende, const QSqlDatabase& db = MainDb(),
                         TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
+// A receipt stored without a TSE record (its TSE failed after the card was charged) carries its own times where
+// those of its transaction stand: from its save time to now. The DSFinV-K export reads them as BON_START and
+// BON_ENDE of a receipt whose TSE failed.
+void SpeichereEigeneZeiten(const TFiskalBeleg& beleg, const QSqlDatabase& db = MainDb(), TBonTabelle tabelle = TBonTabelle::Barverkaeufe);

@@ -161,7 +161,7 @@ const QList<TDsfinvDatei>& Dateien() {
 QString DsfinvAbfrage(const QString& tabelle, TSqlDialect dialekt) {
     const QString ohneIndex = dialekt == TSqlDialect::SQLite ? QStringLiteral("+") : QString();
     return QStringLiteral("select b.Firma, b.Kassa, b.Tagesabrechnung, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, "
-                          "b.Position_X, b.Artikel, b.Menge, b.Preis, b.Rabatt, b.BarBetrag, b.Zahlungsart, b.hashTransactionItems, b.sig, b.Hinweis, "
+                          "b.Position_X, b.Artikel, b.Menge, b.Preis, b.Rabatt, b.BarBetrag, b.Zahlungsart, b.hashTransactionItems, b.sig, b.Erfassung, b.Hinweis, "
                           "b.JWSString, b.NettoABetrag, b.NettoBBetrag, b.NettoCBetrag, b.NettoDBetrag, b.MWSTABetrag, b.MWSTBBetrag, "
                           "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, b.KassenbuchBis, a.Name_AR, "
                           "a.Einheit, g.Artikelgruppe as Warengruppe, g.Name_AG from ") +
@@ -179,9 +179,9 @@ namespace {
 // The columns of DsfinvAbfrage in their order. A line is taken over once by position: a year of lines would
 // otherwise look every column up by name many times over.
 enum TSpalte {
-    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sKassenbuchBis, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
+    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sErfassung, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sKassenbuchBis, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
 };
-const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "KassenbuchBis", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
+const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Erfassung", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "KassenbuchBis", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
 
 struct TZeile {
     // Checks once that the reading returns the columns in the order of TSpalte.
@@ -254,6 +254,9 @@ private:
 
 // The key of what is not taxable: the cash movements booked without VAT (deposits, withdrawals, transit).
 constexpr const char* kNichtSteuerbar = "5";
+// TSE_TA_FEHLER of a transaction the TSE did not record: none was asked, or the one asked failed.
+constexpr const char* kOhneTse = "ohne TSE";
+constexpr const char* kTseAusgefallen = "TSE ausgefallen";
 
 // The amounts of the VAT files in hundred-thousandths, the files' five decimals: their sums are exact, and a
 // receipt's amounts split over its lines add up to the receipt's to the last digit.
@@ -747,9 +750,17 @@ public:
         d.Leer(1);
         d.Ascii(QLatin1StringView("1"));
         d.Ascii(StornoVon(r) ? QLatin1StringView("1") : QLatin1StringView("0"));
-        // The times of the receipt's TSE transaction, written as the closing's time is.
-        d.Feld(DsfinvZeitpunkt(r.S(shashTransactionItems)));
-        d.Feld(DsfinvZeitpunkt(r.S(ssig)));
+        // The times of the receipt's TSE transaction, written as the closing's time is. A receipt the TSE did not
+        // record has its own: those stored when its TSE failed, else its save time.
+        const QString start = DsfinvZeitpunkt(r.S(shashTransactionItems)), ende = DsfinvZeitpunkt(r.S(ssig));
+        QString eigene;
+        if (start.isEmpty() || ende.isEmpty()) {
+            const QDateTime erfassung = DateTimeFromVariant(r.W(sErfassung));
+            if (erfassung.isValid())
+                eigene = DsfinvErstellung(erfassung);
+        }
+        d.Feld(start.isEmpty() ? eigene : start);
+        d.Feld(ende.isEmpty() ? eigene : ende);
         d.Leer(2);
         d.Betrag2(r.F(sBarBetrag));
         d.Leer(9);
@@ -820,7 +831,11 @@ public:
         d.Ende();
     }
     // The TSE fields of the receipt's QR text "V0;client;type;data;transaction;counter;start;end;…;signature;…".
-    static void TransaktionTse(TDateiSchreiber& d, const QVariant& bon, const QString& qr, const QByteArray& kopf) {
+    // Without one, `fehler` says why under TSE_TA_FEHLER. TSE_ID names the till's TSE as tse.csv does in
+    // every closing, also where it recorded nothing: index.xml declares it a key of Stamm_TSE, and an empty
+    // key would point nowhere.
+    static void TransaktionTse(TDateiSchreiber& d, const QVariant& bon, const QString& qr, const QByteArray& kopf,
+                               QLatin1StringView fehler = QLatin1StringView(kOhneTse)) {
         d.Felder(kopf);
         d.Wert(bon);
         if (qr.size() > 20) {
@@ -840,11 +855,17 @@ public:
             // The process data the TSE signed.
             d.Feld(t[3].trimmed());
         } else {
-            d.Leer(7);
-            d.Ascii(QLatin1StringView("ohne TSE"));
+            d.Ascii(QLatin1StringView("1"));
+            d.Leer(6);
+            d.Ascii(fehler);
             d.Leer(1);
         }
         d.Ende();
+    }
+    // Why a receipt has no TSE data: stored while its TSE failed (it then carries its own times), or recorded
+    // without a TSE at all.
+    static QLatin1StringView OhneTseGrund(const TZeile& r) {
+        return QLatin1StringView(r.S(shashTransactionItems).trimmed().isEmpty() ? kOhneTse : kTseAusgefallen);
     }
 
     // ---- The files of the closings.
@@ -1863,7 +1884,8 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     gezaehlt(dTransactions);
                     w.Zahlung(datei(dDatapayment), r, z.Kopf);
                     gezaehlt(dDatapayment);
-                    TZeilenschreiber::TransaktionTse(datei(dTransactionsTse), r.W(sBarverkauf_nr), r.S(sJWSString), z.Kopf);
+                    TZeilenschreiber::TransaktionTse(datei(dTransactionsTse), r.W(sBarverkauf_nr), r.S(sJWSString), z.Kopf,
+                                                     TZeilenschreiber::OhneTseGrund(r));
                     gezaehlt(dTransactionsTse);
                 }
                 betraege.Zeile(r, art, arten);

@@ -498,10 +498,8 @@ QSqlDatabase SpeicherDb() {
 
 // Every transaction goes through the journal (tse_journal.h): what an earlier one left is settled first, this
 // one is noted before the TSE starts it, and its note goes with the commit of what it records.
-void Zeichne(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp, const QString& prozessdaten,
-             TTseAufzeichnung& a) {
-    const QString client = clientId.trimmed();
-    const QSqlDatabase db = SpeicherDb();
+TTseNotiz Starte(TKassenTse& tse, const QString& client, const QString& starttyp, const QString& endtyp, const QString& prozessdaten,
+                 const QSqlDatabase& db, TTseAufzeichnung& a) {
     try {
         KlaereTseJournal(&tse, client, db);
     } catch (const std::exception& e) {
@@ -516,6 +514,22 @@ void Zeichne(TKassenTse& tse, const QString& clientId, const QString& starttyp, 
         throw ETestException(kTseStartFehlgeschlagen + QString::number(a.Start.ResultCode));
     }
     NotiereTseStart(notiz, a.Start.TransactionNumber, a.Start.LogTime);
+    return notiz;
+}
+
+void Zeichne(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp, const QString& prozessdaten,
+             TTseAufzeichnung& a, TTseVorgang* begonnen = nullptr) {
+    const QString client = clientId.trimmed();
+    const QSqlDatabase db = SpeicherDb();
+    TTseNotiz notiz;
+    if (begonnen && begonnen->Offen()) {
+        // started before the card was charged: this save finishes it, whatever the TSE answers now
+        a.Start = begonnen->Start();
+        notiz = begonnen->Notiz();
+        begonnen->Uebernommen();
+    } else {
+        notiz = Starte(tse, client, starttyp, endtyp, prozessdaten, db, a);
+    }
     a.Ende = tse.FinishTransaction(client, a.Start.TransactionNumber, prozessdaten.toUtf8(), endtyp);
     if (a.Ende.ResultCode != 0)
         throw ETestException(kTseAbschlussFehlgeschlagen + QString::number(a.Ende.ResultCode));
@@ -523,6 +537,44 @@ void Zeichne(TKassenTse& tse, const QString& clientId, const QString& starttyp, 
     VergissTseVorgangNachCommit(notiz, db);
 }
 } // namespace
+
+void TTseVorgang::Gestartet(const TTseNotiz& notiz, const TTransaktionStart& start) {
+    Loslassen();
+    m_notiz = notiz;
+    m_start = start;
+    HalteTseVorgang(m_notiz, true);
+    m_gehalten = true;
+}
+
+void TTseVorgang::Uebernommen() {
+    m_start = TTransaktionStart();
+    Loslassen();
+}
+
+void TTseVorgang::Loslassen() {
+    if (!m_gehalten)
+        return;
+    HalteTseVorgang(m_notiz, false);
+    m_gehalten = false;
+}
+
+void BeginneTseVorgang(TTseVorgang& vorgang, TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
+                       const QString& prozessdaten, const QSqlDatabase& db) {
+    TTseAufzeichnung a;
+    const TTseNotiz notiz = Starte(tse, clientId.trimmed(), starttyp, endtyp, prozessdaten, db, a);
+    vorgang.Gestartet(notiz, a.Start);
+}
+
+void BrichTseVorgangAb(TKassenTse& tse, TTseVorgang& vorgang, const QString& clientId, const QSqlDatabase& db) {
+    if (!vorgang.Offen())
+        return;
+    vorgang.Uebernommen();
+    try {
+        KlaereTseJournal(&tse, clientId.trimmed(), db);
+    } catch (const std::exception& e) {
+        Protokollieren(QStringLiteral("TSE-Journal nicht geklärt: ") + ExceptionMessage(e));
+    }
+}
 
 TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
                                const QString& prozessdaten) {
@@ -532,14 +584,14 @@ TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const Q
 }
 
 QString ZeichneBelegAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
-                        const QString& prozessdaten, bool karteBelastet, TTseAufzeichnung& a) {
+                        const QString& prozessdaten, bool karteBelastet, TTseAufzeichnung& a, TTseVorgang* begonnen) {
     a = TTseAufzeichnung();
     if (!karteBelastet) {
-        Zeichne(tse, clientId, starttyp, endtyp, prozessdaten, a);
+        Zeichne(tse, clientId, starttyp, endtyp, prozessdaten, a, begonnen);
         return {};
     }
     try {
-        Zeichne(tse, clientId, starttyp, endtyp, prozessdaten, a);
+        Zeichne(tse, clientId, starttyp, endtyp, prozessdaten, a, begonnen);
         return {};
     } catch (const std::exception& e) {
         const QString fehler = ExceptionMessage(e);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tse_journal.h"
 #include "tills/fiscal/tse_swissbit.h"
 
 #include <QByteArray>
@@ -107,11 +108,48 @@ TTseAufzeichnung ZeichneTseAuf(TKassenTse& tse, const QString& clientId, const Q
 QString TseQrTextDer(const TTseAufzeichnung& a, const TKassenTse& tse, const QString& clientId, const QString& endtyp,
                      const QString& prozessdaten);
 
+// A transaction started ahead of the record it belongs to: a card payment starts it before the terminal charges,
+// so a TSE that cannot start it charges nothing. Its note (tse_journal.h) is held while it waits for the charge
+// and the save that finishes it; the hold ends with the object, and a transaction left unfinished is then
+// settled by the journal as an aborted receipt.
+class TTseVorgang {
+public:
+    TTseVorgang() = default;
+    TTseVorgang(const TTseVorgang&) = delete;
+    TTseVorgang& operator=(const TTseVorgang&) = delete;
+    ~TTseVorgang() { Loslassen(); }
+
+    // Started and not yet taken over by the save that finishes it.
+    bool Offen() const { return m_start.TransactionNumber >= 0; }
+    const TTransaktionStart& Start() const { return m_start; }
+    const TTseNotiz& Notiz() const { return m_notiz; }
+    // The TSE started it under this note, which is held from now on.
+    void Gestartet(const TTseNotiz& notiz, const TTransaktionStart& start);
+    // The save finishes it (or gives up on it): it is no longer open, and its note is released.
+    void Uebernommen();
+    void Loslassen();
+
+private:
+    TTseNotiz m_notiz;
+    TTransaktionStart m_start;
+    bool m_gehalten = false;
+};
+// Settles what the journal holds for the client, notes the transaction and starts it (empty process data) into
+// `vorgang`. Throws ETestException "TSE-Transaktion starten fehlgeschlagen!<code>" when the TSE does not start
+// it (the journal note of a start the TSE refused goes).
+void BeginneTseVorgang(TTseVorgang& vorgang, TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
+                       const QString& prozessdaten, const QSqlDatabase& db = MainDb());
+// The record it was started for is not made (the terminal refused the card): it is finished now as an aborted
+// receipt through the journal (stored in TseBelegabbrueche). A failure is logged; the note stays for the next
+// settling.
+void BrichTseVorgangAb(TKassenTse& tse, TTseVorgang& vorgang, const QString& clientId, const QSqlDatabase& db = MainDb());
+
 // ZeichneTseAuf for a receipt whose card the terminal may already have charged: with `karteBelastet` a failure
 // of the TSE is answered as its text (`a` keeps what the TSE answered) instead of thrown, and the TSE is asked
-// again, so the till shows "TSE NICHT OK" while it does not answer. Empty when recorded.
+// again, so the till shows "TSE NICHT OK" while it does not answer. Empty when recorded. With a `begonnen`
+// transaction still open, that one is finished instead of a new one started.
 QString ZeichneBelegAuf(TKassenTse& tse, const QString& clientId, const QString& starttyp, const QString& endtyp,
-                        const QString& prozessdaten, bool karteBelastet, TTseAufzeichnung& a);
+                        const QString& prozessdaten, bool karteBelastet, TTseAufzeichnung& a, TTseVorgang* begonnen = nullptr);
 
 // Runs the write of a receipt or movement in one transaction (RunInTransaction with its message and log).
 // `arbeit` puts the number of the TSE transaction it finished into its argument: when the save then fails,

@@ -106,6 +106,15 @@ QSqlDatabase JournalDb(const QSqlDatabase& haupt) {
 
 QSqlDatabase JournalVon(const TTseNotiz& n) { return QSqlDatabase::database(n.Verbindung, false); }
 
+// The notes held by HalteTseVorgang, as "<connection>|<id>".
+QMutex g_gehaltenSperre;
+QSet<QString> g_gehalten;
+QString Gehalten(const QString& verbindung, qint64 id) { return verbindung + QLatin1Char('|') + QString::number(id); }
+bool IstGehalten(const QString& verbindung, qint64 id) {
+    const QMutexLocker gesperrt(&g_gehaltenSperre);
+    return g_gehalten.contains(Gehalten(verbindung, id));
+}
+
 struct TNotiz {
     qint64 Id = -1;
     QString ClientID;
@@ -381,6 +390,16 @@ void VergissTseVorgangNachCommit(const TTseNotiz& n, const QSqlDatabase& haupt) 
     NachDemCommit(haupt, [n] { VergissTseVorgang(n); });
 }
 
+void HalteTseVorgang(const TTseNotiz& n, bool halten) {
+    if (n.Id < 0)
+        return;
+    const QMutexLocker gesperrt(&g_gehaltenSperre);
+    if (halten)
+        g_gehalten.insert(Gehalten(n.Verbindung, n.Id));
+    else
+        g_gehalten.remove(Gehalten(n.Verbindung, n.Id));
+}
+
 TTseKlaerung KlaereTseJournal(TKassenTse* tse, const QString& clientId, const QSqlDatabase& haupt) {
     TTseKlaerung r;
     if (!haupt.isValid() || !haupt.isOpen())
@@ -413,8 +432,8 @@ TTseKlaerung KlaereTseJournal(TKassenTse* tse, const QString& clientId, const QS
         if (n.Transaktion >= 0)
             k.m_andereNotizen << n.Transaktion;
     for (const TNotiz& n : notizen) {
-        // only the TSE of that client can settle what is still open
-        if (n.Qr.isEmpty() && (!tse || n.ClientID != client))
+        // only the TSE of that client can settle what is still open; what the program still finishes itself waits
+        if ((n.Qr.isEmpty() && (!tse || n.ClientID != client)) || IstGehalten(j.connectionName(), n.Id))
             continue;
         k.m_andereNotizen.remove(n.Transaktion);
         try {

@@ -48,6 +48,10 @@ void NotiereTseEnde(const TTseNotiz& notiz, const QString& qrText);
 void VergissTseVorgang(const TTseNotiz& notiz);
 // The note goes once the transaction open on `haupt` is committed (at once when none is open); a rollback keeps it.
 void VergissTseVorgangNachCommit(const TTseNotiz& notiz, const QSqlDatabase& haupt = MainDb());
+// A transaction this program started ahead of its record (before a card is charged) and still finishes itself:
+// while held, settling passes its note by, so a TSE transaction of the same till made meanwhile (the terminal
+// program keeps the window messages running) does not abort it. Released, the next settling handles it.
+void HalteTseVorgang(const TTseNotiz& notiz, bool halten);
 
 struct TTseKlaerung {
     int Abgebrochen = 0;   // finished now as aborted receipts

@@ -137,6 +137,9 @@ void BindeBon(TReport& r, const TGastroBonOptionen& o, const TBonKontext& k, int
             ausfall = true;
         else if (!tse)
             ausfall = o.cb_fehlfunktionaufrechnung;
+        else if (!rksv && !HilfszettelOderBeleg(r))
+            // a receipt stored without its TSE record must not read like one the TSE recorded
+            ausfall = OhneTseAufzeichnung(r.FieldValue(QStringLiteral("Barverkauf_nr")).toInt(), r.FieldText(QStringLiteral("JWSSignatur")));
         Sichtbar(r, QStringLiteral("reg_ausfall"), ausfall);
         SichtbarWennDa(r, QStringLiteral("reg_ticketrechnung"), false);
         if (o.cb_zweitwaehrung)

@@ -161,6 +161,9 @@ void BindeBon(TReport& r, const TBonDruckOptionen& o, const TBonKontext& k, cons
             ausfall = true;
         else if (!tse)
             ausfall = e.KassenSichV.cb_fehlfunktionaufrechnung;
+        else if (!rksv)
+            // a receipt stored without its TSE record must not read like one the TSE recorded
+            ausfall = OhneTseAufzeichnung(r.FieldValue(QStringLiteral("Barverkauf_nr")).toInt(), r.FieldText(QStringLiteral("JWSSignatur")));
         Sichtbar(r, QStringLiteral("reg_ausfall"), ausfall);
         if (d.cb_zweitwaehrung)
             r.Element(QStringLiteral("lbl_gesamtbetragzw")).SetFormat(BonWaehrungsformat(d.ed_kuerzelzw.trimmed()));

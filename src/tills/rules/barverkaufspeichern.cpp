@@ -14,10 +14,10 @@
 #include "core/rules/statistics.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
+#include "tills/fiscal/tse_dienst.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/rksvkette.h"
 #include "documents/rules/belegbetraege.h"
-#include "tills/fiscal/tse_dienst.h"
 #include "tills/rules/verkauf.h"
 
 #include <QHash>
@@ -492,7 +492,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
         ausfall = SigniereRksvBeleg(f, rksv, vorher, db);
     } else if (tse) {
         ausfall = SigniereTseBeleg(f, b.Saetze, *fiskal.Tse, e.KassenSichV.ed_kassenID2, db, fiskal.TseTransaktion, ptBestellung,
-                                   fiskal.KarteBelastet);
+                                   fiskal.KarteBelastet, fiskal.TseVorgang);
     }
     t.Commit();
     if (fiskal.Ausfall)
@@ -529,6 +529,7 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TBe
     }
     TBarverkaufBeleg b = beleg;
     const qint64 cent = BetragInCent(Belegsumme(split));
+    TTseVorgang tseVorgang;
     if (bezahlt) {
         // The card was charged for this receipt by a save that failed: it is stored with that payment,
         // whichever button was pressed now, and only for the amount charged.
@@ -571,9 +572,22 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TBe
             WriteProtokoll(ProtokollText(nein->Protokoll));
             return r;
         }
+        // The TSE transaction starts before the charge: a TSE that cannot start it charges nothing.
+        if (v.KassenSichV) {
+            const std::optional<TFiskalMeldung> start =
+                BeginneTseVorKarte(tseVorgang, *fiskal.Tse, e.KassenSichV.ed_kassenID2, TseProzesstyp(ptBestellung), v.Prozessdaten, db);
+            if (start) {
+                MessageDlg(start->Meldung, mtError, mbOK);
+                WriteProtokoll(ProtokollText(start->Protokoll));
+                return r;
+            }
+        }
         z.BetragCent = cent;
         z.KasseDruckt = t.cb_zusaetzlicherTerminaldruck;
         const TKartenErgebnis k = Kartenzahlung(z);
+        // a payment the terminal did not take leaves the started transaction to the journal, as an aborted receipt
+        if (k.Art != TKartenErgebnis::TArt::Bezahlt && tseVorgang.Offen())
+            BrichTseVorgangAb(*fiskal.Tse, tseVorgang, e.KassenSichV.ed_kassenID2, db);
         switch (k.Art) {
         case TKartenErgebnis::TArt::KeinTerminal:
             WriteProtokoll(ProtokollText(kKartenterminalFehlt));
@@ -597,6 +611,7 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TBe
         f.TseTransaktion = &tseTransaktion;
         f.KarteBelastet = r.OffeneKarte.has_value();
         f.Ausfall = &ausfall;
+        f.TseVorgang = &tseVorgang;
         nummer = SchreibeBarverkauf(b, split, e, f, db, firma);
     });
     if (!ok) {

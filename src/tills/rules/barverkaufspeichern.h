@@ -16,6 +16,7 @@
 #include <optional>
 
 class TKassenTse;
+class TTseVorgang;
 
 // Storing a receipt of the retail till (SpeichereBarverkauf). The till's payment handler checks the receipt,
 // recomputes its split and calls the rule; the rule runs without the form, on the connection and for the firm
@@ -89,6 +90,8 @@ struct TFiskalLaufzeit {
     // stored as one of a failed device, belegfiskal.h); why it failed goes into `Ausfall` (when given).
     bool KarteBelastet = false;
     QString* Ausfall = nullptr;
+    // The TSE transaction started for the receipt before its card was charged: the save finishes it.
+    TTseVorgang* TseVorgang = nullptr;
 };
 
 // An amount as the till's messages show it: the firm's currency symbol (€ without one), two decimals.

@@ -213,6 +213,7 @@ struct TVorbereitet {
     std::optional<TGastroZeile> Aufschlag;  // the card surcharge line, written in the transaction
     QString Zahlterminal;
     bool KarteBelastet = false;  // the terminal charged the card: a failing signing device no longer refuses the receipt
+    TTseVorgang* TseVorgang = nullptr;  // the TSE transaction started before the card was charged
 };
 
 // The table's sums with the surcharge line counted, without leaving it on the table: it is written in a
@@ -498,7 +499,8 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         UpdateGastroHandyCodes(firma, v.Periode, nummer, k ? k->RksvMobil : o.sw_android, true, jws.AsString(QStringLiteral("JWSSignatur")),
                                db);
     } else if (tse) {
-        const QString text = SigniereTseGastroBeleg(f, v.Saetze, *fiskal.Tse, o.ed_kassenID2, db, tseNummer, v.KarteBelastet ? &r.Ausfall : nullptr);
+        const QString text = SigniereTseGastroBeleg(f, v.Saetze, *fiskal.Tse, o.ed_kassenID2, db, tseNummer,
+                                                    v.KarteBelastet ? &r.Ausfall : nullptr, v.TseVorgang);
         if (r.Ausfall.isEmpty())
             UpdateGastroHandyCodes(firma, v.Periode, nummer, o.sw_android, false, text, db);
         if (alleAbgerechnet)
@@ -550,15 +552,16 @@ TRksvBelegDaten GastroRksvDaten(const TGastroAbrechnungsOptionen& o, int kartenl
 }
 
 QString SigniereTseGastroBeleg(const TFiskalBeleg& f, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
-                               const QSqlDatabase& db, qint64& tseNummer, QString* ausfall) {
+                               const QSqlDatabase& db, qint64& tseNummer, QString* ausfall, TTseVorgang* begonnen) {
     TTseQrDaten qr;
     qr.ClientID = clientId.trimmed();
     qr.Prozessdaten = GastroProzessdaten(f.Summen, saetze, f.Gesamtbetrag, f.Zahlungsart);
     const QString typ = TseProzesstyp(ptKassenbeleg);
     TTseAufzeichnung t;
-    const QString fehler = ZeichneBelegAuf(tse, qr.ClientID, typ, typ, qr.Prozessdaten, ausfall != nullptr, t);
+    const QString fehler = ZeichneBelegAuf(tse, qr.ClientID, typ, typ, qr.Prozessdaten, ausfall != nullptr, t, begonnen);
     if (!fehler.isEmpty()) {
         *ausfall = fehler;  // the rows keep "A": stored without a TSE record
+        SpeichereEigeneZeiten(f, db, TBonTabelle::BarverkaeufeGastro);
         return QString();
     }
     tseNummer = t.Start.TransactionNumber;
@@ -806,6 +809,7 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
     const bool kredit = a.Knopf == TGastroZahlknopf::Kreditkarte;
     std::optional<TKartenErgebnis> karte;
     TKartenzahlung verbindung;
+    TTseVorgang tseVorgang;
     try {
         if (!Pruefe(a, o, fiskal, db, firma, v, format))
             return ergebnis;
@@ -850,9 +854,21 @@ TGastroAbrechnungsErgebnis AbrechneTisch(const TGastroAbrechnung& a, const TGast
                 Melde(nein->Meldung, true, nein->Protokoll);
                 return ergebnis;
             }
+            // The TSE transaction starts before the charge: a TSE that cannot start it charges nothing.
+            if (vor.KassenSichV) {
+                if (const auto start = BeginneTseVorKarte(tseVorgang, *fiskal.Tse, o.ed_kassenID2, TseProzesstyp(ptKassenbeleg),
+                                                          vor.Prozessdaten, db)) {
+                    Melde(start->Meldung, true, start->Protokoll);
+                    return ergebnis;
+                }
+                v.TseVorgang = &tseVorgang;
+            }
             TKartenzahlung z = verbindung;
             z.BetragCent = std::llround(v.Gesamt * 100);
             const TKartenErgebnis k = Kartenzahlung(z);
+            // a payment the terminal did not take leaves the started transaction to the journal, as an aborted receipt
+            if ((k.Art != TKartenErgebnis::TArt::Bezahlt || k.Exitcode != 0) && tseVorgang.Offen())
+                BrichTseVorgangAb(*fiskal.Tse, tseVorgang, o.ed_kassenID2, db);
             if (k.Art == TKartenErgebnis::TArt::KeinTerminal) {
                 Melde(kKartenterminalFehlt, true);
                 return ergebnis;

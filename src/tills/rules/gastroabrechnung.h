@@ -218,9 +218,10 @@ TGastroKopflosErgebnis RechneKopflosAb(const TGastroKopflos& k, TGastroAbrechnun
 // (hashTransactionItems, sig). The transaction's number goes into `tseNummer` as soon as it exists, so a save
 // that fails later can name it in the activity log. Throws ETestException when the TSE refuses, unless
 // `ausfall` is given (the card of the receipt is charged): then the TSE's failure goes there, the receipt keeps
-// no TSE record and the result is empty.
+// no TSE record but its own times (SpeichereEigeneZeiten) and the result is empty. `begonnen`: the transaction
+// started for it before the card was charged, finished here.
 QString SigniereTseGastroBeleg(const TFiskalBeleg& beleg, const TMwstSaetze& saetze, TKassenTse& tse, const QString& clientId,
-                               const QSqlDatabase& db, qint64& tseNummer, QString* ausfall = nullptr);
+                               const QSqlDatabase& db, qint64& tseNummer, QString* ausfall = nullptr, TTseVorgang* begonnen = nullptr);
 
 // The card surcharge line of the table: the article "BANKOMATKARTE" or "KREDITKARTE" (created when missing) at
 // percent x total / 100, stamped with `runde`. Nothing when the table already holds such a line (one left by an

@@ -20,6 +20,7 @@
 #include "tills/rules/gastrotisch.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tse_journal.h"
 #include "tills/fiscal/tagesabrechnung.h"
 #include "tills/fiscal/zaehlhilfe.h"
 #include "tills/rules/kellneranmeldung.h"
@@ -40,18 +41,24 @@ namespace {
 using namespace dsfinvk;
 
 // A TSE that records at the till's clock: transaction numbers and signature counters rising, start now, finish
-// a second later, a fixed signature and key, so two runs give the same files.
+// a second later, a fixed signature and key, so two runs give the same files. A code set in StartFehler or
+// FinishFehler fails that step.
 class TUhrTse : public TTestTseBasis {
 public:
     void SetTime(const QDateTime&) override {}
     TTseStartErgebnis Starten(const TTseStartDaten&) override { return {}; }
     TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString&) override {
+        if (StartFehler != 0)
+            return {-1, -1, StartFehler};
         return {++m_nummer, Now().toSecsSinceEpoch(), 0};
     }
     TTransaktionEnde FinishTransaction(const QString&, qint64 nr, const QByteArray&, const QString&) override {
+        if (FinishFehler != 0)
+            return {FinishFehler, -1, QString(), -1};
         m_zaehler += 2;
         return {0, m_zaehler, QStringLiteral("U0lHTkFUVVI%1").arg(nr), Now().toSecsSinceEpoch() + 1};
     }
+    int StartFehler = 0, FinishFehler = 0;
     QString PublicKey() const override { return QStringLiteral("BHhWOeisRpPBTGQ1W4VUH95TXx2GARf8e2NYZXJoInjtGqnxJ8sZ3CQ="); }
 
 private:
@@ -104,6 +111,7 @@ protected:
         gastro.sw_kassenbuchg = true;
     }
     void TearDown() override {
+        RegisterKartenbruecke({});
         uhr.reset();
         RulesDbTest::TearDown();
     }
@@ -127,6 +135,11 @@ protected:
         double menge, preis, rabatt = 0;
     };
     TBarverkaufNummer Shop(TZahlknopf knopf, const QList<TZeile>& zeilen) {
+        const TBarverkaufErgebnis r = ShopVersuch(knopf, zeilen);
+        EXPECT_TRUE(r.Gespeichert) << Meldung();
+        return r.Beleg;
+    }
+    TBarverkaufErgebnis ShopVersuch(TZahlknopf knopf, const QList<TZeile>& zeilen) {
         TBonKontext k;
         k.Preisart = 1;  // gross prices, as at a shop till
         ReadMwstSaetze(1, Now(), k.Saetze, Db());
@@ -154,9 +167,7 @@ protected:
         b.Gesamtbetrag = summen.Gesamtbetrag;
         TFiskalLaufzeit f;
         f.Tse = &shopTse;
-        const TBarverkaufErgebnis r = SpeichereBarverkauf(b, summen, shop, f, std::nullopt, Db(), 1);
-        EXPECT_TRUE(r.Gespeichert) << Meldung();
-        return r.Beleg;
+        return SpeichereBarverkauf(b, summen, shop, f, std::nullopt, Db(), 1);
     }
     void ShopStorno(const TBarverkaufNummer& beleg) {
         TStornoLage lage;
@@ -168,6 +179,12 @@ protected:
     // ---- the restaurant: lines ordered onto the table, the table settled
 
     TGastroAbrechnungsErgebnis Tisch(TGastroZahlknopf knopf, const QList<TZeile>& zeilen) {
+        const TGastroAbrechnungsErgebnis r = TischVersuch(knopf, zeilen);
+        EXPECT_TRUE(r.Gespeichert) << Meldung();
+        return r;
+    }
+    // A settlement that may fail: the table's lines are cleared again when it did.
+    TGastroAbrechnungsErgebnis TischVersuch(TGastroZahlknopf knopf, const QList<TZeile>& zeilen) {
         int position = 0;
         for (const TZeile& z : zeilen)
             InsertRow(Db(), QStringLiteral("GastroPositionen"),
@@ -187,7 +204,8 @@ protected:
         TGastroFiskal f;
         f.Tse = &gastroTse;
         const TGastroAbrechnungsErgebnis r = AbrechneTisch(a, gastro, f, {}, Db(), 1);
-        EXPECT_TRUE(r.Gespeichert) << Meldung();
+        if (!r.Gespeichert)
+            TQuery(Db(), QStringLiteral("delete from GastroPositionen where Tischnummer = %1").arg(kTisch)).ExecSQL();
         return r;
     }
     void GastroStorno(const TGastroAbrechnungsErgebnis& beleg) {
@@ -244,8 +262,74 @@ protected:
         Erwarte(kasse, typ, einlage ? brutto : -brutto);
     }
 
-    // Two days at both tills.
-    void ZweiTage() {
+    // The card terminal's stand-in: it charges unless told to refuse; what it charged, in cents.
+    void Terminal() {
+        shop.Zahlungsterminal.sw_terminal_zvt = true;
+        shop.Zahlungsterminal.ed_PortTerminal = QStringLiteral("20007");
+        gastro.TerminalZvt = true;
+        gastro.TerminalPort = QStringLiteral("20007");
+        RegisterKartenbruecke([this](const TKartenzahlung& z) {
+            ++terminalLaeufe;
+            TKartenErgebnis e;
+            if (terminalLehntAb) {
+                e.Art = TKartenErgebnis::TArt::Abgelehnt;
+                e.Exitcode = 5;
+                e.Ergebnistext = QStringLiteral("Karte abgelehnt");
+            } else {
+                e.Art = TKartenErgebnis::TArt::Bezahlt;
+                e.Exitcode = 0;
+                e.Ergebnistext = QStringLiteral("Zahlung erfolgt");
+                belastet << z.BetragCent;
+            }
+            return e;
+        });
+    }
+    // What each till's TSE fails at while a sale is paid: its start before a cash sale (nothing stored) and before
+    // a card (the terminal never runs), a card the terminal refuses after the start (the started transaction stays
+    // in the export as an aborted receipt), and its finish after the terminal charged (the receipt is stored
+    // without its TSE record). Returns the receipt stored without it.
+    int TseFaelltAus(TAbrechnungsKasse kasse, const QDate& tag, const QTime& ab) {
+        const bool istShop = kasse == TAbrechnungsKasse::Shop;
+        TUhrTse& tse = istShop ? shopTse : gastroTse;
+        const QString tabelle = BelegTabelle(kasse);
+        const auto zeilen = [&] { return CountRows(Db(), tabelle); };
+        const auto versuch = [&](bool karte, const QList<TZeile>& z) {
+            if (istShop) {
+                const TBarverkaufErgebnis r = ShopVersuch(karte ? TZahlknopf::Bankomat : TZahlknopf::Bargeld, z);
+                return r.Gespeichert ? r.Beleg.Nummer : 0;
+            }
+            const TGastroAbrechnungsErgebnis r = TischVersuch(karte ? TGastroZahlknopf::Bankomat : TGastroZahlknopf::Bar, z);
+            return r.Gespeichert ? r.Nummer : 0;
+        };
+        Terminal();
+        const int vorher = zeilen(), laeufe = terminalLaeufe;
+        const QList<qint64> charged = belastet;
+        Uhr(tag, ab);
+        tse.StartFehler = 2;
+        EXPECT_EQ(versuch(false, {{"BROT", 1, 2.14}}), 0);
+        EXPECT_EQ(versuch(true, {{"BROT", 1, 2.14}}), 0);
+        tse.StartFehler = 0;
+        EXPECT_EQ(terminalLaeufe, laeufe) << "the terminal ran although the TSE did not start";
+        Uhr(tag, ab.addSecs(300));
+        terminalLehntAb = true;
+        EXPECT_EQ(versuch(true, {{"TORTE", 1, 4.20}}), 0);
+        terminalLehntAb = false;
+        EXPECT_EQ(terminalLaeufe, laeufe + 1);
+        EXPECT_EQ(zeilen(), vorher);
+        EXPECT_EQ(belastet, charged);
+        Uhr(tag, ab.addSecs(600));
+        tse.FinishFehler = 3;
+        const int nummer = versuch(true, {{"HONIG", 1, 8.90}});
+        tse.FinishFehler = 0;
+        EXPECT_GT(nummer, 0) << "the card was charged: the receipt is stored";
+        EXPECT_EQ(belastet, charged + QList<qint64>{890});
+        shop.Zahlungsterminal.sw_terminal_zvt = false;
+        gastro.TerminalZvt = false;
+        return nummer;
+    }
+
+    // Two days at both tills; with `ausfall` each till's TSE fails on the second day (TseFaelltAus).
+    void ZweiTage(bool ausfall = false) {
         const QDate silvester(2020, 12, 31), neujahr(2021, 1, 1);
         letzterAbschluss[TAbrechnungsKasse::Shop] = letzterAbschluss[TAbrechnungsKasse::Gastro] = 1;
         Uhr(silvester, QTime(9, 30));
@@ -306,12 +390,16 @@ protected:
             ASSERT_TRUE(d.Gebucht) << Meldung();
             Erwarte(TAbrechnungsKasse::Shop, "DifferenzSollIst", -0.5);
         }
+        if (ausfall)
+            ohneTse[TAbrechnungsKasse::Shop] = TseFaelltAus(TAbrechnungsKasse::Shop, neujahr, QTime(12, 45));
         Uhr(neujahr, QTime(13, 0));
         Tisch(TGastroZahlknopf::Bar, {{"SCHNITZEL", 1, 14.90}, {"BIER", 1, 4.50}});
         Uhr(neujahr, QTime(13, 20));
         GastroStorno(gastroBar);  // yesterday's table
         Uhr(neujahr, QTime(14, 0));
         Tisch(TGastroZahlknopf::Bankomat, {{"BIER", 4, 4.50}});
+        if (ausfall)
+            ohneTse[TAbrechnungsKasse::Gastro] = TseFaelltAus(TAbrechnungsKasse::Gastro, neujahr, QTime(14, 20));
         Uhr(neujahr, QTime(15, 0));
         Hand(TAbrechnungsKasse::Gastro, true, "TrinkgeldAN", 12.5, "TrinkgeldAN");
         Uhr(neujahr, QTime(20, 0));
@@ -363,6 +451,10 @@ protected:
     QMap<TAbrechnungsKasse, TKassenSoll> soll;
     QMap<TAbrechnungsKasse, int> letzterAbschluss;
     int belege = 0;
+    QList<qint64> belastet;
+    int terminalLaeufe = 0;
+    bool terminalLehntAb = false;
+    QMap<TAbrechnungsKasse, int> ohneTse;  // the receipt each till stored without its TSE record
 };
 
 bool XmllintDa() { return !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty(); }
@@ -460,6 +552,65 @@ TEST_P(DsfinvkKassenTest, TwoDaysOfBothTillsAddUpAcrossTheFilesAndGiveTheGoldenF
                                   << "\n  soll: " << sollZeilen.value(i).toStdString();
                     break;
                 }
+        }
+    }
+}
+
+// Each till's TSE fails on the second day (TseFaelltAus): the export of both tills still passes the checker, in
+// which every foreign key index.xml declares finds its row (TSE_ID of every transaction the TSE did not record
+// names the till's TSE of tse.csv) and every transaction has its start and end. The receipt stored without its
+// TSE record carries its own time (it was stored at 12:55 / 14:30 on the fixed clock) and "TSE ausgefallen"; the
+// movements the TSE never saw (the login's opening cash, the cash-out, the carried-over cash) say "ohne TSE";
+// the card the terminal refused leaves its TSE transaction as an aborted receipt without amount, and so does the
+// transaction whose finish failed once the journal settles it.
+TEST_P(DsfinvkKassenTest, TransactionsTheTseDidNotRecordKeepEveryRelationAndTheirOwnTimes) {
+    ZweiTage(true);
+    struct TFall {
+        TAbrechnungsKasse kasse;
+        const char* zeit;  // when the receipt without TSE record was stored
+    };
+    for (const TFall& fall : {TFall{TAbrechnungsKasse::Shop, "2021-01-01T12:55:00"}, TFall{TAbrechnungsKasse::Gastro, "2021-01-01T14:30:00"}}) {
+        SCOPED_TRACE(fall.zeit);
+        QTemporaryDir ordner;
+        ASSERT_TRUE(ordner.isValid());
+        SchreibeDsfinvExport(Auftrag(fall.kasse, ordner.path()), Db());
+        const TBefund b = PruefeDsfinv(ordner.path(), QrTexte(fall.kasse), soll.value(fall.kasse));
+        ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+
+        const QString bon = QString::number(ohneTse.value(fall.kasse));
+        const QList<TSatz> tse = Wo(b.Dateien.value("transactions_tse.csv"), "BON_ID", bon);
+        ASSERT_EQ(tse.size(), 1);
+        EXPECT_EQ(tse.first().value("TSE_ID"), "1");
+        EXPECT_EQ(tse.first().value("TSE_TA_FEHLER"), "TSE ausgefallen");
+        const QList<TSatz> kopf = Wo(b.Dateien.value("transactions.csv"), "BON_ID", bon);
+        ASSERT_EQ(kopf.size(), 1);
+        EXPECT_EQ(kopf.first().value("BON_START"), fall.zeit);
+        EXPECT_EQ(kopf.first().value("BON_ENDE"), fall.zeit);
+        EXPECT_EQ(kopf.first().value("UMS_BRUTTO"), "8.90");
+
+        QStringList ohne;
+        for (const TSatz& s : b.Dateien.value("transactions_tse.csv"))
+            if (s.value("TSE_TA_FEHLER") == "ohne TSE")
+                ohne << s.value("BON_ID").left(2);
+        ohne.sort();
+        // the login's opening cash in closing 1; the shop's cash-out and the carried-over cash in closing 2
+        EXPECT_EQ(ohne, fall.kasse == TAbrechnungsKasse::Shop ? (QStringList{"AB", "KB", "KB"}) : (QStringList{"AB", "KB"}))
+            << ohne.join(' ').toStdString();
+
+        // the restaurant's next TSE use (the tip at 15:00) also settles the transaction whose finish failed
+        const QList<TSatz> abbrueche = Wo(b.Dateien.value("transactions.csv"), "BON_TYP", "AVBelegabbruch");
+        ASSERT_EQ(abbrueche.size(), fall.kasse == TAbrechnungsKasse::Shop ? 1 : 2);
+        EXPECT_EQ(abbrueche.first().value("UMS_BRUTTO"), "0.00");
+        const QList<TSatz> abbruchTse = Wo(b.Dateien.value("transactions_tse.csv"), "BON_ID", abbrueche.first().value("BON_ID"));
+        ASSERT_EQ(abbruchTse.size(), 1);
+        EXPECT_EQ(abbruchTse.first().value("TSE_TA_VORGANGSDATEN"), kTseBelegabbruchDaten);
+
+        if (XmllintDa()) {
+            QProcess x;
+            x.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--dtdvalid"), GdpduDtdPfad(),
+                                                QDir(ordner.path()).filePath(QStringLiteral("index.xml"))});
+            ASSERT_TRUE(x.waitForFinished(60000));
+            EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
         }
     }
 }

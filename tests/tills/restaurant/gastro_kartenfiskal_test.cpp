@@ -6,6 +6,7 @@
 #include "gasthaus_testdaten.h"
 #include "rksvtest.h"
 
+#include "../../core/report/report_test_util.h"
 #include "core/clock.h"
 #include "core/report/report.h"
 #include "core/session.h"
@@ -15,6 +16,9 @@
 #include "tills/fiscal/rksvpruefung.h"
 #include "tills/fiscal/rksvsignatur.h"
 #include "tills/fiscal/tse_dienst.h"
+#include "tills/fiscal/tse_journal.h"
+#include "tills/fiscal/tse_prozessdaten.h"
+#include "tills/rules/gastrobondaten.h"
 #include "tills/kartenterminaltest.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
@@ -168,7 +172,8 @@ TEST_P(GastroKarteTseTest, ATseGoneAfterTheStartChargesNoCardWithoutAStoredRecei
     EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Barverkauf_nr = 18 and BarBetrag = 10.5 and Zahlungsart = 1")), 2);
     EXPECT_EQ(Code(18), QStringLiteral("A")) << "no TSE record";
     EXPECT_EQ(Tischzeilen(), 0);
-    EXPECT_TRUE(prompts->SawText(QStringLiteral("Die TSE ist ausgefallen: TSE-Transaktion starten fehlgeschlagen!2")));
+    // the transaction started before the charge; gone, the TSE could not finish it
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Die TSE ist ausgefallen: ") + kTseAbschlussFehlgeschlagen));
     EXPECT_TRUE(prompts->SawText(QStringLiteral("Beleg Nr. 18 ohne TSE-Aufzeichnung gespeichert")));
     EXPECT_EQ(kasse->RundenOptionen.TseStatus, QStringLiteral("TSE NICHT OK"));
 
@@ -179,6 +184,71 @@ TEST_P(GastroKarteTseTest, ATseGoneAfterTheStartChargesNoCardWithoutAStoredRecei
     EXPECT_TRUE(prompts->SawText(kStornoWegenTse));
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = '%1 TSE NICHT OK'").arg(kStornoWegenTse)), 1);
     EXPECT_EQ(LetzteNummerGastro(Db()), 18);
+}
+
+// The TSE transaction starts before the terminal charges: a start the TSE refuses charges nothing (the terminal
+// never runs) and leaves the table as it was; a card the terminal refuses leaves the started transaction as an
+// aborted receipt, settled at once; a finish that fails after the charge settles the table with its own times, and
+// its print, read back with pdftotext, says the TSE failed and shows the time it was stored.
+TEST_P(GastroKarteTseTest, TheTseTransactionStartsBeforeTheCardIsCharged) {
+    RV_REQUIRE_TOOL("pdftotext");
+    const auto abbrueche = [this] { return CountRows(Db(), QStringLiteral("TseBelegabbrueche"), QStringLiteral("ClientID = 'KASSE1'")); };
+    Zeilen();
+    TseSchalter(ordner, "worm_transaction_start=3\n");
+    int laeufe = 0;
+    RegisterKartenbruecke([&laeufe](const TKartenzahlung& z) {
+        ++laeufe;
+        return ZvtKartenzahlung(z);
+    });
+    Bankomat();
+    EXPECT_FALSE(kasse->LetzteAbrechnung.Gespeichert);
+    EXPECT_EQ(laeufe, 0) << "the terminal ran although the TSE did not start";
+    EXPECT_TRUE(terminal->Belastet().isEmpty());
+    EXPECT_TRUE(prompts->SawText(kWegenTse + QStringLiteral("\r") + kTseStartFehlgeschlagen));
+    EXPECT_TRUE(prompts->SawText(kKarteNichtBelastet));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro")), 0);
+    EXPECT_EQ(Tischzeilen(), 2);
+    EXPECT_EQ(OffeneTseNotizen(QStringLiteral("KASSE1"), Db()), 0);
+    EXPECT_EQ(abbrueche(), 0);
+
+    TseSchalter(ordner, "");
+    RegisterKartenbruecke([&laeufe](const TKartenzahlung&) {
+        ++laeufe;
+        TKartenErgebnis e;
+        e.Art = TKartenErgebnis::TArt::Abgelehnt;
+        e.Exitcode = 5;
+        e.Ergebnistext = QStringLiteral("Karte gesperrt");
+        return e;
+    });
+    Bankomat();
+    EXPECT_FALSE(kasse->LetzteAbrechnung.Gespeichert);
+    EXPECT_EQ(laeufe, 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro")), 0);
+    EXPECT_EQ(abbrueche(), 1) << "the started transaction is settled as an aborted receipt";
+    EXPECT_EQ(OffeneTseNotizen(QStringLiteral("KASSE1"), Db()), 0);
+
+    RegisterKartenbruecke(ZvtKartenzahlung);
+    TseSchalter(ordner, "worm_transaction_finish=3\n");
+    Bankomat();
+    TseSchalter(ordner, "");
+    ASSERT_TRUE(kasse->LetzteAbrechnung.Gespeichert);
+    EXPECT_EQ(terminal->Belastet(), QList<qint64>{1050});
+    const int nummer = kasse->LetzteAbrechnung.Nummer;
+    EXPECT_EQ(Code(nummer), QStringLiteral("A"));
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Die TSE ist ausgefallen: ") + kTseAbschlussFehlgeschlagen));
+    TQuery q(Db(), QStringLiteral("select Periode_bv, Erfassung, hashTransactionItems, sig from BarverkaeufeGastro where Barverkauf_nr = :n"));
+    q.Param(QStringLiteral("n"), nummer).Open();
+    const QDateTime erfassung = q.AsDateTime(QStringLiteral("Erfassung"));
+    EXPECT_EQ(q.AsString(QStringLiteral("hashTransactionItems")), TseZeitText(erfassung.toSecsSinceEpoch()));
+    EXPECT_FALSE(q.AsString(QStringLiteral("sig")).isEmpty());
+
+    QFile::remove(GastroBonPdfDatei(nummer));
+    ASSERT_TRUE(PrintGastroBon(1, q.AsInteger(QStringLiteral("Periode_bv")), nummer, QString(), QString(), QString(), 1, false, false, true, 0,
+                               QStringLiteral("BON"), Db()));
+    const QString text = PdfText(GastroBonPdfDatei(nummer));
+    EXPECT_TRUE(text.contains(QStringLiteral("Sicherheitseinrichtung")) && text.contains(QStringLiteral("ausgefallen !!!"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(erfassung.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Signatur:"))) << "no TSE block on a receipt the TSE did not record";
 }
 
 // The status label at the top left follows the TSE at every use, not only at the floor plan's start: taken away

@@ -8,6 +8,7 @@
 #include "kassentsetest.h"
 #include "rksvtest.h"
 
+#include "../../core/report/report_test_util.h"
 #include "core/report/report.h"
 #include "core/report/report_files.h"
 #include "tills/fiscal/belegfiskal.h"
@@ -15,6 +16,10 @@
 #include "tills/fiscal/rksvpruefung.h"
 #include "tills/fiscal/rksvsignatur.h"
 #include "tills/fiscal/tse_dienst.h"
+#include "tills/fiscal/tse_journal.h"
+#include "tills/fiscal/tse_prozessdaten.h"
+#include "tills/retail/bondruck.h"
+#include "tills/tsetest.h"
 #include "tills/retail/barverkaufstornolage.h"
 #include "tills/retail/glasknopf.h"
 #include "tills/retail/panel_knoepfe.h"
@@ -120,11 +125,86 @@ TEST_P(KasseKarteTseTest, ATseGoneAfterTheStartChargesNoCardWithoutAStoredReceip
                                                                   .arg(ausgefallen)),
               1);
     EXPECT_EQ(Code(ausgefallen), QStringLiteral("A")) << "no TSE record";
-    EXPECT_TRUE(prompts->SawText(QStringLiteral("Die TSE ist ausgefallen: TSE-Transaktion starten fehlgeschlagen!2")));
+    // the transaction started before the charge; gone, the TSE could not finish it
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Die TSE ist ausgefallen: ") + kTseAbschlussFehlgeschlagen));
     EXPECT_TRUE(prompts->SawText(QStringLiteral("Beleg Nr. %1 ohne TSE-Aufzeichnung gespeichert").arg(ausgefallen)));
     EXPECT_TRUE(ProtokolliertMit(QStringLiteral("Die TSE ist ausgefallen, Beleg %1 (Karte € 5,00) ohne TSE-Aufzeichnung gespeichert").arg(ausgefallen)));
     EXPECT_FALSE(kasse->OffeneKartenzahlung.has_value());
     EXPECT_EQ(Status()->text(), QStringLiteral("TSE NICHT OK"));
+}
+
+// The TSE transaction starts before the terminal charges: a start the TSE refuses charges nothing (the terminal
+// never runs) and leaves no transaction; a card the terminal refuses leaves the started transaction as an aborted
+// receipt, settled at once; a finish that fails after the charge stores the receipt with its own times, and its
+// print, read back with pdftotext, says the TSE failed and shows the time it was stored.
+TEST_P(KasseKarteTseTest, TheTseTransactionStartsBeforeTheCardIsCharged) {
+    RV_REQUIRE_TOOL("pdftotext");
+    const auto abbrueche = [this] { return CountRows(Db(), QStringLiteral("TseBelegabbrueche"), QStringLiteral("ClientID = 'KASSE1'")); };
+    Druecke(1);  // 10,00
+    TseSchalter(ordner, "worm_transaction_start=3\n");
+    int laeufe = 0;
+    RegisterKartenbruecke([&laeufe](const TKartenzahlung& z) {
+        ++laeufe;
+        return ZvtKartenzahlung(z);
+    });
+    Z().btn_bankomat->click();
+    EXPECT_EQ(laeufe, 0) << "the terminal ran although the TSE did not start";
+    EXPECT_TRUE(terminal->Belastet().isEmpty());
+    EXPECT_TRUE(prompts->SawText(kWegenTse + QStringLiteral("\r") + kTseStartFehlgeschlagen)) << "no message of the start";
+    EXPECT_TRUE(prompts->SawText(kKarteNichtBelastet));
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+    EXPECT_EQ(OffeneTseNotizen(QStringLiteral("KASSE1"), Db()), 0);
+    EXPECT_EQ(abbrueche(), 0);
+
+    TseSchalter(ordner, "");
+    RegisterKartenbruecke([&laeufe](const TKartenzahlung&) {
+        ++laeufe;
+        TKartenErgebnis e;
+        e.Art = TKartenErgebnis::TArt::Abgelehnt;
+        e.Exitcode = 5;
+        e.Ergebnistext = QStringLiteral("Karte gesperrt");
+        return e;
+    });
+    Z().btn_bankomat->click();
+    EXPECT_EQ(laeufe, 1);
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
+    EXPECT_EQ(abbrueche(), 1) << "the started transaction is settled as an aborted receipt";
+    EXPECT_EQ(OffeneTseNotizen(QStringLiteral("KASSE1"), Db()), 0);
+    {
+        TQuery q(Db(), QStringLiteral("select JWSString from TseBelegabbrueche"));
+        q.Open();
+        EXPECT_TRUE(q.AsString(QStringLiteral("JWSString")).contains(QStringLiteral(";Kassenbeleg-V1;") + kTseBelegabbruchDaten + QLatin1Char(';')))
+            << q.AsString(QStringLiteral("JWSString")).toStdString();
+    }
+
+    RegisterKartenbruecke(ZvtKartenzahlung);
+    TseSchalter(ordner, "worm_transaction_finish=3\n");
+    prompts->seen.clear();
+    Z().btn_bankomat->click();
+    TseSchalter(ordner, "");
+    EXPECT_EQ(terminal->Belastet(), QList<qint64>{1000});
+    const int nummer = kasse->LetzterBonNummer;
+    ASSERT_GT(nummer, 0);
+    EXPECT_EQ(Code(nummer), QStringLiteral("A"));
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Die TSE ist ausgefallen: ") + kTseAbschlussFehlgeschlagen));
+    TQuery q(Db(), QStringLiteral("select Periode_bv, Erfassung, hashTransactionItems, sig from Barverkaeufe where Barverkauf_nr = :n"));
+    q.Param(QStringLiteral("n"), nummer).Open();
+    const QDateTime erfassung = q.AsDateTime(QStringLiteral("Erfassung"));
+    // its own times, as the TSE's are kept: from the save to the moment it was stored
+    EXPECT_EQ(q.AsString(QStringLiteral("hashTransactionItems")), TseZeitText(erfassung.toSecsSinceEpoch()));
+    EXPECT_FALSE(q.AsString(QStringLiteral("sig")).isEmpty());
+
+    TBonDruckOptionen o;
+    o.E = kasse->Einstellungen();
+    TKassenDruck d;
+    d.Ziel = TKassenDruck::TZiel::Pdf;
+    d.PdfDatei = home->file(QStringLiteral("ausfall.pdf"));
+    TReport rp;
+    ASSERT_TRUE(PrintBarverkaufBon(rp, 1, q.AsInteger(QStringLiteral("Periode_bv")), nummer, d, QStringLiteral("BON"), o, Db()));
+    const QString text = PdfText(d.PdfDatei);
+    EXPECT_TRUE(text.contains(QStringLiteral("Sicherheitseinrichtung")) && text.contains(QStringLiteral("ausgefallen !!!"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(erfassung.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Signatur:"))) << "no TSE block on a receipt the TSE did not record";
 }
 
 // The storno takes the TSE's state from the TSE, not from the status label: a label reading "TSE OK" over a
