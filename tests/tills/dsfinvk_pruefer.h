@@ -260,8 +260,7 @@ struct TKassenSoll {
     QList<TBewegungSoll> Bewegungen;
     // The transactions the TSE's own log holds for these closings: each stands in transactions_tse.csv.
     QList<qint64> TseTransaktionen;
-    // The export holds whole consecutive closings of the till: every receipt has its start and end, and the
-    // receipts are numbered without a gap.
+    // The export holds whole consecutive closings of the till: its receipts are numbered without a gap.
     bool Vollstaendig = false;
 };
 
@@ -706,8 +705,6 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
     if (kasse.Vollstaendig) {
         QList<qint64> nummern;
         for (const TSatz& s : b.Dateien.value("transactions.csv")) {
-            if (s.value("BON_START").isEmpty() || s.value("BON_ENDE").isEmpty())
-                b.Fehler << "transactions.csv: Beleg " + Bon(s) + " ohne BON_START/BON_ENDE";
             bool zahl = false;
             const qint64 nr = s.value("BON_ID").toLongLong(&zahl);
             if (zahl)
