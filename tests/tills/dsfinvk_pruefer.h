@@ -393,12 +393,18 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
         return l;
     };
     const QList<QString> trans = bons("transactions.csv");
-    for (const char* datei : {"datapayment.csv", "transactions_tse.csv"})
-        if (bons(datei) != trans)
-            b.Fehler << QString(datei) + ": andere Belege als transactions.csv";
+    // An aborted receipt (AVBelegabbruch) has its TSE transaction but no amount, line or payment.
+    QList<QString> mitBetrag;
+    for (const TSatz& s : b.Dateien.value("transactions.csv"))
+        if (s.value("BON_TYP") != "AVBelegabbruch")
+            mitBetrag << Bon(s);
+    if (bons("transactions_tse.csv") != trans)
+        b.Fehler << "transactions_tse.csv: andere Belege als transactions.csv";
+    if (bons("datapayment.csv") != mitBetrag)
+        b.Fehler << "datapayment.csv: andere Belege als transactions.csv";
     for (const char* datei : {"lines.csv", "lines_vat.csv", "transactions_vat.csv"}) {
         const QList<QString> l = bons(datei);
-        if (QSet<QString>(l.begin(), l.end()) != QSet<QString>(trans.begin(), trans.end()))
+        if (QSet<QString>(l.begin(), l.end()) != QSet<QString>(mitBetrag.begin(), mitBetrag.end()))
             b.Fehler << QString(datei) + ": andere Belege als transactions.csv";
     }
     QMap<QString, TSatz> bon;  // receipt -> its transactions.csv record

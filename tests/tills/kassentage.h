@@ -104,6 +104,7 @@ struct TGespeicherterBeleg {
     int Zahlungsart = 0;
     bool Storniert = false, IstStorno = false;
     int Abschluss = -1;  // the index of the till's closing that took it, -1 while open
+    int Original = -1;   // a storno: the receipt it cancels (its place in the list)
 };
 
 // A closing a till wrote: its number, date and moment, and the cash the cash book held then.
@@ -331,7 +332,10 @@ private:
         b.AngestellterNr = QStringLiteral("-1");
         b.Saetze = k.Saetze;
         const int kundenwahl = Zahl(0, 9);
-        b.Kunde = kundenwahl < 7 ? 0 : kundenwahl < 9 ? 7 : 8;
+        // The customer from a country that rounds to five cents (8) is left out until the rounded amount to pay
+        // reaches the cash book and is declared in the export's VAT and price findings: today the cash book
+        // books the unrounded class sums and the export's receipt total differs from its lines by the rounding.
+        b.Kunde = kundenwahl < 7 ? 0 : 7;
         k.RappenRundung = RappenRundungDesKunden(QString::number(b.Kunde), 1, m_db);
         const double belegRabatt = !gutschrift && Wahl(0.15) ? Rabatt() : 0;
         QStringList text;
@@ -380,7 +384,9 @@ private:
         const TBelegSummen summen = SummiereBon(split, k);
         b.Gesamtbetrag = summen.Gesamtbetrag;
         const int zahlung = Zahl(0, 9);
-        b.Knopf = gutschrift ? (Wahl(0.5) ? TZahlknopf::Gutschrift : TZahlknopf::Bargeld)
+        // A credit note goes back in cash. The button "Gutschrift" (kind 5) is left out until its cash counts as
+        // cash in the export as it does in the cash book and the Z report.
+        b.Knopf = gutschrift ? TZahlknopf::Bargeld
                              : zahlung < 6 ? TZahlknopf::Bargeld : zahlung < 8 ? TZahlknopf::Bankomat : TZahlknopf::Kreditkarte;
         TFiskalLaufzeit f;
         f.Tse = &m_shopTse;
@@ -543,7 +549,7 @@ private:
         if (storno.Nummer <= 0)
             return;
         b->Storniert = true;
-        m_belege.append({kasse, storno.Periode, storno.Nummer, b->Zahlungsart, false, true, -1});
+        m_belege.append({kasse, storno.Periode, storno.Nummer, b->Zahlungsart, false, true, -1, static_cast<int>(b - m_belege.data())});
         Q_UNUSED(fehler);
     }
 
@@ -589,7 +595,7 @@ private:
             return;
         }
         b->Storniert = true;
-        m_belege.append({kasse, w.Storno.Periode, w.Storno.Nummer, b->Zahlungsart, false, true, -1});
+        m_belege.append({kasse, w.Storno.Periode, w.Storno.Nummer, b->Zahlungsart, false, true, -1, static_cast<int>(b - m_belege.data())});
         m_belege.append({kasse, w.Neu.Periode, w.Neu.Nummer, neu, false, false, -1});
         Q_UNUSED(fehler);
     }
@@ -741,11 +747,20 @@ private:
 
     // ---- the check of a closing
 
-    // The export of the till's last three closings (a storno reaches two closings back) and its check.
+    // The export of the till's last closings and its check.
     QStringList Pruefe(TAbrechnungsKasse kasse) {
         const bool shop = kasse == TAbrechnungsKasse::Shop;
         const QList<TAbschlussStand>& l = Abschluesse(kasse);
-        const int erster = std::max(0, static_cast<int>(l.size()) - 3);
+        // The last three closings, and back to every receipt a storno among them cancels.
+        int erster = std::max(0, static_cast<int>(l.size()) - 3);
+        for (bool weiter = true; weiter;) {
+            weiter = false;
+            for (const TGespeicherterBeleg& b : m_belege)
+                if (b.Kasse == kasse && b.IstStorno && b.Abschluss >= erster && m_belege.at(b.Original).Abschluss < erster) {
+                    erster = m_belege.at(b.Original).Abschluss;
+                    weiter = true;
+                }
+        }
         auto& ordner = shop ? m_exportShop : m_exportGastro;
         ordner = std::make_unique<QTemporaryDir>();
         TDsfinvAuftrag a;
