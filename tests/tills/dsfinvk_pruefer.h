@@ -264,6 +264,10 @@ struct TKassenSoll {
         double Satz = 0, Brutto = 0, Netto = 0, Steuer = 0;
     };
     QList<TVorfallSoll> Vorfaelle;
+    // The transactions the TSE's own log holds for these closings: each stands in transactions_tse.csv.
+    QList<qint64> TseTransaktionen;
+    // The export holds whole consecutive closings of the till: its receipts are numbered without a gap.
+    bool Vollstaendig = false;
 };
 
 // Reads the files of `ordner` with its index.xml and checks them against the published set, the index and
@@ -394,19 +398,19 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
             l << Bon(s);
         return l;
     };
-    const QList<QString> alle = bons("transactions.csv");
-    if (bons("transactions_tse.csv") != alle)
-        b.Fehler << "transactions_tse.csv: andere Belege als transactions.csv";
-    // an aborted receipt has its TSE transaction, but no lines, VAT or payment
-    QList<QString> trans;
+    const QList<QString> trans = bons("transactions.csv");
+    // An aborted receipt (AVBelegabbruch) has its TSE transaction but no amount, line or payment.
+    QList<QString> mitBetrag;
     for (const TSatz& s : b.Dateien.value("transactions.csv"))
         if (s.value("BON_TYP") != "AVBelegabbruch")
-            trans << Bon(s);
-    if (bons("datapayment.csv") != trans)
+            mitBetrag << Bon(s);
+    if (bons("transactions_tse.csv") != trans)
+        b.Fehler << "transactions_tse.csv: andere Belege als transactions.csv";
+    if (bons("datapayment.csv") != mitBetrag)
         b.Fehler << "datapayment.csv: andere Belege als transactions.csv";
     for (const char* datei : {"lines.csv", "lines_vat.csv", "transactions_vat.csv"}) {
         const QList<QString> l = bons(datei);
-        if (QSet<QString>(l.begin(), l.end()) != QSet<QString>(trans.begin(), trans.end()))
+        if (QSet<QString>(l.begin(), l.end()) != QSet<QString>(mitBetrag.begin(), mitBetrag.end()))
             b.Fehler << QString(datei) + ": andere Belege als transactions.csv";
     }
     QMap<QString, TSatz> bon;  // receipt -> its transactions.csv record
@@ -773,6 +777,26 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
         for (auto it = soll.cbegin(); it != soll.cend(); ++it)
             s << it.key() + '=' + QString::number(it.value()[0] / 1e5) + '/' + QString::number(it.value()[1] / 1e5) + '/' + QString::number(it.value()[2] / 1e5);
         b.Fehler << "businesscases.csv: Geschäftsvorfälle " + i.join(' ') + " statt der Tagesabrechnung " + s.join(' ');
+    }
+    QSet<qint64> exportiert;
+    for (const TSatz& s : b.Dateien.value("transactions_tse.csv"))
+        if (!s.value("TSE_TANR").isEmpty())
+            exportiert << s.value("TSE_TANR").toLongLong();
+    for (const qint64 nr : kasse.TseTransaktionen)
+        if (!exportiert.contains(nr))
+            b.Fehler << QStringLiteral("transactions_tse.csv: die TSE-Transaktion %1 aus dem Log der TSE fehlt").arg(nr);
+    if (kasse.Vollstaendig) {
+        QList<qint64> nummern;
+        for (const TSatz& s : b.Dateien.value("transactions.csv")) {
+            bool zahl = false;
+            const qint64 nr = s.value("BON_ID").toLongLong(&zahl);
+            if (zahl)
+                nummern << nr;
+        }
+        std::sort(nummern.begin(), nummern.end());
+        for (qsizetype i = 1; i < nummern.size(); ++i)
+            if (nummern.at(i) != nummern.at(i - 1) + 1)
+                b.Fehler << QStringLiteral("transactions.csv: Belegnummern springen von %1 auf %2").arg(nummern.at(i - 1)).arg(nummern.at(i));
     }
     return b;
 }

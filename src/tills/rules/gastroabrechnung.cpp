@@ -617,8 +617,10 @@ std::optional<TGastroZeile> KartenAufschlagZeile(int tischnummer, bool kreditkar
     z.Menge = z.MengeAbrechnen = 1;
     z.ArtikelName = a.Name_AR;
     z.Einheit = a.Einheit;
-    z.Preis = z.PreisOriginal = prozent * gesamtbetrag / 100.0;
-    z.Gesamt = RoundToCents(z.Preis);
+    // The surcharge is charged in cents: the line keeps that amount as its price, so the receipt, its VAT and the
+    // fiscal export's line (quantity times price) all hold what the guest paid.
+    z.Preis = z.PreisOriginal = RoundToCents(prozent * gesamtbetrag / 100.0);
+    z.Gesamt = z.Preis;
     z.MWSTSatz = a.MWST;
     z.ZeitStempel = runde;
     z.ZeitStempelString = RundenZeitStempelText(runde);

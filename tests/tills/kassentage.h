@@ -1,0 +1,841 @@
+#pragma once
+
+// Random till days at both tills of a German firm: a cashier and a waiter doing what their tills let them,
+// through the tills' own rules and saves, and after each closing the DSFinV-K export of the closings a storno
+// can still reach, checked by tills/dsfinvk_pruefer.h with what the generator knows beyond the files (the cash
+// book's level at each closing, the cash movements booked, the transactions the TSE itself logged).
+//
+// One std::mt19937 with a fixed seed drives everything, so a day that breaks an invariant is made again by
+// the same seed; each day keeps the list of what was done for the failure's message.
+
+#include "core/clock.h"
+#include "core/data/query.h"
+#include "core/rules/belege.h"
+#include "core/rules/numbering.h"
+#include "core/rules/lookups.h"
+#include "core/rules/prices.h"
+#include "support/rulesdb.h"
+#include "tills/dsfinvk_pruefer.h"
+#include "tills/fiscal/dsfinvk.h"
+#include "tills/fiscal/kassenbuch.h"
+#include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tagesabrechnung.h"
+#include "tills/fiscal/tse_dienst.h"
+#include "tills/fiscal/zaehlhilfe.h"
+#include "tills/rules/barverkaufspeichern.h"
+#include "tills/rules/barverkaufstorno.h"
+#include "tills/rules/bonsummen.h"
+#include "tills/rules/gastroabrechnung.h"
+#include "tills/rules/gastrobuchung.h"
+#include "tills/rules/gastrostorno.h"
+#include "tills/rules/gastroteilung.h"
+#include "tills/rules/gastrotisch.h"
+#include "tills/rules/kartenterminal.h"
+#include "tills/rules/kassenpreise.h"
+#include "tills/rules/kellneranmeldung.h"
+#include "tills/rules/verkauf.h"
+#include "tills/rules/zahlungsartaendern.h"
+#include "tills/testtse.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <exception>
+#include <memory>
+#include <random>
+
+namespace kassentage {
+
+using dsfinvk::TKassenSoll;
+
+// A TSE that records at the till's clock and keeps its own log of every transaction it started, as an
+// auditor reads it from the TSE's export. Its failure switch: `Start` refuses from the next question on (the
+// till learns of it before a card is charged), `Finish` lets transactions start and refuses to finish them.
+class TTagTse : public TTestTseBasis {
+public:
+    enum class TAusfall { Keiner, Start, Finish };
+    struct TEintrag {
+        qint64 Nummer = 0;
+        QDateTime Start, Ende;  // Ende: invalid while open
+    };
+
+    explicit TTagTse(qint64 erste) : m_nummer(erste) {}
+    void SetTime(const QDateTime&) override {}
+    TTseStartErgebnis Starten(const TTseStartDaten&) override {
+        TTseStartErgebnis r;
+        r.Bereit = true;
+        return r;
+    }
+    QString Abfragen() override { return m_ausfall == TAusfall::Start ? TseStatusText(TTseStatus::NichtOk) : QString(); }
+    TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString&) override {
+        if (m_ausfall == TAusfall::Start)
+            return {-1, -1, 2};
+        Log.append({++m_nummer, Now(), QDateTime()});
+        return {m_nummer, Now().toSecsSinceEpoch(), 0};
+    }
+    TTransaktionEnde FinishTransaction(const QString&, qint64 nr, const QByteArray&, const QString&) override {
+        if (m_ausfall != TAusfall::Keiner)
+            return {2, -1, QString(), -1};
+        for (TEintrag& e : Log)
+            if (e.Nummer == nr)
+                e.Ende = Now();
+        m_zaehler += 2;
+        return {0, m_zaehler, QStringLiteral("U0lHTkFUVVI%1").arg(nr), Now().toSecsSinceEpoch() + 1};
+    }
+    QString PublicKey() const override { return QStringLiteral("BHhWOeisRpPBTGQ1W4VUH95TXx2GARf8e2NYZXJoInjtGqnxJ8sZ3CQ="); }
+
+    void Setze(TAusfall a) {
+        m_ausfall = a;
+        TestZustand.Status = a == TAusfall::Start ? TTseStatus::NichtOk : TTseStatus::Ok;
+        ZustandGeaendert();
+    }
+    TAusfall Ausfall() const { return m_ausfall; }
+
+    QList<TEintrag> Log;
+
+private:
+    TAusfall m_ausfall = TAusfall::Keiner;
+    qint64 m_nummer = 0, m_zaehler = 0;
+};
+
+// A receipt stored by one of the tills, as far as the actions after it need to know.
+struct TGespeicherterBeleg {
+    TAbrechnungsKasse Kasse = TAbrechnungsKasse::Shop;
+    int Periode = 0, Nummer = 0;
+    int Zahlungsart = 0;
+    bool Storniert = false, IstStorno = false;
+    int Abschluss = -1;  // the index of the till's closing that took it, -1 while open
+    int Original = -1;   // a storno: the receipt it cancels (its place in the list)
+};
+
+// A closing a till wrote: its number, date and moment, and the cash the cash book held then.
+struct TAbschlussStand {
+    int Nummer = 0;
+    QDateTime Moment;
+    double Bargeld = 0;
+    QList<TKassenSoll::TBewegungSoll> Bewegungen;
+};
+
+class TKassentage {
+public:
+    // `terminal`: the bridge to the card terminal (the stand-in's); empty, the generator approves every
+    // payment itself.
+    TKassentage(const QSqlDatabase& db, quint32 seed, TKartenbruecke terminal = {})
+        : m_db(db), m_seed(seed), m_zufall(seed), m_uhr(QDateTime(QDate(2021, 3, 1), QTime(7, 0))), m_terminal(std::move(terminal)) {
+        m_tag = QDate(2021, 3, 1);
+        RegisterKartenbruecke([this](const TKartenzahlung& z) { return Karte(z); });
+    }
+    ~TKassentage() { RegisterKartenbruecke({}); }
+    TKassentage(const TKassentage&) = delete;
+    TKassentage& operator=(const TKassentage&) = delete;
+
+    // The firm, its rates, articles, customers, tables and both tills' settings.
+    void Anlegen() {
+        InsertRow(m_db, QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Muster GmbH"}, {"FirmaUID", "DE123456789"}});
+        EnsureEinmalkunde(1, m_db);
+        InsertRow(m_db, QStringLiteral("BarverkaufNummern"), {{"Firma", 1}, {"Periode", 20210101}, {"Letzte_BV_Nummer", 0}});
+        InsertRow(m_db, QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20210101}, {"Letzte_BV_Nummer", 40}});
+        InsertRow(m_db, QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDateTime(QDate(2021, 1, 1), QTime(0, 0))}, {"MWST_A", 19.0},
+                                                 {"MWST_B", 7.0}, {"MWST_C", 10.7}, {"MWST_D", 0.0}});
+        InsertRow(m_db, QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Getränke"}});
+        InsertRow(m_db, QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 2}, {"Name_AG", "Speisen"}});
+        for (const TArtikel& a : Artikel())
+            InsertRow(m_db, QStringLiteral("Artikelstamm"),
+                      {{"Artikel", a.Nummer}, {"Name_AR", a.Name}, {"MWST", a.Klasse}, {"Artikelgruppe", a.Gruppe}, {"Einheit", a.Einheit},
+                       {"Preis1", a.Preis}, {"Rabattfaehig", a.Rabattfaehig ? 1 : 0}});
+        // A regular with his own discount, and a customer from a country that rounds to five cents.
+        InsertRow(m_db, QStringLiteral("Laender"), {{"Land", 41}, {"Name_LA", "Schweiz"}, {"RappenRundung", 1}});
+        InsertRow(m_db, QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 7}, {"Name_KU", "Stammgast"}, {"Preisliste", 1}, {"Rabatt", 3.0}});
+        InsertRow(m_db, QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 8}, {"Name_KU", "Gast aus Basel"}, {"Preisliste", 1}, {"Land", 41}});
+        const QDateTime frueh(m_tag, QTime(6, 0));
+        InsertRow(m_db, QStringLiteral("Aenderungen"), {{"ZeitStempelKueche", frueh}, {"ZeitStempelSchank", frueh}, {"ZeitStempelGebaeck", frueh}});
+        for (const int t : kTische)
+            InsertRow(m_db, QStringLiteral("GastroObjekte"), {{"Tischnummer", t}, {"Ort", 1}, {"Titel", QStringLiteral("Tisch %1").arg(t)},
+                                                              {"Gesperrt", 0}, {"Guthaben", 0.0}, {"GuthabenAktiv", 0}});
+        m_shop.KassenSichV.sw_kassensichv = true;
+        m_shop.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE1");
+        m_shop.Kassenbuch.sw_kassenbuch = true;
+        m_shop.Zahlungsterminal.sw_terminal_zvt = true;
+        m_gastro.sw_kassensichv = true;
+        m_gastro.ed_kassenID2 = QStringLiteral("GASTRO1");
+        m_gastro.sw_kassenbuchg = true;
+        m_gastro.TerminalZvt = true;
+    }
+
+    // One day at both tills; the closings of the evening are checked. Returns what the checks found.
+    QStringList Tag() {
+        Aktionen.clear();
+        QStringList fehler;
+        Uhr(QTime(7, 30));
+        // A surcharge for card payments at the restaurant on some days.
+        m_gastro.AufschlagBankomatkarte = Wahl(0.3) ? 2.5 : 0;
+        m_gastro.AufschlagKreditkarte = Wahl(0.3) ? 3 : 0;
+        if (Wahl(0.6))
+            Anfangsbestand();
+        const int anzahl = Zahl(6, 18);
+        int minute = 8 * 60;
+        for (int i = 0; i < anzahl; ++i) {
+            minute += Zahl(5, 40);
+            Uhr(QTime(std::min(minute, 20 * 60) / 60, std::min(minute, 20 * 60) % 60, Zahl(0, 59)));
+            TseWiederDa();
+            Aktion(fehler);
+        }
+        // The evening: the TSEs work again, every table is settled, each till closes on most days.
+        for (TTagTse* t : {&m_shopTse, &m_gastroTse})
+            t->Setze(TTagTse::TAusfall::Keiner);
+        Uhr(QTime(20, 30));
+        for (const int t : kTische)
+            while (Tischzeilen(t) > 0 && Abrechnen(t, Wahl(0.7) ? TGastroZahlknopf::Bar : TGastroZahlknopf::Bankomat, fehler))
+                ;
+        if (Wahl(0.85)) {
+            Uhr(QTime(21, 0));
+            if (Abschluss(TAbrechnungsKasse::Shop, fehler)) {
+                fehler << Pruefe(TAbrechnungsKasse::Shop);
+                if (Wahl(0.4)) {
+                    Uhr(QTime(21, 5));
+                    Kassenleerung(fehler);
+                }
+            }
+        }
+        if (Wahl(0.85)) {
+            Uhr(QTime(23, 0));
+            if (Abschluss(TAbrechnungsKasse::Gastro, fehler))
+                fehler << Pruefe(TAbrechnungsKasse::Gastro);
+        }
+        m_tag = m_tag.addDays(1);
+        return fehler;
+    }
+
+    // The seed and the day's actions, for the message of a failure.
+    QString Spur() const {
+        return QStringLiteral("Seed %1, Tag %2:\n  ").arg(m_seed).arg(m_tag.addDays(-1).toString(Qt::ISODate)) + Aktionen.join(QStringLiteral("\n  "));
+    }
+
+    // The folder of the till's last export (its index for xmllint).
+    QString LetzterExport(TAbrechnungsKasse kasse) const {
+        const auto& d = kasse == TAbrechnungsKasse::Shop ? m_exportShop : m_exportGastro;
+        return d ? d->path() : QString();
+    }
+    int Belege() const { return static_cast<int>(m_belege.size()); }
+
+    QStringList Aktionen;
+
+private:
+    static constexpr std::array<int, 2> kTische{12, 13};
+    struct TArtikel {
+        QString Nummer, Name;
+        int Klasse, Gruppe;
+        double Preis;
+        bool Rabattfaehig = true;
+        QString Einheit = QStringLiteral("Stk");
+        bool Gewogen = false;
+    };
+    static const QList<TArtikel>& Artikel() {
+        static const QList<TArtikel> a{
+            {"KAFFEE", "Kaffee", 1, 1, 2.90},       {"BROT", "Brot", 2, 2, 3.49},          {"TORTE", "Torte", 2, 2, 4.20},
+            {"HONIG", "Honig vom Hof", 3, 2, 8.90},  {"PFAND", "Pfand", 4, 1, 0.25, false}, {"BIER", "Bier", 1, 1, 4.50},
+            {"SCHNITZEL", "Schnitzel", 2, 2, 14.90}, {"WEIN", "Wein 0,2", 1, 1, 5.30},     {"KAESE", "Bergkäse", 2, 2, 23.80, true, "kg", true},
+            {"OLIVEN", "Oliven lose", 2, 2, 19.95, true, "kg", true}};
+        return a;
+    }
+
+    // ---- chance
+
+    bool Wahl(double p) { return std::uniform_real_distribution<double>(0, 1)(m_zufall) < p; }
+    int Zahl(int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(m_zufall); }
+    template <class T>
+    const T& Eins(const QList<T>& l) { return l.at(Zahl(0, static_cast<int>(l.size()) - 1)); }
+    double Rabatt() {
+        static const QList<double> r{5, 10, 15, 3, 33.3, 50, 2.5};
+        return Eins(r);
+    }
+
+    void Uhr(const QTime& t) { m_uhr.Set(QDateTime(m_tag, t)); }
+    void Notiere(const QString& text) { Aktionen << Now().toString(QStringLiteral("HH:mm:ss ")) + text; }
+
+    // ---- the actions
+
+    void Aktion(QStringList& fehler) {
+        const int w = Zahl(0, 99);
+        if (w < 30)
+            ShopVerkauf(false, fehler);
+        else if (w < 35)
+            ShopVerkauf(true, fehler);
+        else if (w < 58)
+            Tisch(fehler);
+        else if (w < 66)
+            Storno(Wahl(0.5) ? TAbrechnungsKasse::Shop : TAbrechnungsKasse::Gastro, fehler);
+        else if (w < 72)
+            Zahlartwechsel(Wahl(0.5) ? TAbrechnungsKasse::Shop : TAbrechnungsKasse::Gastro, fehler);
+        else if (w < 85)
+            Handeintrag(Wahl(0.5) ? TAbrechnungsKasse::Shop : TAbrechnungsKasse::Gastro, fehler);
+        else if (w < 89)
+            Zaehldifferenz(fehler);
+        else if (w < 97)
+            TseAusfall();
+        else
+            Anfangsbestand();
+    }
+
+    // The TSE fails: before the next question (no card is charged), or while the next card is charged.
+    void TseAusfall() {
+        TTagTse& t = Wahl(0.5) ? m_shopTse : m_gastroTse;
+        const char* wer = &t == &m_shopTse ? "Shop" : "Gastro";
+        const int art = Zahl(0, 2);
+        if (art == 0) {
+            t.Setze(TTagTse::TAusfall::Start);
+            Notiere(QStringLiteral("TSE %1 fällt aus").arg(wer));
+        } else if (art == 1) {
+            t.Setze(TTagTse::TAusfall::Finish);
+            Notiere(QStringLiteral("TSE %1 schließt nichts mehr ab").arg(wer));
+        } else {
+            m_ausfallBeiKarte = &t;
+            Notiere(QStringLiteral("TSE %1 fällt bei der nächsten Karte aus").arg(wer));
+        }
+    }
+    void TseWiederDa() {
+        for (TTagTse* t : {&m_shopTse, &m_gastroTse})
+            if (t->Ausfall() != TTagTse::TAusfall::Keiner && Wahl(0.5)) {
+                t->Setze(TTagTse::TAusfall::Keiner);
+                Notiere(QStringLiteral("TSE %1 wieder da").arg(t == &m_shopTse ? "Shop" : "Gastro"));
+            }
+    }
+
+    TKartenErgebnis Karte(const TKartenzahlung& z) {
+        TKartenErgebnis e;
+        if (m_terminal) {
+            e = m_terminal(z);
+        } else {
+            e.Art = TKartenErgebnis::TArt::Bezahlt;
+            e.Exitcode = 0;
+            e.Ergebnistext = QStringLiteral("Zahlung erfolgt");
+            e.Drucktext = QStringLiteral("Kartenzahlung %1").arg(z.BetragCent);
+        }
+        if (e.Art == TKartenErgebnis::TArt::Bezahlt)
+            m_belastet += z.BetragCent;
+        if (m_ausfallBeiKarte) {
+            m_ausfallBeiKarte->Setze(TTagTse::TAusfall::Start);
+            m_ausfallBeiKarte = nullptr;
+            Notiere(QStringLiteral("  TSE nach der Kartenzahlung ausgefallen"));
+        }
+        return e;
+    }
+
+    // A sale at the shop: a few lines of list, customer, weighed or hand prices with line or receipt
+    // discounts; a credit note takes goods back, in cash or as a credit note.
+    void ShopVerkauf(bool gutschrift, QStringList& fehler) {
+        TBonKontext k;
+        k.Preisart = 1;
+        ReadMwstSaetze(1, Now(), k.Saetze, m_db);
+        TBarverkaufBeleg b;
+        b.Periode = GetAktuellePeriode(baBarverkauf, 1, m_db);
+        b.Erfassung = Now();
+        b.AngestellterNr = QStringLiteral("-1");
+        b.Saetze = k.Saetze;
+        const int kundenwahl = Zahl(0, 9);
+        // The customer from a country that rounds to five cents (8) is left out until the rounded amount to pay
+        // reaches the cash book and is declared in the export's VAT and price findings: today the cash book
+        // books the unrounded class sums and the export's receipt total differs from its lines by the rounding.
+        b.Kunde = kundenwahl < 7 ? 0 : 7;
+        k.RappenRundung = RappenRundungDesKunden(QString::number(b.Kunde), 1, m_db);
+        const double belegRabatt = !gutschrift && Wahl(0.15) ? Rabatt() : 0;
+        QStringList text;
+        QList<TBonZeilenSplit> split;
+        const int zeilen = Zahl(1, 5);
+        for (int i = 0; i < zeilen; ++i) {
+            const TArtikel& a = Eins(Artikel());
+            TBonZeile z;
+            z.Artikel = a.Nummer;
+            z.Preis = a.Preis;
+            if (a.Gewogen) {
+                // the scale's weight, its price sometimes keyed by hand
+                z.Menge = Zahl(50, 2500) / 1000.0;
+                z.Info = kInfoGewogen;
+                if (Wahl(0.3)) {
+                    z.Preis = Zahl(500, 3000) / 100.0;
+                    z.Info += kInfoPreisVonHand;
+                }
+            } else {
+                z.Menge = Zahl(1, 4);
+                if (b.Kunde == 7) {
+                    TPreisDaten d;
+                    DetermineKassenPreisDaten(b.Kunde, a.Nummer, z.Menge, Now().date(), d, 1, m_db);
+                    if (d.KundenPreisVermindert > 0)
+                        z.Preis = d.KundenPreisVermindert;
+                    z.Rabatt = a.Rabattfaehig ? d.Rabatt : 0;
+                } else if (Wahl(0.1)) {
+                    z.Preis = Zahl(10, 2000) / 100.0;
+                    z.Info = kInfoPreisVonHand;
+                }
+            }
+            if (a.Rabattfaehig && Wahl(0.2))
+                z.Rabatt = Rabatt();
+            if (a.Rabattfaehig && belegRabatt > 0)
+                z.Rabatt = belegRabatt;
+            if (gutschrift)
+                z.Menge = -z.Menge;
+            b.Zeilen << z;
+            TArtikelDaten ad;
+            ReadArtikelDaten(z.Artikel, ad, m_db);
+            TArtikelSteuer st;
+            st.Klasse = ad.MWST;
+            split << SplitBonZeile(z.Preis, z.Menge, z.Rabatt, st, ZeilenKontext(k, GewogeneZeile(z.Info)));
+            text << QStringLiteral("%1 %2×%3%4").arg(z.Artikel).arg(z.Menge).arg(z.Preis).arg(z.Rabatt ? QStringLiteral(" -%1%").arg(z.Rabatt) : QString());
+        }
+        const TBelegSummen summen = SummiereBon(split, k);
+        b.Gesamtbetrag = summen.Gesamtbetrag;
+        const int zahlung = Zahl(0, 9);
+        // A credit note goes back in cash. The button "Gutschrift" (kind 5) is left out until its cash counts as
+        // cash in the export as it does in the cash book and the Z report.
+        b.Knopf = gutschrift ? TZahlknopf::Bargeld
+                             : zahlung < 6 ? TZahlknopf::Bargeld : zahlung < 8 ? TZahlknopf::Bankomat : TZahlknopf::Kreditkarte;
+        TFiskalLaufzeit f;
+        f.Tse = &m_shopTse;
+        m_belastet = 0;
+        const TBarverkaufErgebnis r = SpeichereBarverkauf(b, summen, m_shop, f, std::nullopt, m_db, 1);
+        Notiere(QStringLiteral("Shop %1 Kunde %2 Knopf %3%4: %5 = %6 → %7")
+                    .arg(gutschrift ? QStringLiteral("Gutschrift") : QStringLiteral("Verkauf"))
+                    .arg(b.Kunde)
+                    .arg(static_cast<int>(b.Knopf))
+                    .arg(belegRabatt ? QStringLiteral(" Belegrabatt %1%").arg(belegRabatt) : QString())
+                    .arg(text.join(QStringLiteral(", ")))
+                    .arg(summen.Gesamtbetrag)
+                    .arg(r.Gespeichert ? QStringLiteral("Nr. %1%2").arg(r.Beleg.Nummer).arg(r.Ausfall.isEmpty() ? QString() : QStringLiteral(" ohne TSE"))
+                                       : QStringLiteral("abgelehnt")));
+        if (m_belastet != 0 && !r.Gespeichert)
+            fehler << QStringLiteral("Karte über %1 Cent belastet, der Beleg nicht gespeichert").arg(m_belastet);
+        if (r.Gespeichert)
+            m_belege.append({TAbrechnungsKasse::Shop, r.Beleg.Periode, r.Beleg.Nummer, ZahlungsartVon(b.Knopf), false, false, -1});
+    }
+
+    // Orders onto a table, a table discount now and then, and the table settled: whole, or split into two bills.
+    void Tisch(QStringList& fehler) {
+        const int tisch = kTische[static_cast<size_t>(Zahl(0, 1))];
+        QList<TGastroZeile> zeilen;
+        QStringList text;
+        const int n = Zahl(1, 5);
+        for (int i = 0; i < n; ++i) {
+            const TArtikel& a = Eins(Artikel());
+            TGastroZeile z;
+            z.Tischnummer = tisch;
+            z.Artikel = a.Nummer;
+            z.ArtikelName = a.Name;
+            z.Einheit = a.Einheit;
+            z.Menge = a.Gewogen ? Zahl(100, 800) / 1000.0 : Zahl(1, 3);
+            z.MengeAbrechnen = z.Menge;
+            z.PreisOriginal = a.Preis;
+            // the price levels of the buttons: the second and third level sell cheaper
+            z.Preis = Wahl(0.2) ? RoundToCents(a.Preis * (Wahl(0.5) ? 0.9 : 0.8)) : a.Preis;
+            z.Rabatt = a.Rabattfaehig && Wahl(0.15) ? Rabatt() : 0;
+            z.RabattFuerAnzeige = z.Rabatt;
+            z.Gesamt = RoundToCents((100 - z.Rabatt) * z.Preis * z.Menge / 100);
+            z.ZeitStempel = Now();
+            z.Angestellter = QStringLiteral("Anna");
+            zeilen << z;
+            text << QStringLiteral("%1 %2×%3%4").arg(z.Artikel).arg(z.Menge).arg(z.Preis).arg(z.Rabatt ? QStringLiteral(" -%1%").arg(z.Rabatt) : QString());
+        }
+        InsertGastroZeilen(zeilen, m_db);
+        Notiere(QStringLiteral("Tisch %1: %2").arg(tisch).arg(text.join(QStringLiteral(", "))));
+        if (Wahl(0.2)) {
+            const double r = Rabatt();
+            ApplyTischRabatt(tisch, r, m_db);
+            Notiere(QStringLiteral("  Rabatt % auf Tisch %1: %2").arg(tisch).arg(r));
+        }
+        if (Wahl(0.3))
+            return;  // the guests stay for another round
+        const QList<int> positionen = Tischpositionen(tisch);
+        if (positionen.size() >= 2 && Wahl(0.35)) {
+            // a split bill: part of the lines first, the rest after
+            QList<int> spaeter;
+            for (const int p : positionen)
+                if (Wahl(0.5))
+                    spaeter << p;
+            if (spaeter.isEmpty())
+                spaeter << positionen.last();
+            if (spaeter.size() == positionen.size())
+                spaeter.removeFirst();
+            for (const int p : spaeter)
+                SetzeMengeAbrechnen(tisch, p, false, m_db);
+            Notiere(QStringLiteral("  getrennt: später %1 Positionen").arg(spaeter.size()));
+            const bool ok = Abrechnen(tisch, Zahlknopf(), fehler);
+            for (const int p : spaeter)
+                SetzeMengeAbrechnen(tisch, p, true, m_db);
+            if (!ok)
+                return;
+        }
+        Abrechnen(tisch, Zahlknopf(), fehler);
+    }
+    TGastroZahlknopf Zahlknopf() {
+        const int z = Zahl(0, 9);
+        return z < 6 ? TGastroZahlknopf::Bar : z < 8 ? TGastroZahlknopf::Bankomat : TGastroZahlknopf::Kreditkarte;
+    }
+    QList<int> Tischpositionen(int tisch) {
+        QList<int> p;
+        TQuery q(m_db, QStringLiteral("select Position_X from GastroPositionen where Tischnummer = :t order by Position_X"));
+        q.Param(QStringLiteral("t"), tisch);
+        for (q.Open(); !q.Eof(); q.Next())
+            p << q.AsInteger(QStringLiteral("Position_X"));
+        return p;
+    }
+    int Tischzeilen(int tisch) { return CountRows(m_db, QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = %1").arg(tisch)); }
+
+    bool Abrechnen(int tisch, TGastroZahlknopf knopf, QStringList& fehler) {
+        TBelegSummen summen;
+        ComputeTischSummen(tisch, TTischSummenArt{}, summen, m_db, 1);
+        TGastroAbrechnung a;
+        a.Knopf = knopf;
+        a.Tischnummer = tisch;
+        a.Tischbezeichnung = QStringLiteral("Tisch %1").arg(tisch);
+        a.Periode = QString::number(GetAktuellePeriode(baBarverkaufGastro, 1, m_db));
+        a.AngestellterNr = QStringLiteral("3");
+        a.Angestellter = QStringLiteral("Anna");
+        a.Gesamtbetrag = summen.Gesamtbetrag;
+        TGastroFiskal f;
+        f.Tse = &m_gastroTse;
+        f.TseBereit = TseLaeuft(&m_gastroTse);
+        f.TseStatus = TseStatusVon(&m_gastroTse);
+        m_belastet = 0;
+        const TGastroAbrechnungsErgebnis r = AbrechneTisch(a, m_gastro, f, {}, m_db, 1);
+        Notiere(QStringLiteral("  Tisch %1 abgerechnet %2 über %3 → %4")
+                    .arg(tisch)
+                    .arg(GastroKnopfArt(knopf).Caption)
+                    .arg(summen.Gesamtbetrag)
+                    .arg(r.Gespeichert ? QStringLiteral("Nr. %1%2").arg(r.Nummer).arg(r.Ausfall.isEmpty() ? QString() : QStringLiteral(" ohne TSE"))
+                                       : QStringLiteral("abgelehnt")));
+        if (m_belastet != 0 && !r.Gespeichert)
+            fehler << QStringLiteral("Karte über %1 Cent belastet, der Tisch nicht abgerechnet").arg(m_belastet);
+        if (r.Gespeichert)
+            m_belege.append({TAbrechnungsKasse::Gastro, r.Periode, r.Nummer, GastroKnopfArt(knopf).Zahlungsart, false, false, -1});
+        return r.Gespeichert;
+    }
+
+    // A receipt of the till that a storno may take back: not cancelled, no storno, and open or in one of the
+    // till's last two closings (the export of a day reaches back that far).
+    TGespeicherterBeleg* StornierbarerBeleg(TAbrechnungsKasse kasse, bool nurOffen) {
+        QList<TGespeicherterBeleg*> l;
+        const int abschluesse = static_cast<int>(Abschluesse(kasse).size());
+        for (TGespeicherterBeleg& b : m_belege)
+            if (b.Kasse == kasse && !b.Storniert && !b.IstStorno &&
+                (b.Abschluss < 0 || (!nurOffen && b.Abschluss >= abschluesse - 2)))
+                l << &b;
+        return l.isEmpty() ? nullptr : Eins(l);
+    }
+
+    void Storno(TAbrechnungsKasse kasse, QStringList& fehler) {
+        TGespeicherterBeleg* b = StornierbarerBeleg(kasse, false);
+        if (!b)
+            return;
+        const bool shop = kasse == TAbrechnungsKasse::Shop;
+        const TStornoQuelle quelle{1, b->Periode, b->Nummer};
+        TBarverkaufNummer storno;
+        QString fehlertext;
+        try {
+            if (shop) {
+                TStornoLage lage;
+                lage.E = m_shop;
+                lage.Fiskal.Tse = &m_shopTse;
+                storno = SchreibeBarverkaufStorno(quelle, Now(), lage, m_db);
+            } else {
+                qint64 tse = -1;
+                storno = SchreibeGastroStorno(quelle, Now(), GastroLage(), false, m_db, tse);
+            }
+        } catch (const std::exception& e) {
+            fehlertext = QString::fromUtf8(e.what());
+        }
+        Notiere(QStringLiteral("Storno %1 Nr. %2%3 → %4")
+                    .arg(shop ? QStringLiteral("Shop") : QStringLiteral("Gastro"))
+                    .arg(b->Nummer)
+                    .arg(b->Abschluss >= 0 ? QStringLiteral(" (abgeschlossen)") : QString())
+                    .arg(storno.Nummer > 0 ? QStringLiteral("Nr. %1").arg(storno.Nummer) : QStringLiteral("abgelehnt: ") + fehlertext));
+        if (storno.Nummer <= 0)
+            return;
+        b->Storniert = true;
+        m_belege.append({kasse, storno.Periode, storno.Nummer, b->Zahlungsart, false, true, -1, static_cast<int>(b - m_belege.data())});
+        Q_UNUSED(fehler);
+    }
+
+    TGastroStornoLage GastroLage() {
+        TGastroStornoLage lage;
+        lage.O = m_gastro;
+        lage.Fiskal.Tse = &m_gastroTse;
+        lage.Fiskal.TseBereit = TseLaeuft(&m_gastroTse);
+        return lage;
+    }
+
+    // The payment kind of an open receipt changes: a recorded receipt by a storno and a new receipt.
+    void Zahlartwechsel(TAbrechnungsKasse kasse, QStringList& fehler) {
+        TGespeicherterBeleg* b = StornierbarerBeleg(kasse, true);
+        if (!b || b->Zahlungsart > 2)
+            return;
+        const bool shop = kasse == TAbrechnungsKasse::Shop;
+        const int neu = (b->Zahlungsart + Zahl(1, 2)) % 3;
+        TZahlungsartWechsel w;
+        QString fehlertext;
+        try {
+            qint64 tse = -1;
+            TStornoLage lage;
+            lage.E = m_shop;
+            lage.Fiskal.Tse = &m_shopTse;
+            const TZahlungsartKasse k = shop ? ShopZahlungsartKasse(lage) : GastroZahlungsartKasse(GastroLage());
+            w = AendereZahlungsart({1, b->Periode, b->Nummer}, b->Zahlungsart, neu, k, Now(), m_db, tse);
+        } catch (const std::exception& e) {
+            fehlertext = QString::fromUtf8(e.what());
+        }
+        Notiere(QStringLiteral("Zahlart %1 Nr. %2 von %3 auf %4 → %5")
+                    .arg(shop ? QStringLiteral("Shop") : QStringLiteral("Gastro"))
+                    .arg(b->Nummer)
+                    .arg(b->Zahlungsart)
+                    .arg(neu)
+                    .arg(!w.Geaendert ? QStringLiteral("abgelehnt: ") + fehlertext
+                         : w.Signiert ? QStringLiteral("Storno Nr. %1, neu Nr. %2").arg(w.Storno.Nummer).arg(w.Neu.Nummer)
+                                      : QStringLiteral("geändert")));
+        if (!w.Geaendert)
+            return;
+        if (!w.Signiert) {
+            b->Zahlungsart = neu;
+            return;
+        }
+        b->Storniert = true;
+        m_belege.append({kasse, w.Storno.Periode, w.Storno.Nummer, b->Zahlungsart, false, true, -1, static_cast<int>(b - m_belege.data())});
+        m_belege.append({kasse, w.Neu.Periode, w.Neu.Nummer, neu, false, false, -1});
+        Q_UNUSED(fehler);
+    }
+
+    TKassenTseLage Lage(TAbrechnungsKasse kasse) {
+        TTagTse* tse = kasse == TAbrechnungsKasse::Shop ? &m_shopTse : &m_gastroTse;
+        TKassenTseLage l;
+        l.KassenSichV = true;
+        l.Tse = tse;
+        l.TseOk = TseLaeuft(tse);
+        l.Status = TseStatusVon(tse);
+        l.ClientID = kasse == TAbrechnungsKasse::Shop ? m_shop.KassenSichV.ed_kassenID2 : m_gastro.ed_kassenID2;
+        return l;
+    }
+    void Erwarte(TAbrechnungsKasse kasse, const QString& typ, double betrag) {
+        (kasse == TAbrechnungsKasse::Shop ? m_offenShop : m_offenGastro) << TKassenSoll::TBewegungSoll{QString(), typ, betrag};
+    }
+    double Kassenstand(TAbrechnungsKasse kasse) {
+        return kasse == TAbrechnungsKasse::Shop ? ReadKassenstandShop(1, m_db) : ReadKassenstandGastro(1, m_db);
+    }
+
+    // A hand entry of the cash book: private deposits and withdrawals, change from the bank, wages, tips, and
+    // payouts for goods with their VAT.
+    void Handeintrag(TAbrechnungsKasse kasse, QStringList& fehler) {
+        struct TArt {
+            const char* vorgang;
+            bool einlage;
+            int klasse;
+            double satz;
+        };
+        static const QList<TArt> arten{{"Privateinlage", true, 3, 0},  {"Einzahlung", true, 3, 0},   {"TrinkgeldAN", true, 3, 0},
+                                       {"Privatentnahme", false, 3, 0}, {"Lohnzahlung", false, 3, 0}, {"Auszahlung", false, 0, 19},
+                                       {"Auszahlung", false, 1, 7}};
+        const TArt& a = Eins(arten);
+        double betrag = Zahl(100, 9000) / 100.0;
+        if (!a.einlage) {
+            const double stand = Kassenstand(kasse);
+            if (stand < 2)
+                return;
+            betrag = std::min(betrag, RoundToCents(stand / 2));
+        }
+        TKassenbuchHandeintrag e;
+        e.Buch = kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro;
+        e.Einlage = a.einlage;
+        e.Beleg = QStringLiteral("B-%1").arg(++m_handbelege);
+        e.Vorgang = QString::fromLatin1(a.vorgang);
+        e.Klasse = a.klasse;
+        e.Satz = a.satz;
+        e.Brutto = betrag;
+        e.Periode = GetAktuellePeriode(kasse == TAbrechnungsKasse::Shop ? baBarverkauf : baBarverkaufGastro, 1, m_db);
+        e.Datum = Now();
+        bool ok = false;
+        QString fehlertext;
+        try {
+            ok = BucheKassenbuchHandeintrag(e, Lage(kasse), 1, m_db);
+        } catch (const std::exception& x) {
+            fehlertext = QString::fromUtf8(x.what());
+        }
+        Notiere(QStringLiteral("Kassenbuch %1 %2 %3 (%4 %) → %5")
+                    .arg(kasse == TAbrechnungsKasse::Shop ? QStringLiteral("Shop") : QStringLiteral("Gastro"))
+                    .arg(e.Vorgang)
+                    .arg(betrag)
+                    .arg(a.satz)
+                    .arg(ok ? QStringLiteral("gebucht") : QStringLiteral("abgelehnt ") + fehlertext));
+        if (ok)
+            Erwarte(kasse, e.Vorgang, a.einlage ? betrag : -betrag);
+        Q_UNUSED(fehler);
+    }
+
+    // The login's opening cash, into both cash books.
+    void Anfangsbestand() {
+        const double betrag = Zahl(5, 30) * 10.0;
+        const int gebucht = BucheAnfangsbestand(betrag, true, true, 1, m_db);
+        Notiere(QStringLiteral("Anfangsbestand %1 → %2 Kassenbücher").arg(betrag).arg(gebucht));
+        if (gebucht == 2) {
+            Erwarte(TAbrechnungsKasse::Shop, QStringLiteral("Anfangsbestand"), betrag);
+            Erwarte(TAbrechnungsKasse::Gastro, QStringLiteral("Anfangsbestand"), betrag);
+        }
+    }
+
+    // The counting aid at the shop finds a little more or less than expected.
+    void Zaehldifferenz(QStringList& fehler) {
+        static const QList<double> differenzen{-0.5, 0.2, -1.3, 0.05, -10};
+        const double erwartet = KassenSoll(m_tag, 1, m_db);
+        const double d = Eins(differenzen);
+        TZaehldifferenz z;
+        QString fehlertext;
+        try {
+            z = BucheZaehldifferenz(RoundToCents(erwartet + d), erwartet, Lage(TAbrechnungsKasse::Shop), 1, m_db);
+        } catch (const std::exception& x) {
+            fehlertext = QString::fromUtf8(x.what());
+        }
+        Notiere(QStringLiteral("Zähldifferenz %1 bei Soll %2 → %3").arg(d).arg(erwartet).arg(z.Gebucht ? QStringLiteral("gebucht") : QStringLiteral("abgelehnt ") + fehlertext));
+        if (z.Gebucht)
+            Erwarte(TAbrechnungsKasse::Shop, QStringLiteral("DifferenzSollIst"), d);
+        Q_UNUSED(fehler);
+    }
+
+    QList<TAbschlussStand>& Abschluesse(TAbrechnungsKasse kasse) { return kasse == TAbrechnungsKasse::Shop ? m_abschluesseShop : m_abschluesseGastro; }
+
+    // The till's closing; the open receipts and the cash movements since the last one are its own now.
+    bool Abschluss(TAbrechnungsKasse kasse, QStringList& fehler) {
+        const bool shop = kasse == TAbrechnungsKasse::Shop;
+        TTagesabrechnungAuftrag a;
+        a.Firma = 1;
+        a.Kassa = 1;
+        a.Datum = Now();
+        a.SteuerID = TagesabrechnungFirmenzeile(QStringLiteral("Muster GmbH"), QStringLiteral("Hauptstr. 1"), QStringLiteral("10115 Berlin"),
+                                                QStringLiteral("1"), shop ? m_shop.KassenSichV.ed_kassenID2 : m_gastro.ed_kassenID2);
+        a.Kasse = kasse;
+        TTagesabrechnung t;
+        try {
+            t = SchreibeTagesabrechnung(a, m_db);
+        } catch (const std::exception& e) {
+            fehler << QStringLiteral("Tagesabrechnung %1: %2").arg(shop ? "Shop" : "Gastro", QString::fromUtf8(e.what()));
+            return false;
+        }
+        Notiere(QStringLiteral("Tagesabrechnung %1 → Nr. %2, %3 Zeilen").arg(shop ? QStringLiteral("Shop") : QStringLiteral("Gastro")).arg(t.Nummer).arg(t.Zeilen));
+        if (t.Nummer <= 0)
+            return false;
+        QList<TAbschlussStand>& l = Abschluesse(kasse);
+        TAbschlussStand s;
+        s.Nummer = t.Nummer;
+        s.Moment = Now();
+        s.Bargeld = Kassenstand(kasse);
+        QList<TKassenSoll::TBewegungSoll>& offen = shop ? m_offenShop : m_offenGastro;
+        for (TKassenSoll::TBewegungSoll& b : offen) {
+            b.Znr = QString::number(t.Nummer);
+            s.Bewegungen << b;
+        }
+        offen.clear();
+        const int index = static_cast<int>(l.size());
+        l << s;
+        for (TGespeicherterBeleg& b : m_belege)
+            if (b.Kasse == kasse && b.Abschluss < 0)
+                b.Abschluss = index;
+        return true;
+    }
+
+    // The shop empties its drawer after its closing: the whole level, booked for the next closing.
+    void Kassenleerung(QStringList& fehler) {
+        const double leerung = BucheKassenleerung(1, m_db);
+        Notiere(QStringLiteral("Kassenleerung Shop %1").arg(leerung));
+        if (!qFuzzyCompare(1 + leerung, 1 + m_abschluesseShop.last().Bargeld))
+            fehler << QStringLiteral("Kassenleerung %1 statt des Kassenstands %2 der Tagesabrechnung").arg(leerung).arg(m_abschluesseShop.last().Bargeld);
+        if (leerung != 0)
+            Erwarte(TAbrechnungsKasse::Shop, QStringLiteral("Geldtransit"), -leerung);
+    }
+
+    // ---- the check of a closing
+
+    // The export of the till's last closings and its check.
+    QStringList Pruefe(TAbrechnungsKasse kasse) {
+        const bool shop = kasse == TAbrechnungsKasse::Shop;
+        const QList<TAbschlussStand>& l = Abschluesse(kasse);
+        // The last three closings, and back to every receipt a storno among them cancels.
+        int erster = std::max(0, static_cast<int>(l.size()) - 3);
+        for (bool weiter = true; weiter;) {
+            weiter = false;
+            for (const TGespeicherterBeleg& b : m_belege)
+                if (b.Kasse == kasse && b.IstStorno && b.Abschluss >= erster && m_belege.at(b.Original).Abschluss < erster) {
+                    erster = m_belege.at(b.Original).Abschluss;
+                    weiter = true;
+                }
+        }
+        auto& ordner = shop ? m_exportShop : m_exportGastro;
+        ordner = std::make_unique<QTemporaryDir>();
+        TDsfinvAuftrag a;
+        a.Ordner = ordner->path();
+        a.Von = l.at(erster).Moment.date();
+        a.Bis = l.last().Moment.date();
+        a.Firma = 1;
+        a.Kassa = 1;
+        a.KassenFilter = 1;
+        a.KassenSichV = true;
+        a.KassenID = shop ? m_shop.KassenSichV.ed_kassenID2 : m_gastro.ed_kassenID2;
+        a.Seriennummer = QStringLiteral("A1B2C3");
+        a.Algorithmus = QStringLiteral("ecdsa-plain-SHA384");
+        a.PublicKey = m_shopTse.PublicKey();
+        a.Zertifikat = QStringLiteral("MIIB0zCCAXmgAwIBAgIU\r\nUmVp=\r\n");
+        a.KassenText = QStringLiteral("KASSE NR.: 1");
+        a.Kasse = kasse;
+        try {
+            SchreibeDsfinvExport(a, m_db);
+        } catch (const std::exception& e) {
+            return {QStringLiteral("DSFinV-K-Export %1: %2").arg(shop ? "Shop" : "Gastro", QString::fromUtf8(e.what()))};
+        }
+        TKassenSoll soll;
+        const QDateTime vorher = erster > 0 ? l.at(erster - 1).Moment : QDateTime();
+        for (int i = erster; i < l.size(); ++i) {
+            soll.Bargeld[QString::number(l.at(i).Nummer)] = l.at(i).Bargeld;
+            soll.Bewegungen << l.at(i).Bewegungen;
+        }
+        // A transaction belongs to the closing its finish falls in: one the till could not finish stays open on the
+        // TSE until the till's next transaction settles it as an aborted receipt.
+        for (const TTagTse::TEintrag& e : (shop ? m_shopTse : m_gastroTse).Log)
+            if (e.Ende.isValid() && (!vorher.isValid() || e.Ende > vorher) && e.Ende <= l.last().Moment)
+                soll.TseTransaktionen << e.Nummer;
+        soll.Vollstaendig = true;
+        const dsfinvk::TBefund b = dsfinvk::PruefeDsfinv(a.Ordner, QrTexte(kasse, vorher), soll);
+        QStringList fehler;
+        for (const QString& f : b.Fehler)
+            fehler << (shop ? QStringLiteral("Shop: ") : QStringLiteral("Gastro: ")) + f;
+        return fehler;
+    }
+
+    // The stored QR texts of the till's receipts and recorded cash movements since `ab`.
+    QMap<QString, QString> QrTexte(TAbrechnungsKasse kasse, const QDateTime& ab) {
+        QMap<QString, QString> qr;
+        const QDateTime von = ab.isValid() ? ab : QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+        TQuery q(m_db, QStringLiteral("select distinct Barverkauf_nr, JWSString from ") + BelegTabelle(kasse) +
+                           QStringLiteral(" where Erfassung > :ab"));
+        q.Param(QStringLiteral("ab"), von);
+        for (q.Open(); !q.Eof(); q.Next())
+            qr.insert(q.AsString(QStringLiteral("Barverkauf_nr")), q.AsString(QStringLiteral("JWSString")));
+        TQuery k(m_db, QStringLiteral("select ID_Kassenbuch, JWSString from ") +
+                           KassenbuchTabelle(kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro) +
+                           QStringLiteral(" where JWSString is not null and Datum > :ab"));
+        k.Param(QStringLiteral("ab"), von);
+        for (k.Open(); !k.Eof(); k.Next())
+            qr.insert(QStringLiteral("KB") + k.AsString(QStringLiteral("ID_Kassenbuch")), k.AsString(QStringLiteral("JWSString")));
+        return qr;
+    }
+
+    QSqlDatabase m_db;
+    quint32 m_seed;
+    std::mt19937 m_zufall;
+    FixedClock m_uhr;
+    QDate m_tag;
+    TKartenbruecke m_terminal;
+    TTagTse m_shopTse{100}, m_gastroTse{5000};
+    TTagTse* m_ausfallBeiKarte = nullptr;
+    qint64 m_belastet = 0;
+    TKassenEinstellungen m_shop;
+    TGastroAbrechnungsOptionen m_gastro;
+    QList<TGespeicherterBeleg> m_belege;
+    QList<TAbschlussStand> m_abschluesseShop, m_abschluesseGastro;
+    QList<TKassenSoll::TBewegungSoll> m_offenShop, m_offenGastro;
+    std::unique_ptr<QTemporaryDir> m_exportShop, m_exportGastro;
+    int m_handbelege = 0;
+};
+
+} // namespace kassentage

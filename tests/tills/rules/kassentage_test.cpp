@@ -1,0 +1,66 @@
+// Random till days at the shop and the restaurant (tills/kassentage.h), each closing's DSFinV-K export checked
+// by the auditor's invariants: per receipt the lines and their price findings give the receipt and its VAT
+// lines, the cash of each closing is its Z report's and the cash book's, every key resolves, every receipt has
+// its start and end, the receipts run without a gap and every transaction the TSE logged is exported. A
+// hundred days on SQLite, fewer on the servers; the card payments go through the terminal stand-in. The
+// long run is bench/kassentage_bench.cpp.
+
+#include "tills/kartenterminaltest.h"
+#include "tills/kassentage.h"
+#include "tills/rules/zvtbruecke.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+class KassentageDsfinvkTest : public RulesDbTest {
+protected:
+    void SetUp() override {
+        RulesDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        prompts->AllowMessages();
+        Session().CurrentFirma = 1;
+        Session().CurrentPreisart = 1;
+        terminal = std::make_unique<KartenTerminal>(*home);
+    }
+    void TearDown() override {
+        terminal.reset();
+        RulesDbTest::TearDown();
+    }
+    // Days on SQLite; the servers run fewer, as each statement there crosses a socket.
+    int Tage() const { return GetParam() == TSqlDialect::SQLite ? 100 : 15; }
+
+    std::unique_ptr<KartenTerminal> terminal;
+};
+
+TEST_P(KassentageDsfinvkTest, EveryClosingOfRandomDaysPassesTheAuditorsInvariants) {
+    for (const quint32 seed : {20210301u}) {
+        kassentage::TKassentage tage(Db(), seed, ZvtKartenzahlung);
+        tage.Anlegen();
+        for (int tag = 0; tag < Tage(); ++tag) {
+            const QStringList fehler = tage.Tag();
+            if (!fehler.isEmpty()) {
+                ADD_FAILURE() << tage.Spur().toStdString() << "\n" << fehler.join('\n').toStdString();
+                return;
+            }
+        }
+        EXPECT_GT(tage.Belege(), Tage() * 3) << "the days stored receipts";
+        // The index of the last export of each till is valid against the published GDPdU DTD.
+        if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+            continue;
+        for (const TAbrechnungsKasse kasse : {TAbrechnungsKasse::Shop, TAbrechnungsKasse::Gastro}) {
+            ASSERT_FALSE(tage.LetzterExport(kasse).isEmpty());
+            QProcess x;
+            x.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--dtdvalid"),
+                                                dsfinvk::GdpduDtdPfad(), QDir(tage.LetzterExport(kasse)).filePath(QStringLiteral("index.xml"))});
+            ASSERT_TRUE(x.waitForFinished(60000));
+            EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, KassentageDsfinvkTest, AllDialects(), DialectParamName);
+
+} // namespace
