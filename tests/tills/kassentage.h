@@ -384,9 +384,9 @@ private:
         const TBelegSummen summen = SummiereBon(split, k);
         b.Gesamtbetrag = summen.Gesamtbetrag;
         const int zahlung = Zahl(0, 9);
-        // A credit note goes back in cash. The button "Gutschrift" (kind 5) is left out until its cash counts as
-        // cash in the export as it does in the cash book and the Z report.
-        b.Knopf = gutschrift ? TZahlknopf::Bargeld
+        // A credit note goes back in cash, through "BAR" or through the button "Gutschrift" (kind 5), which pays
+        // it out of the drawer as well.
+        b.Knopf = gutschrift ? (Wahl(0.5) ? TZahlknopf::Gutschrift : TZahlknopf::Bargeld)
                              : zahlung < 6 ? TZahlknopf::Bargeld : zahlung < 8 ? TZahlknopf::Bankomat : TZahlknopf::Kreditkarte;
         TFiskalLaufzeit f;
         f.Tse = &m_shopTse;
