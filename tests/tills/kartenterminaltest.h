@@ -42,3 +42,15 @@ public:
 private:
     QString m_journal;
 };
+
+// A terminal that refuses every card ("Karte gesperrt"), counting its runs in `laeufe`.
+inline void KartenbrueckeLehntAb(int& laeufe) {
+    RegisterKartenbruecke([&laeufe](const TKartenzahlung&) {
+        ++laeufe;
+        TKartenErgebnis e;
+        e.Art = TKartenErgebnis::TArt::Abgelehnt;
+        e.Exitcode = 5;
+        e.Ergebnistext = QStringLiteral("Karte gesperrt");
+        return e;
+    });
+}

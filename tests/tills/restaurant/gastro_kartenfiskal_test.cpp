@@ -212,14 +212,7 @@ TEST_P(GastroKarteTseTest, TheTseTransactionStartsBeforeTheCardIsCharged) {
     EXPECT_EQ(abbrueche(), 0);
 
     TseSchalter(ordner, "");
-    RegisterKartenbruecke([&laeufe](const TKartenzahlung&) {
-        ++laeufe;
-        TKartenErgebnis e;
-        e.Art = TKartenErgebnis::TArt::Abgelehnt;
-        e.Exitcode = 5;
-        e.Ergebnistext = QStringLiteral("Karte gesperrt");
-        return e;
-    });
+    KartenbrueckeLehntAb(laeufe);
     Bankomat();
     EXPECT_FALSE(kasse->LetzteAbrechnung.Gespeichert);
     EXPECT_EQ(laeufe, 1);

@@ -157,14 +157,7 @@ TEST_P(KasseKarteTseTest, TheTseTransactionStartsBeforeTheCardIsCharged) {
     EXPECT_EQ(abbrueche(), 0);
 
     TseSchalter(ordner, "");
-    RegisterKartenbruecke([&laeufe](const TKartenzahlung&) {
-        ++laeufe;
-        TKartenErgebnis e;
-        e.Art = TKartenErgebnis::TArt::Abgelehnt;
-        e.Exitcode = 5;
-        e.Ergebnistext = QStringLiteral("Karte gesperrt");
-        return e;
-    });
+    KartenbrueckeLehntAb(laeufe);
     Z().btn_bankomat->click();
     EXPECT_EQ(laeufe, 1);
     EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
