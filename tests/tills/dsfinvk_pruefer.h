@@ -717,7 +717,10 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
     for (const TSatz& s : folge)
         znrDes[Abschluss(s)] = s.value("Z_NR");
     for (const TSatz& s : offen) {
-        if (s.value("GV_TYP") == "Umsatz" || !kasse.Bargeld.contains(s.value("Z_NR")))
+        // a sale's own lines (its receipt a number), such as its rounding to five cents, are no movement
+        bool beleg = false;
+        s.value("BON_ID").toLongLong(&beleg);
+        if (s.value("GV_TYP") == "Umsatz" || beleg || !kasse.Bargeld.contains(s.value("Z_NR")))
             continue;
         if (s.value("BON_ID") == "AB" + s.value("Z_NR")) {
             uebertrag[Abschluss(s)] = std::llround(Wert(s.value("MENGE")) * Wert(s.value("STK_BR")) * 1e5);

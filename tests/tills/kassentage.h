@@ -132,6 +132,11 @@ public:
     void Anlegen() {
         InsertRow(m_db, QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Muster GmbH"}, {"FirmaUID", "DE123456789"}});
         EnsureEinmalkunde(1, m_db);
+        {
+            TQuery q(m_db, QStringLiteral("select Land from Kundenstamm where Firma = 1 and Kunde = 0"));
+            q.Open();
+            m_landLaufkunde = q.AsInteger(QStringLiteral("Land"));
+        }
         InsertRow(m_db, QStringLiteral("BarverkaufNummern"), {{"Firma", 1}, {"Periode", 20210101}, {"Letzte_BV_Nummer", 0}});
         InsertRow(m_db, QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20210101}, {"Letzte_BV_Nummer", 40}});
         InsertRow(m_db, QStringLiteral("MWST"), {{"Firma", 1}, {"GueltigAb", QDateTime(QDate(2021, 1, 1), QTime(0, 0))}, {"MWST_A", 19.0},
@@ -169,6 +174,14 @@ public:
         // A surcharge for card payments at the restaurant on some days.
         m_gastro.AufschlagBankomatkarte = Wahl(0.3) ? 2.5 : 0;
         m_gastro.AufschlagKreditkarte = Wahl(0.3) ? 3 : 0;
+        // On some days the walk-in customer comes from the country that rounds to five cents: then the
+        // restaurant, which rounds as the firm's walk-in customer's country does, rounds every table's amount.
+        const bool fuenfer = Wahl(0.15);
+        TQuery(m_db, QStringLiteral("update Kundenstamm set Land = :pland where Firma = 1 and Kunde = 0"))
+            .Param(QStringLiteral("pland"), fuenfer ? 41 : m_landLaufkunde)
+            .ExecSQL();
+        if (fuenfer)
+            Notiere(QStringLiteral("Laufkunde rundet auf fünf Cent"));
         if (Wahl(0.6))
             Anfangsbestand();
         const int anzahl = Zahl(6, 18);
@@ -216,6 +229,14 @@ public:
         return d ? d->path() : QString();
     }
     int Belege() const { return static_cast<int>(m_belege.size()); }
+    // The till's stored receipts whose amount to pay was rounded to five cents (it differs from their classes).
+    int Gerundete(TAbrechnungsKasse kasse) {
+        TQuery q(m_db, QStringLiteral("select count(distinct Barverkauf_nr) as N from ") + BelegTabelle(kasse) +
+                           QStringLiteral(" where abs(BarBetrag - (NettoABetrag + NettoBBetrag + NettoCBetrag + NettoDBetrag + MWSTABetrag + "
+                                          "MWSTBBetrag + MWSTCBetrag + MWSTDBetrag)) > 0.005"));
+        q.Open();
+        return q.AsInteger(QStringLiteral("N"));
+    }
 
     QStringList Aktionen;
 
@@ -332,10 +353,8 @@ private:
         b.AngestellterNr = QStringLiteral("-1");
         b.Saetze = k.Saetze;
         const int kundenwahl = Zahl(0, 9);
-        // The customer from a country that rounds to five cents (8) is left out until the rounded amount to pay
-        // reaches the cash book and is declared in the export's VAT and price findings: today the cash book
-        // books the unrounded class sums and the export's receipt total differs from its lines by the rounding.
-        b.Kunde = kundenwahl < 7 ? 0 : 7;
+        // mostly the walk-in customer; the regular (7) and the customer from a country rounding to five cents (8)
+        b.Kunde = kundenwahl < 7 ? 0 : kundenwahl == 7 ? 7 : 8;
         k.RappenRundung = RappenRundungDesKunden(QString::number(b.Kunde), 1, m_db);
         const double belegRabatt = !gutschrift && Wahl(0.15) ? Rabatt() : 0;
         QStringList text;
@@ -479,8 +498,12 @@ private:
     int Tischzeilen(int tisch) { return CountRows(m_db, QStringLiteral("GastroPositionen"), QStringLiteral("Tischnummer = %1").arg(tisch)); }
 
     bool Abrechnen(int tisch, TGastroZahlknopf knopf, QStringList& fehler) {
+        // as the till's order page: the rounding of the firm's walk-in customer's country
+        TTischSummenArt art;
+        art.RappenRundung = GastroRappenRundung(1, m_db);
+        m_gastro.RappenRundung = art.RappenRundung;
         TBelegSummen summen;
-        ComputeTischSummen(tisch, TTischSummenArt{}, summen, m_db, 1);
+        ComputeTischSummen(tisch, art, summen, m_db, 1);
         TGastroAbrechnung a;
         a.Knopf = knopf;
         a.Tischnummer = tisch;
@@ -836,6 +859,7 @@ private:
     QList<TKassenSoll::TBewegungSoll> m_offenShop, m_offenGastro;
     std::unique_ptr<QTemporaryDir> m_exportShop, m_exportGastro;
     int m_handbelege = 0;
+    int m_landLaufkunde = 0;  // the walk-in customer's own country
 };
 
 } // namespace kassentage

@@ -111,6 +111,8 @@ TRksvSignierAuftrag RksvAuftrag(const TFiskalBeleg& beleg, const TRksvBelegDaten
     const TBelegSummen& s = beleg.Summen;
     a.Betraege = {KlassenBrutto(s.MwstA, s.NettoA), KlassenBrutto(s.MwstB, s.NettoB), KlassenBrutto(s.MwstC, s.NettoC),
                   KlassenBrutto(s.MwstD, s.NettoD), 0.0};
+    // The turnover counter adds the amount to pay: its rounding to five cents stands among the amounts at 0 %.
+    a.Betraege[3] = RoundToCents(a.Betraege[3] + Rundungsdifferenz(beleg.Gesamtbetrag, a.Betraege[0] + a.Betraege[1] + a.Betraege[2] + a.Betraege[3]));
     a.ZertifikatSeriennummerHex = rksv.ZertifikatSeriennummerHex.trimmed();
     a.VorigeSignatur = vorher.JWSSignatur;
     a.Art = rksv.Startbeleg ? rbStart : rksv.Storno ? rbStorno : rbNormal;
@@ -173,11 +175,14 @@ QString TseProzessdaten(const TBelegSummen& s, const TMwstSaetze& saetze, double
             throw ETestException(TseOhnePlatz(satz[klasse]));
         betraege[*slot] = RoundToCents(betraege[*slot] + klassen[klasse]);
     }
+    // The rounding of the amount to pay is taxed at no rate: under 0 %, so the amounts make the payment.
+    betraege[tsNull] = RoundToCents(betraege[tsNull] + Rundungsdifferenz(gesamtbetrag, klassen[0] + klassen[1] + klassen[2] + klassen[3]));
     return TseBelegProzessdaten(betraege, gesamtbetrag, bar);
 }
 
 QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, bool bar) {
     TTseBetraege betraege{};
+    double klassenBrutto = 0;
     for (const TSteuerTeil& t : teile) {
         const double brutto = KlassenBrutto(t.Mwst, t.Netto);
         if (brutto == 0)
@@ -191,7 +196,9 @@ QString TseProzessdaten(const QList<TSteuerTeil>& teile, double gesamtbetrag, bo
             throw ETestException(QStringLiteral("Der Steuersatz %1 % hat keinen Platz in den Prozessdaten der TSE!")
                                      .arg(QLocale(QLocale::German).toString(t.Satz, 'f', 2)));
         betraege[*slot] += brutto;
+        klassenBrutto += brutto;
     }
+    betraege[tsNull] += Rundungsdifferenz(gesamtbetrag, klassenBrutto);
     return TseBelegProzessdaten(betraege, gesamtbetrag, bar);
 }
 

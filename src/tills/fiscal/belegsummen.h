@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/rules/prices.h"
+
 #include <QList>
+#include <cmath>
 
 // The totals of one receipt or restaurant table, split into the VAT classes A..D: filled by the totals of
 // the tills, read by receipt saving, storno and the cash-book posting. Amounts in the firm's currency.
@@ -22,3 +25,18 @@ struct TBelegSummen {
     // each class's VAT and net are the sums of its parts.
     QList<TSteuerTeil> Teile;
 };
+
+// The five-cent rounding of a receipt's amount to pay: what its total (Gesamtbetrag, stored as BarBetrag) lies
+// above the gross of its VAT classes, in cents. The classes keep their VAT at cents also where the customer's
+// country rounds the amount to pay to five cents, so the rounding is no taxable turnover of any rate: the cash
+// book books it at 0 % beside the receipt's classes, the TSE signs it among the amounts at 0 % and the DSFinV-K
+// export declares it as a line of its own, so that each of them adds up to what the customer paid. A difference
+// larger than a rounding to five cents can make is no rounding and gives 0.
+inline double Rundungsdifferenz(double gesamtbetrag, double klassenBrutto) {
+    const double d = RoundToCents(RoundToCents(gesamtbetrag) - RoundToCents(klassenBrutto));
+    return std::fabs(d) < 0.025 ? d : 0.0;
+}
+inline double Rundungsdifferenz(const TBelegSummen& s) {
+    return Rundungsdifferenz(s.Gesamtbetrag, RoundToCents(s.MwstA) + s.NettoA + RoundToCents(s.MwstB) + s.NettoB +
+                                                 RoundToCents(s.MwstC) + s.NettoC + RoundToCents(s.MwstD) + s.NettoD);
+}

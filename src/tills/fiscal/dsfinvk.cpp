@@ -285,6 +285,8 @@ struct TBelegPuffer {
     QByteArray Kopf;
     QVariant Bon;
     int Art = 0;
+    double Betrag = 0;    // BarBetrag: what the customer paid
+    bool Storno = false;
     std::array<double, 4> Netto{}, Mwst{};
     struct TPos {
         QVariant Position;
@@ -356,6 +358,19 @@ std::vector<qint64> Verteilen(qint64 summe, const std::vector<qint64>& gewichte)
 struct TBelegSteuern {
     std::vector<TSchluesselBetrag> JeSchluessel;
     std::vector<std::vector<TSchluesselBetrag>> JePosition;
+    // The receipt's rounding of the amount to pay to five cents (Rundungsdifferenz): not taxable, a line of
+    // its own beside the lines of its classes; zero without one.
+    TSchluesselBetrag Rundung{QString::fromLatin1(kNichtSteuerbar), 0, 0, 0};
+    // Its VAT by key with the rounding, as the receipt's takings.
+    std::vector<TSchluesselBetrag> MitRundung() const {
+        std::vector<TSchluesselBetrag> je = JeSchluessel;
+        if (Rundung.Brutto != 0) {
+            TSchluesselBetrag& e = Eintrag(je, Rundung.Schluessel);
+            e.Brutto += Rundung.Brutto;
+            e.Netto += Rundung.Netto;
+        }
+        return je;
+    }
 };
 
 TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
@@ -376,6 +391,10 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
         e.Ust += E5(b.Mwst[k]);
         e.Brutto += E5(b.Netto[k]) + E5(b.Mwst[k]);
     }
+    double klassen = 0;
+    for (size_t k = 0; k < 4; ++k)
+        klassen += RoundToCents(b.Mwst[k]) + b.Netto[k];
+    t.Rundung.Brutto = t.Rundung.Netto = E5(Rundungsdifferenz(b.Betrag, klassen));
     t.JePosition.resize(b.Positionen.size());
     for (size_t i = 0; i < b.Positionen.size(); ++i)
         t.JePosition[i].push_back({DsfinvSteuerschluessel(b.Positionen[i].Satz), 0, 0, 0});
@@ -453,6 +472,17 @@ struct TAbschluss {
     // recorded it), settled as aborted receipts in its time.
     std::vector<TBewegung> Abbrueche;
 };
+
+// Adds `e` to the closing's business case `typ` under its key.
+void Vorfall(TAbschluss& z, const QString& typ, const TSchluesselBetrag& e) {
+    auto it = std::find_if(z.Vorfaelle.begin(), z.Vorfaelle.end(),
+                           [&](const auto& v) { return v.first == typ && v.second.Schluessel == e.Schluessel; });
+    if (it == z.Vorfaelle.end())
+        it = z.Vorfaelle.insert(z.Vorfaelle.end(), {typ, {e.Schluessel, 0, 0, 0}});
+    it->second.Brutto += e.Brutto;
+    it->second.Netto += e.Netto;
+    it->second.Ust += e.Ust;
+}
 
 // The header amounts of a receipt stand in each of its lines: like the closing sums, a receipt counts the
 // largest value of each of its lines (NULL counts as missing), once, in the sums of its closing.
@@ -778,7 +808,7 @@ public:
     // One line per VAT key with a net amount; returns how many.
     static int TransaktionUst(TDateiSchreiber& d, const TBelegPuffer& b, const TBelegSteuern& t) {
         int n = 0;
-        for (const TSchluesselBetrag& e : t.JeSchluessel) {
+        for (const TSchluesselBetrag& e : t.MitRundung()) {
             if (e.Netto == 0)
                 continue;
             d.Felder(b.Kopf);
@@ -800,6 +830,38 @@ public:
                 ++n;
             }
         return n;
+    }
+    // The receipt's rounding to five cents as its last line: one of the amount, not taxable, a receipt
+    // discount ("Rabatt") where it lowers what the customer pays or is paid back, else a surcharge
+    // ("Aufschlag"); a storno's is marked like its other lines. Returns the lines written (0 or 1).
+    static int Rundungszeile(TDateiSchreiber& l, TDateiSchreiber& lv, const TBelegPuffer& b, const TBelegSteuern& t) {
+        if (t.Rundung.Brutto == 0)
+            return 0;
+        qint64 letzte = 0;
+        for (const TBelegPuffer::TPos& p : b.Positionen)
+            letzte = std::max(letzte, p.Position.toLongLong());
+        const QString position = QString::number(letzte + 1);
+        const bool senkt = (b.Betrag >= 0) == (t.Rundung.Brutto < 0);
+        l.Felder(b.Kopf);
+        l.Wert(b.Bon);
+        l.Feld(position);
+        l.Leer(1);
+        l.Ascii(QLatin1StringView("Rundungsdifferenz"));
+        l.Ascii(QLatin1StringView("1"));
+        l.Ascii(senkt ? QLatin1StringView("Rabatt") : QLatin1StringView("Aufschlag"));
+        l.Leer(2);
+        l.Ascii(b.Storno ? QLatin1StringView("1") : QLatin1StringView("0"));
+        l.Ascii(QLatin1StringView("0"));
+        l.Leer(4);
+        l.Betrag3(1);
+        l.Leer(2);
+        l.Betrag3(AusE5(t.Rundung.Brutto));
+        l.Ende();
+        lv.Felder(b.Kopf);
+        lv.Wert(b.Bon);
+        lv.Feld(position);
+        Steuerbetraege(lv, t.Rundung);
+        return 1;
     }
     // The reference of a storno to the receipt it cancels: in the closing `ziel` (its creation and number),
     // or only by its number when that receipt is no longer there.
@@ -1734,13 +1796,7 @@ void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbsch
                 if (s == z.Saetze.end() || *s != b.Satz)
                     z.Saetze.insert(s, b.Satz);
             }
-            auto it = std::find_if(z.Vorfaelle.begin(), z.Vorfaelle.end(),
-                                   [&](const auto& v) { return v.first == b.Typ && v.second.Schluessel == b.Betrag.Schluessel; });
-            if (it == z.Vorfaelle.end())
-                it = z.Vorfaelle.insert(z.Vorfaelle.end(), {b.Typ, {b.Betrag.Schluessel, 0, 0, 0}});
-            it->second.Brutto += b.Betrag.Brutto;
-            it->second.Netto += b.Betrag.Netto;
-            it->second.Ust += b.Betrag.Ust;
+            Vorfall(z, b.Typ, b.Betrag);
         }
     }
 }
@@ -1891,13 +1947,23 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     gezaehlt(dTransactionsVat, TZeilenschreiber::TransaktionUst(datei(dTransactionsVat), puffer, steuern));
                     gezaehlt(dLinesVat, TZeilenschreiber::PositionenUst(datei(dLinesVat), puffer, steuern));
                     gezaehlt(dItemamounts, TZeilenschreiber::Preisfindung(datei(dItemamounts), puffer, steuern));
-                    if (puffer.Art >= 0 && puffer.Art < arten)
+                    if (TZeilenschreiber::Rundungszeile(datei(dLines), datei(dLinesVat), puffer, steuern) > 0) {
+                        gezaehlt(dLines);
+                        gezaehlt(dLinesVat);
+                    }
+                    if (puffer.Art >= 0 && puffer.Art < arten) {
                         for (const TSchluesselBetrag& e : steuern.JeSchluessel) {
                             TSchluesselBetrag& summe = Eintrag(z.Steuern, e.Schluessel);
                             summe.Brutto += e.Brutto;
                             summe.Netto += e.Netto;
                             summe.Ust += e.Ust;
                         }
+                        if (steuern.Rundung.Brutto != 0) {
+                            const bool senkt = (puffer.Betrag >= 0) == (steuern.Rundung.Brutto < 0);
+                            Vorfall(z, senkt ? QStringLiteral("Rabatt") : QStringLiteral("Aufschlag"), steuern.Rundung);
+                            z.NichtSteuerbar = true;
+                        }
+                    }
                 }
                 betraege.Neu();
                 puffer.Positionen.clear();
@@ -1960,6 +2026,8 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     puffer.Kopf = z.Kopf;
                     puffer.Bon = r.W(sBarverkauf_nr);
                     puffer.Art = art;
+                    puffer.Betrag = r.F(sBarBetrag);
+                    puffer.Storno = storno != 0;
                     for (size_t k = 0; k < 4; ++k) {
                         puffer.Netto[k] = r.F(static_cast<TSpalte>(sNettoABetrag + static_cast<int>(k)));
                         puffer.Mwst[k] = r.F(static_cast<TSpalte>(sMWSTABetrag + static_cast<int>(k)));

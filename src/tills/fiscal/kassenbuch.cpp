@@ -67,10 +67,14 @@ void Buchen(TKassenbuch buch, const TKassenbuchBuchung& b, bool einnahme, int za
     TMwstSaetze saetze;
     ReadMwstSaetze(b.Firma, Now(), saetze, db);
     const TBelegSummen& s = b.Summen;
+    // A receipt's rounding to five cents is cash in the drawer too: a row of its own at 0 %, under the
+    // receipt's text and number like its classes.
+    const bool beleg = b.Vorgang == kKassenverkauf || b.Vorgang == kKassenverkaufStorno;
     const TKlasse klassen[] = {{s.NettoA, s.MwstA, saetze.MWST_A},
                                {s.NettoB, s.MwstB, saetze.MWST_B},
                                {s.NettoC, s.MwstC, saetze.MWST_C},
-                               {s.NettoD, s.MwstD, saetze.MWST_D}};
+                               {s.NettoD, s.MwstD, saetze.MWST_D},
+                               {beleg ? Rundungsdifferenz(s) : 0.0, 0.0, 0.0}};
     TTransaktion t(db);
     TQuery q(db, QStringLiteral("insert into ") + KassenbuchTabelle(buch) +
                      QStringLiteral(" (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, EinnahmenBrutto, Umsatzsteuer, "

@@ -65,6 +65,16 @@ TEST(Belegfiskal, TheProcessDataOfATseReceipt) {
         {"a credit note", Summen(-1.90, -10.00, 0, 0), Saetze(19, 7, 10.7, 0), -11.90, 5, "Beleg^-11.90_0.00_0.00_0.00_0.00^-11.90:Bar"},
         {"an invoice", Summen(1.90, 10.00, 0, 0), Saetze(19, 7, 10.7, 0), 11.90, 4, "Beleg^11.90_0.00_0.00_0.00_0.00^11.90:Unbar"},
         {"nothing", Summen(0, 0, 0, 0), Saetze(19, 7, 10.7, 0), 0, 0, "Beleg^0.00_0.00_0.00_0.00_0.00^0.00:Bar"},
+        // A customer's country rounds the amount to pay to five cents, the VAT keeps cents: the rounding is
+        // signed at 0 %, so the amounts still make the payment.
+        {"rounded up to five cents", Summen(7.29, 38.34, 0, 0), Saetze(19, 7, 10.7, 0), 45.65, 0,
+         "Beleg^45.63_0.00_0.00_0.00_0.02^45.65:Bar"},
+        {"rounded down to five cents", Summen(1.60, 8.42, 0.02, 0.28), Saetze(19, 7, 10.7, 0), 10.30, 1,
+         "Beleg^10.02_0.30_0.00_0.00_-0.02^10.30:Unbar"},
+        {"a credit note rounded to five cents", Summen(-1.60, -8.42, 0, 0), Saetze(19, 7, 10.7, 0), -10.00, 5,
+         "Beleg^-10.02_0.00_0.00_0.00_0.02^-10.00:Bar"},
+        // A difference no rounding to five cents makes is none: it is not hidden under 0 %.
+        {"no rounding", Summen(1.60, 8.42, 0, 0), Saetze(19, 7, 10.7, 0), 10.50, 0, "Beleg^10.02_0.00_0.00_0.00_0.00^10.50:Bar"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);

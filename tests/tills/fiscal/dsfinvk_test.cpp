@@ -284,6 +284,54 @@ TEST_P(DsfinvkTest, TwoClosingsAddUpAcrossTheFiles) {
 
 // The checker is not blind: a receipt's amount changed in one file, a field too many, a lone LF and a wrong
 // header are each found.
+// A customer's country rounds the amount to pay to five cents while the VAT keeps cents: the rounding is a
+// line of its own, not taxable (key 5), a surcharge where it raises what is paid or paid back, a discount
+// where it lowers it; the receipt, its lines and VAT lines and the closing's business cases all add up to what
+// was paid, and the TSE signed the rounding at 0 %.
+TEST_P(DsfinvkTest, ARoundingToFiveCentsIsALineOfItsOwn) {
+    const QDateTime z1(QDate(2024, 3, 1), QTime(20, 0));
+    Bon(1, 0, {{"A1", 2, 3.5, 0}, {"A2", 1, 2.14, 1}}, z1, 1);  // 9.14, paid 9.15
+    qr["2"] = Qr(2, "Beleg^-10.02_0.00_0.00_0.00_0.02^-10.00:Bar");
+    Bon(2, 5, {{"A1", -1, 10.02, 0}}, z1, 1, 1, 1, {}, qr["2"]);  // -10.02, paid back 10.00
+    Bon(3, 1, {{"A1", 1, 3.5, 0}}, z1, 1);                        // no rounding
+    for (const auto& [nr, betrag] : {std::pair{1, 9.15}, std::pair{2, -10.00}})
+        TQuery(Db(), QStringLiteral("update Barverkaeufe set BarBetrag = :b where Barverkauf_nr = :n")).Param("b", betrag).Param("n", nr).ExecSQL();
+    SchreibeDsfinvExport(Auftrag(), Db());
+    const TBefund b = PruefeDsfinv(ordner.path(), qr);
+    ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+
+    const QList<TSatz> zeilen = b.Dateien.value("lines.csv");
+    const struct {
+        const char* bon;
+        const char* position;
+        const char* typ;
+        const char* betrag;
+        const char* storno;
+    } faelle[] = {{"1", "3", "Aufschlag", "0.010", "0"}, {"2", "2", "Rabatt", "0.020", "0"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.bon);
+        const QList<TSatz> l = Wo(Wo(zeilen, "BON_ID", f.bon), "ARTIKELTEXT", "Rundungsdifferenz");
+        ASSERT_EQ(l.size(), 1);
+        EXPECT_EQ(l.at(0).value("POS_ZEILE"), f.position);
+        EXPECT_EQ(l.at(0).value("GV_TYP"), f.typ);
+        EXPECT_EQ(l.at(0).value("MENGE"), "1.000");
+        EXPECT_EQ(l.at(0).value("STK_BR"), f.betrag);
+        EXPECT_EQ(l.at(0).value("P_STORNO"), f.storno);
+        const QList<TSatz> ust = Wo(Wo(b.Dateien.value("lines_vat.csv"), "BON_ID", f.bon), "POS_ZEILE", f.position);
+        ASSERT_EQ(ust.size(), 1);
+        EXPECT_EQ(ust.at(0).value("UST_SCHLUESSEL"), "5");
+        EXPECT_EQ(ust.at(0).value("POS_UST"), "0.00000");
+    }
+    EXPECT_TRUE(Wo(Wo(zeilen, "BON_ID", "3"), "ARTIKELTEXT", "Rundungsdifferenz").isEmpty());
+    QStringList faelleDesAbschlusses;
+    for (const TSatz& s : b.Dateien.value("businesscases.csv"))
+        faelleDesAbschlusses << s.value("GV_TYP") + ' ' + s.value("UST_SCHLUESSEL") + ' ' + s.value("Z_UMS_BRUTTO");
+    faelleDesAbschlusses.sort();
+    EXPECT_EQ(faelleDesAbschlusses, (QStringList{"Aufschlag 5 0.01000", "Rabatt 5 0.02000", "Umsatz 1 0.48000", "Umsatz 2 2.14000"}));
+    EXPECT_EQ(Wo(b.Dateien.value("vat.csv"), "UST_SCHLUESSEL", "5").size(), 1);
+    EXPECT_EQ(b.Dateien.value("cashpointclosing.csv").at(0).value("Z_SE_BARZAHLUNGEN"), "-0.85");
+}
+
 TEST_P(DsfinvkTest, TheCheckerFindsBrokenFiles) {
     ZweiAbschluesse();
     SchreibeDsfinvExport(Auftrag(), Db());

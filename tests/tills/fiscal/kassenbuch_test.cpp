@@ -105,6 +105,49 @@ TEST_P(KassenbuchTest, AReceiptPostsOneRowPerClassInTheOrderAToD) {
     EXPECT_DOUBLE_EQ(Reihen(QStringLiteral("KassenbuchShop"), 2).first().Umsatzsteuer, 20);
 }
 
+// A customer's country rounds the amount to pay to five cents while the VAT keeps cents: the drawer holds the
+// rounded amount, so the receipt's rounding gets a row of its own at 0 % (the same text and number as its
+// classes), for a sale and its storno alike; a posting that is no receipt's books its classes only.
+TEST_P(KassenbuchTest, AReceiptRoundedToFiveCentsBooksItsRoundingAtZeroPercent) {
+    TBelegSummen s;
+    s.NettoA = 38.34, s.MwstA = 7.29;
+    s.Gesamtbetrag = 45.65;
+    TBelegSummen storno;
+    storno.NettoA = -8.42, storno.MwstA = -1.60;
+    storno.Gesamtbetrag = -10.00;
+    const struct {
+        const char* name;
+        TBelegSummen summen;
+        QString vorgang;
+        QList<double> brutto;  // the rows' gross amounts
+        double stand;          // the cash level after it
+    } faelle[] = {
+        {"sale", s, kKassenverkauf, {45.63, 0.02}, 45.65},
+        {"storno", storno, kKassenverkaufStorno, {-10.02, 0.02}, 35.65},
+        {"no receipt", s, QStringLiteral("Einlage"), {45.63}, 81.28},
+    };
+    int gelesen = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        TKassenbuchBuchung b = Buchung(0, f.summen);
+        b.Vorgang = f.vorgang;
+        PostKassenbuchShopEinnahme(b);
+        const QList<TReihe> r = Reihen().mid(gelesen);
+        gelesen += static_cast<int>(r.size());
+        ASSERT_EQ(r.size(), f.brutto.size());
+        for (qsizetype i = 0; i < r.size(); ++i) {
+            EXPECT_NEAR(r[i].EinnahmenBrutto, f.brutto[i], 1e-9);
+            EXPECT_EQ(r[i].Vorgang, f.vorgang);
+            EXPECT_EQ(r[i].Beleg, QStringLiteral("42"));
+        }
+        if (r.size() == 2) {
+            EXPECT_EQ(r[1].Umsatzsteuer, 0);
+            EXPECT_EQ(r[1].EnthalteneUmsatzsteuer, 0);
+        }
+        EXPECT_NEAR(ReadKassenstandShop(), f.stand, 1e-9);
+    }
+}
+
 TEST_P(KassenbuchTest, PaymentKindsAndTheCashLevel) {
     TBelegSummen zehn;
     zehn.NettoD = 10;

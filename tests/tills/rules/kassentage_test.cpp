@@ -47,6 +47,8 @@ TEST_P(KassentageDsfinvkTest, EveryClosingOfRandomDaysPassesTheAuditorsInvariant
             }
         }
         EXPECT_GT(tage.Belege(), Tage() * 3) << "the days stored receipts";
+        for (const TAbrechnungsKasse kasse : {TAbrechnungsKasse::Shop, TAbrechnungsKasse::Gastro})
+            EXPECT_GT(tage.Gerundete(kasse), 0) << "the days rounded amounts to pay to five cents";
         // The index of the last export of each till is valid against the published GDPdU DTD.
         if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
             continue;
