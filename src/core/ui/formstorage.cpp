@@ -3,6 +3,7 @@
 #include "core/settingsstore.h"
 
 #include "core/paths.h"
+#include "core/secrets.h"
 #include "core/session.h"
 
 #include <QEvent>
@@ -88,6 +89,25 @@ void TFormStorage::Load() {
             continue;
         target->setProperty(prop.constData(), s->value(entry));
     }
+    for (const QString& entry : SecretProps) {
+        QByteArray prop;
+        QObject* target = ResolveProp(form, entry, prop);
+        if (!target)
+            continue;
+        const QString key = Section() + QLatin1Char('/') + entry;
+        RegisterSecretKey(key);
+        QString wert;
+        if (s->contains(entry)) {
+            // left in the clear by an older version: it stays there only until the secret store took it
+            wert = s->value(entry).toString();
+            if (wert.isEmpty() || WriteSecret(key, wert))
+                s->remove(entry);
+        } else {
+            wert = ReadSecret(key, target->property(prop.constData()).toString());
+        }
+        RegisterSecretValue(wert);
+        target->setProperty(prop.constData(), wert);
+    }
     s->endGroup();
 }
 
@@ -103,6 +123,19 @@ void TFormStorage::Save() {
         QObject* target = ResolveProp(form, entry, prop);
         if (target)
             s->setValue(entry, target->property(prop.constData()));
+    }
+    for (const QString& entry : SecretProps) {
+        QByteArray prop;
+        QObject* target = ResolveProp(form, entry, prop);
+        if (!target)
+            continue;
+        const QString key = Section() + QLatin1Char('/') + entry;
+        const QString wert = target->property(prop.constData()).toString();
+        RegisterSecretValue(wert);
+        const bool gespeichert = wert == ReadSecret(key) || (wert.isEmpty() ? DeleteSecret(key) : WriteSecret(key, wert));
+        // the clear value of an older version goes once the secret store holds the value
+        if (gespeichert)
+            s->remove(entry);
     }
     s->endGroup();
     s->sync();

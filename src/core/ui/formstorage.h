@@ -54,6 +54,10 @@ public:
     explicit TFormStorage(QWidget* form, const QString& objectName = QString());
 
     QStringList StoredProps;
+    // Named properties that are secrets (a waiter key's number, which unlocks the plan as that waiter): kept
+    // in the secret store under "<section>/<entry>", never in the settings; a value an older version left in
+    // the settings moves into the secret store at the next load.
+    QStringList SecretProps;
 
     void Load() override;
     void Save() override;

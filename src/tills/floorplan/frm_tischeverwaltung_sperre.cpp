@@ -43,6 +43,7 @@ void Tfrm_tischeverwaltung::BaueKellnerschloss() {
     ts_kellnerschloss = new TKellnerschlossSeite;
     ts_einstellungen->Anfuegen(ts_einstellungen->ts_allgemein, ts_kellnerschloss);
     m_ablage->StoredProps << TKellnerschlossSeite::GespeicherteWerte();
+    m_ablage->SecretProps << TKellnerschlossSeite::GeheimeWerte();
 
     ed_addimatlesen = MakeEdit(pnl_fuss, "ed_addimatlesen");
     ed_addimatlesen->setReadOnly(true);

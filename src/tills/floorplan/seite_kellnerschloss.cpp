@@ -65,6 +65,13 @@ QStringList TKellnerschlossSeite::GespeicherteWerte() {
     QStringList out{QStringLiteral("rg_kellnerschloss.itemIndex"), QStringLiteral("cb_schliessenbeuabzug.checked"),
                     QStringLiteral("ed_schlossgeraet.text")};
     for (int n = 1; n <= kKellnerschloesser; ++n)
-        out << QStringLiteral("ed_schloss%1.text").arg(n) << QStringLiteral("ed_a%1.currentIndex").arg(n);
+        out << QStringLiteral("ed_a%1.currentIndex").arg(n);
+    return out;
+}
+
+QStringList TKellnerschlossSeite::GeheimeWerte() {
+    QStringList out;
+    for (int n = 1; n <= kKellnerschloesser; ++n)
+        out << QStringLiteral("ed_schloss%1.text").arg(n);
     return out;
 }

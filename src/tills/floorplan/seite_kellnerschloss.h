@@ -34,4 +34,6 @@ public:
 
     // "<control>.<property>" of every stored setting, for the plan's form storage.
     static QStringList GespeicherteWerte();
+    // The keys' numbers: whoever types one at the plan works as its waiter, so they are kept as secrets.
+    static QStringList GeheimeWerte();
 };

@@ -3,12 +3,14 @@
 #include "core/ui/frm_datumsuebergabe.h"
 #include "core/ui/frm_kundematchcodeliste.h"
 #include "core/ui/frm_virtual.h"
+#include "core/secrets.h"
 #include "core/session.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
 #include <functional>
@@ -80,6 +82,48 @@ TEST_F(FormStorageTest, TillSettingsHolderReadsWhatTheTillsStored) {
     EXPECT_FALSE(holder.sw_kassenbuchg->isChecked());
     holder.LoadBarverkaufG();
     EXPECT_TRUE(holder.sw_kassenbuchg->isChecked());
+}
+
+// A secret property (a waiter key's number) never stands in the settings: saved into the secret store, read
+// back from it by the next form, and a value an older version left in the clear is moved there at the load.
+TEST_F(FormStorageTest, SecretPropertiesLiveInTheSecretStoreOnly) {
+    const QString eintrag = QStringLiteral("Tfrm_schloss/ed_schloss1.text");
+    const auto formular = [](QWidget& form) {
+        form.setObjectName(QStringLiteral("Tfrm_schloss"));
+        auto* storage = new TFormStorage(&form, QStringLiteral("fs_1"));
+        storage->IniSection = QStringLiteral("Tfrm_schloss");
+        auto* feld = new QLineEdit(&form);
+        feld->setObjectName(QStringLiteral("ed_schloss1"));
+        storage->SecretProps = {QStringLiteral("ed_schloss1.text")};
+        return std::pair{storage, feld};
+    };
+    {
+        // an older version kept the number in the clear
+        auto store = OpenProgramSettings();
+        store->setValue(eintrag, QStringLiteral("0123456789ABCDEF"));
+    }
+    {
+        QWidget form;
+        const auto [storage, feld] = formular(form);
+        storage->Load();
+        EXPECT_EQ(feld->text(), QStringLiteral("0123456789ABCDEF"));
+        EXPECT_FALSE(OpenProgramSettings()->contains(eintrag));
+        EXPECT_EQ(ReadSecret(eintrag), QStringLiteral("0123456789ABCDEF"));
+        feld->setText(QStringLiteral("FEDCBA9876543210"));
+        storage->Save();
+    }
+    EXPECT_FALSE(OpenProgramSettings()->contains(eintrag));
+    EXPECT_EQ(ReadSecret(eintrag), QStringLiteral("FEDCBA9876543210"));
+    EXPECT_EQ(RedactSecrets(QStringLiteral("Schlüssel FEDCBA9876543210")), QStringLiteral("Schlüssel ***"));
+    {
+        QWidget form;
+        const auto [storage, feld] = formular(form);
+        storage->Load();
+        EXPECT_EQ(feld->text(), QStringLiteral("FEDCBA9876543210"));
+        feld->clear();
+        storage->Save();
+    }
+    EXPECT_EQ(ReadSecret(eintrag, QStringLiteral("keiner")), QStringLiteral("keiner"));
 }
 
 TEST_F(FormStorageTest, PortableHolderUsesTheIniFile) {
