@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLineEdit>
 
 RV_INSTANZ(Tfrm_virtual, frm_virtual);
 
@@ -30,6 +31,9 @@ Tfrm_virtual::Tfrm_virtual(QWidget* parent) : QWidget(parent) {
         ZeigeDruckerwahl(c);
     sw_kassenbuch = MakeCheck(this, "sw_kassenbuch", QStringLiteral("Kassenbuch"));
     sw_kassenbuchg = MakeCheck(this, "sw_kassenbuchg", QStringLiteral("Kassenbuch"));
+    ed_kassanummer = new QLineEdit(QStringLiteral("1"), this);
+    ed_kassanummer->setObjectName(QStringLiteral("ed_kassanummer"));
+    ed_kassanummer->hide();
     form->addRow(cb_druckerauswahl);
     form->addRow(cb_abfragen);
     form->addRow(QStringLiteral("Drucker A4"), cb_druckera4);
@@ -56,7 +60,7 @@ Tfrm_virtual::Tfrm_virtual(QWidget* parent) : QWidget(parent) {
     fs_barverkauf_g->Active = false;
     fs_barverkauf_g->StorePlacement = false;
     fs_barverkauf_g->IniSection = QStringLiteral("Tfrm_barverkauf_g");
-    fs_barverkauf_g->StoredProps = {QStringLiteral("sw_kassenbuchg.checked")};
+    fs_barverkauf_g->StoredProps = {QStringLiteral("sw_kassenbuchg.checked"), QStringLiteral("ed_kassanummer.text")};
 
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class TFormStorage;
 
 // Never shown: holds the tills' stored printer and cash-book settings so code outside the tills can read
@@ -24,6 +25,8 @@ public:
     QComboBox* cb_zufuhr = nullptr;
     QCheckBox* sw_kassenbuch = nullptr;
     QCheckBox* sw_kassenbuchg = nullptr;
+    // The restaurant till's number (its ed_kassanummer), never shown: the drawer its login's opening cash fills.
+    QLineEdit* ed_kassanummer = nullptr;
 
     TFormStorage* fs_barverkauf = nullptr;
     TFormStorage* fs_barverkauf_g = nullptr;

@@ -185,7 +185,7 @@ void Tfrm_kellnerlogin::btn_anmeldenClick() {
     // the opening cash only where the caller asked for it
     if (!pnl_einlagen->isHidden() && (sw_kassenbuch->isChecked() || sw_kassenbuchg->isChecked()))
         BucheAnfangsbestand(Anfangsbestand(), sw_kassenbuch->isChecked(), sw_kassenbuchg->isChecked(), Session().CurrentFirma, MainDb(),
-                            KassaShop);
+                            KassaShop, KassaGastro);
     ed_passwort->clear();
     fs_kellnerlogin->Save();
     QDialog::done(Accepted);
@@ -253,15 +253,18 @@ void ZeigeKellnerlogin(const QString& seite) {
         if (seite != QLatin1String("Barverkauf")) {
             frm_virtual->LoadBarverkaufG();
             form->sw_kassenbuchg->setChecked(frm_virtual->sw_kassenbuchg->isChecked());
+            form->KassaGastro = frm_virtual->ed_kassanummer->text().trimmed().toInt();
         }
     }
     if (start) {
         const bool buch = shop ? form->sw_kassenbuch->isChecked() : form->sw_kassenbuchg->isChecked();
         const bool leer =
-            buch && (shop ? IsKassenstandShopNull(Session().CurrentFirma, MainDb(), form->KassaShop) : IsKassenstandGastroNull());
+            buch && (shop ? IsKassenstandShopNull(Session().CurrentFirma, MainDb(), form->KassaShop)
+                          : IsKassenstandGastroNull(Session().CurrentFirma, MainDb(), form->KassaGastro));
         form->pnl_einlagen->setVisible(leer);
         if (buch && !leer) {
-            const double stand = shop ? ReadKassenstandShop(Session().CurrentFirma, MainDb(), form->KassaShop) : ReadKassenstandGastro();
+            const double stand = shop ? ReadKassenstandShop(Session().CurrentFirma, MainDb(), form->KassaShop)
+                                      : ReadKassenstandGastro(Session().CurrentFirma, MainDb(), form->KassaGastro);
             form->lbl_kassenbestand->setText(QStringLiteral("Kassenstand: ") + FormatFloat(QStringLiteral("0.00;-0.00"), stand));
             form->lbl_kassenbestand->setVisible(true);
         }

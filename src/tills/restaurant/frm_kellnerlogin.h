@@ -30,6 +30,8 @@ public:
     QFrame* pnl_einlagen = nullptr;
     // The retail till whose drawer the opening cash fills (its ed_kassanummer); 0 none known.
     int KassaShop = 0;
+    // The restaurant till whose drawer it fills (its ed_kassanummer); 0 none known.
+    int KassaGastro = 0;
     QLineEdit* ed_anfangsbestand = nullptr;
     QPushButton* btn_anfangsbestand = nullptr;
     QLabel* lbl_kassenbestand = nullptr;

@@ -8,6 +8,7 @@
 #include "core/ui/formstorage.h"
 #include "core/ui/frm_virtual.h"
 #include "support/rulesdb.h"
+#include "tills/fiscal/kassenbuch.h"
 #include "tills/rules/kellneranmeldung.h"
 #include "tills/restaurant/frm_kellnerlogin.h"
 
@@ -239,6 +240,46 @@ TEST_P(KellnerloginTest, TheStartUpShowsTheCashLevelOrAsksTheOpeningCash) {
         EXPECT_EQ(buchG, qstrcmp(f.seite, "Barverkauf") != 0 && f.kassenbuchG) << f.seite;
         EXPECT_FALSE(Session().EmployeeLoggedIn);
     }
+}
+
+// Two restaurant tills of one firm keep one cash book: the login of till 2 asks for the opening cash of its
+// own drawer although till 1's holds 20, and books it as till 2's, so neither till counts the other's cash.
+TEST_P(KellnerloginTest, TheOpeningCashFillsTheDrawerOfTheRestaurantTillThatLogsIn) {
+    Angestellte();
+    InsertRow(Db(), QStringLiteral("KassenbuchGastro"), {{"Firma", 1}, {"ID_Kassenbuch", 1}, {"Datum", QDateTime(QDate(2025, 2, 1), QTime(8, 0))},
+                                                         {"Vorgang", "Einlage"}, {"EinnahmenBrutto", 20.0}, {"AusgabenBrutto", 0.0},
+                                                         {"Zahlungsart", 0}, {"Kassa", 1}});
+    RegisterKellnerlogin();
+    {
+        // the restaurant till as it stored its settings: cash book on, till number 2
+        auto virtuell = std::make_unique<Tfrm_virtual>();
+        virtuell->sw_kassenbuchg->setChecked(true);
+        virtuell->ed_kassanummer->setText(QStringLiteral("2"));
+        virtuell->fs_barverkauf_g->Save();
+    }
+    auto virtuell = std::make_unique<Tfrm_virtual>();
+    bool gesehen = false, panel = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* login = qobject_cast<Tfrm_kellnerlogin*>(w);
+            if (!login || !login->isVisible())
+                continue;
+            gesehen = true;
+            panel = !login->pnl_einlagen->isHidden();
+            login->Betragseingabe = [] { Session().EnteredAmount = 50; };
+            login->btn_anfangsbestand->click();
+            login->ed_benutzer->setCurrentText(QStringLiteral("CHEF"));
+            login->ed_passwort->setText(QStringLiteral("42"));
+            login->btn_anmeldenClick();
+        }
+    });
+    OpenRegisteredForm(QStringLiteral("Tfrm_kellnerlogin"), QStringLiteral("GastroStart"));
+    ASSERT_TRUE(gesehen);
+    EXPECT_TRUE(panel) << "till 2's drawer is empty";
+    ASSERT_TRUE(Session().EmployeeLoggedIn);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchGastro"), QStringLiteral("Vorgang = 'Einlage' and EinnahmenBrutto = 50 and Kassa = 2")), 1);
+    EXPECT_DOUBLE_EQ(ReadKassenstandGastro(1, Db(), 1), 20);
+    EXPECT_DOUBLE_EQ(ReadKassenstandGastro(1, Db(), 2), 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KellnerloginTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);

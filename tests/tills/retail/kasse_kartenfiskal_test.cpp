@@ -354,6 +354,18 @@ TEST_P(KasseKarteRksvTest, NoCardIsChargedUnlessTheReceiptIsSignedOrStoredAsAFai
     }
 }
 
+// A customer whose country rounds the amount to pay to five cents: 12,48 is paid as 12,50 and the turnover
+// counter adds 12,50, so the signed amounts carry the rounding at the zero rate and make 12,50 too.
+TEST_P(KasseKarteRksvTest, TheRoundingToFiveCentsIsSignedAtTheZeroRate) {
+    InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 41}, {"Name_LA", "Schweiz"}, {"RappenRundung", 1}});
+    ASSERT_EQ(TQuery(Db(), QStringLiteral("update Kundenstamm set Land = 41 where Firma = 1 and Kunde = 0")).ExecSQL(), 1);
+    Bonzeile(QStringLiteral("A"), 1, 12.48);
+    ASSERT_EQ(Split().Gesamtbetrag, 12.50);
+    ASSERT_TRUE(Speichern(TZahlknopf::Bargeld, e, f).Gespeichert);
+    const TBeleg b = Letzter();
+    EXPECT_TRUE(b.Daten.contains(QStringLiteral("_12,48_0,00_0,00_0,02_0,00_"))) << b.Daten.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, KasseKarteRksvTest, AllDialects(), DialectParamName);
 
 } // namespace
