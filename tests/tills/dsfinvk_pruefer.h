@@ -694,8 +694,9 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
     };
     QList<TSatz> offen = b.Dateien.value("lines.csv");
     for (const TKassenSoll::TBewegungSoll& soll : kasse.Bewegungen) {
+        // the carried-over cash ("AB" + Z_NR) is no movement, also where a day's opening cash has its amount
         const auto gefunden = std::find_if(offen.begin(), offen.end(), [&](const TSatz& s) {
-            return s.value("Z_NR") == soll.Znr && s.value("GV_TYP") == soll.Typ &&
+            return s.value("Z_NR") == soll.Znr && s.value("GV_TYP") == soll.Typ && s.value("BON_ID") != "AB" + s.value("Z_NR") &&
                    std::llround(Wert(s.value("MENGE")) * Wert(s.value("STK_BR")) * 100) == std::llround(soll.Betrag * 100);
         });
         if (gefunden == offen.end()) {
