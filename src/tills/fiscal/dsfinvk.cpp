@@ -1684,17 +1684,32 @@ std::vector<TAbschluss*> NachKassenbuchBis(QList<TAbschluss>& abschluesse) {
     return reihe;
 }
 
-// Where the closing before the first stopped: its moment, or its date when it kept none.
-QDateTime VorherBis(const QString& quelle, const QList<TAbschluss>& abschluesse, const std::vector<TAbschluss*>& reihe, const QSqlDatabase& db) {
-    TQuery q(db, QStringLiteral("select max(KassenbuchBis) as B, max(Tagesabrechnung) as T from ") + quelle +
-                     QStringLiteral(" v where Firma = :pfirma and Kassa = :pkassa and Status >= 1 and Tagesabrechnung < :pdatum"));
-    q.Param(QStringLiteral("pfirma"), reihe.front()->Firma)
-        .Param(QStringLiteral("pkassa"), reihe.front()->Kassa)
-        .Param(QStringLiteral("pdatum"), abschluesse.front().Tagesabrechnung)
-        .Open();
-    if (q.IsEmpty())
-        return {};
-    return q.IsNull(QStringLiteral("B")) ? q.AsDateTime(QStringLiteral("T")) : q.AsDateTime(QStringLiteral("B"));
+// Where the closing before the first stopped: its moment, or its date when it kept none. It is the latest closed
+// row before the first closing, in the live table or the archive, each read backwards along the closing date's
+// index: a till's years of receipts are not read for it. Closings count the cash book up to their own moment,
+// so the latest closing's moment is the latest of all.
+QDateTime VorherBis(const TDsfinvAuftrag& a, const QList<TAbschluss>& abschluesse, const std::vector<TAbschluss*>& reihe,
+                    const QSqlDatabase& db) {
+    // on SQLite the firm, till and status are kept off their indexes, whose rows it would read and sort
+    const QString ohneIndex = DialectOf(db) == TSqlDialect::SQLite ? QStringLiteral("+") : QString();
+    QDateTime datum, bis;
+    for (const QString& tabelle : {BelegTabelle(a.Kasse), BelegArchivTabelle(a.Kasse)}) {
+        TQuery q(db, QStringLiteral("select Tagesabrechnung, KassenbuchBis from ") + tabelle + QStringLiteral(" where ") + ohneIndex +
+                         QStringLiteral("Firma = :pfirma and ") + ohneIndex + QStringLiteral("Kassa = :pkassa and ") + ohneIndex +
+                         QStringLiteral("Status >= 1 and Tagesabrechnung < :pdatum order by Tagesabrechnung desc limit 1"));
+        q.Param(QStringLiteral("pfirma"), reihe.front()->Firma)
+            .Param(QStringLiteral("pkassa"), reihe.front()->Kassa)
+            .Param(QStringLiteral("pdatum"), abschluesse.front().Tagesabrechnung)
+            .Open();
+        if (q.IsEmpty())
+            continue;
+        const QDateTime t = q.AsDateTime(QStringLiteral("Tagesabrechnung"));
+        if (datum.isValid() && t <= datum)
+            continue;
+        datum = t;
+        bis = q.IsNull(QStringLiteral("KassenbuchBis")) ? t : q.AsDateTime(QStringLiteral("KassenbuchBis"));
+    }
+    return bis;
 }
 
 // The cash movements of the closings (in their order), read once after the receipts: the cash rows of the
@@ -1704,11 +1719,11 @@ QDateTime VorherBis(const QString& quelle, const QList<TAbschluss>& abschluesse,
 // So the cash of its transactions (carried over, cash receipts, movements) is the cash its Z report shows:
 // with the till's cash book on, the cash book's level at its moment, whose rows hold the cash sales; with it
 // off, that level of hand entries and the cash sales beside it.
-void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbschluss>& abschluesse, const QSqlDatabase& db) {
+void LiesBewegungen(const TDsfinvAuftrag& a, QList<TAbschluss>& abschluesse, const QSqlDatabase& db) {
     if (abschluesse.isEmpty())
         return;
     const std::vector<TAbschluss*> reihe = NachKassenbuchBis(abschluesse);
-    const QDateTime von = VorherBis(quelle, abschluesse, reihe, db);
+    const QDateTime von = VorherBis(a, abschluesse, reihe, db);
     const TKassenbuch buch = a.Kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro;
     const QString kassenbuch =
         BelegeMitArchiv(KassenbuchTabelle(buch), KassenbuchArchiv(buch),
@@ -1803,11 +1818,11 @@ void LiesBewegungen(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbsch
 
 // The aborted receipts of the till's TSE client (TseBelegabbrueche) from the moment the closing before the
 // first counted up to, to the moment the last one did; each goes to the closing whose moments enclose it.
-void LiesBelegabbrueche(const TDsfinvAuftrag& a, const QString& quelle, QList<TAbschluss>& abschluesse, const QSqlDatabase& db) {
+void LiesBelegabbrueche(const TDsfinvAuftrag& a, QList<TAbschluss>& abschluesse, const QSqlDatabase& db) {
     if (abschluesse.isEmpty() || a.KassenID.trimmed().isEmpty())
         return;
     const std::vector<TAbschluss*> reihe = NachKassenbuchBis(abschluesse);
-    const QDateTime von = VorherBis(quelle, abschluesse, reihe, db);
+    const QDateTime von = VorherBis(a, abschluesse, reihe, db);
     TQuery q(db, QStringLiteral("select Transaktion, Erfassung, JWSString, Hinweis from TseBelegabbrueche where Firma = :pfirma and "
                                 "ClientID = :pclient and Erfassung < :pbis") +
                      (von.isValid() ? QStringLiteral(" and Erfassung >= :pvon") : QString()) + QStringLiteral(" order by Erfassung, Transaktion"));
@@ -2055,8 +2070,8 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
             for (TAbrechnungSummen& s : z.JeArt)
                 Runden(s);
         }
-        LiesBewegungen(a, quelle, abschluesse, db);
-        LiesBelegabbrueche(a, quelle, abschluesse, db);
+        LiesBewegungen(a, abschluesse, db);
+        LiesBelegabbrueche(a, abschluesse, db);
         // The receipts the stornos cancel, found in the closings that hold them (of this till, maybe before
         // the range or in the archive), now that the reading is done.
         {
