@@ -110,7 +110,8 @@ TTransferErgebnis TransferiereGastroPositionen(int quelle, int ziel, const QList
                         throw;
                 }
             }
-            QThread::msleep(1 + RandomBounded(8));
+            // a phone keying several lines in a row takes number after number: each try waits a little longer
+            QThread::msleep(1 + RandomBounded(static_cast<quint32>(8 * std::min(versuch, 8))));
         }
     } catch (const std::exception& x) {
         // logged after the rollback, so the entry is not rolled back with the move
