@@ -521,6 +521,8 @@ void Zeichne(TKassenTse& tse, const QString& clientId, const QString& starttyp, 
              TTseAufzeichnung& a, TTseVorgang* begonnen = nullptr) {
     const QString client = clientId.trimmed();
     const QSqlDatabase db = SpeicherDb();
+    // held until the record is committed, before the note can carry a finished transaction
+    SperreTseClient(client, db);
     TTseNotiz notiz;
     if (begonnen && begonnen->Offen()) {
         // started before the card was charged: this save finishes it, whatever the TSE answers now

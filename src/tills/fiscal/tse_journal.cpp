@@ -4,6 +4,7 @@
 #include "core/data/protokoll.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"
+#include "core/data/schreibsperre.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
@@ -115,6 +116,8 @@ bool IstGehalten(const QString& verbindung, qint64 id) {
     return g_gehalten.contains(Gehalten(verbindung, id));
 }
 
+const QString kNotizAbfrage = QStringLiteral("select ID, ClientID, Firma, Endtyp, Notiert, Transaktion, Startzeit, QRText from TseJournal");
+
 struct TNotiz {
     qint64 Id = -1;
     QString ClientID;
@@ -178,7 +181,43 @@ public:
             throw ETestException(QStringLiteral("Der Datenbank fehlt die Tabelle TseBelegabbrueche."));
     }
 
-    void Notiz(const TNotiz& n) {
+    // Settles the note under the client's lock, in one transaction with what it stores. The note is read again
+    // under the lock: the save that held it may have finished the transaction or removed the note meanwhile.
+    void Notiz(const TNotiz& gelesen) {
+        TTransaktion tr(m_db);
+        SperreTseClient(gelesen.ClientID, m_db);
+        const std::optional<TNotiz> n = LiesNotiz(gelesen.Id);
+        if (n)
+            Klaeren(*n);
+        tr.Commit();
+    }
+
+    std::optional<TNotiz> LiesNotiz(qint64 id) const {
+        TQuery q(m_journal, kNotizAbfrage + QStringLiteral(" where ID = :pid"));
+        q.Param(QStringLiteral("pid"), id).Open();
+        if (q.IsEmpty())
+            return std::nullopt;
+        return AusZeile(q);
+    }
+
+    static TNotiz AusZeile(TQuery& q) {
+        TNotiz n;
+        n.Id = q.AsLargeInt(QStringLiteral("ID"));
+        n.ClientID = q.AsString(QStringLiteral("ClientID"));
+        n.Firma = q.AsInteger(QStringLiteral("Firma"));
+        n.Endtyp = q.AsString(QStringLiteral("Endtyp"));
+        n.Notiert = q.AsDateTime(QStringLiteral("Notiert"));
+        n.Transaktion = q.IsNull(QStringLiteral("Transaktion")) ? -1 : q.AsLargeInt(QStringLiteral("Transaktion"));
+        n.Startzeit = q.IsNull(QStringLiteral("Startzeit")) ? -1 : q.AsLargeInt(QStringLiteral("Startzeit"));
+        n.Qr = q.AsString(QStringLiteral("QRText")).trimmed();
+        return n;
+    }
+
+    // Numbers that other notes of the run name: each is settled by its own note.
+    QSet<qint64> m_andereNotizen;
+
+private:
+    void Klaeren(const TNotiz& n) {
         if (!n.Qr.isEmpty()) {
             qint64 nummer = -1, zaehler = -1;
             if (!QrNummern(n.Qr, nummer, zaehler)) {
@@ -240,10 +279,6 @@ public:
         Fertig(n);
     }
 
-    // Numbers that other notes of the run name: each is settled by its own note.
-    QSet<qint64> m_andereNotizen;
-
-private:
     static QString Endtyp() { return TseProzesstyp(ptKassenbeleg); }
 
     QString QrText(const TNotiz& n, const TTseLogTransaktion& t) const {
@@ -318,6 +353,13 @@ private:
 };
 
 } // namespace
+
+void SperreTseClient(const QString& clientId, const QSqlDatabase& haupt) {
+    if (!haupt.isValid() || !haupt.isOpen() || !TTransaktion::InTransaction(haupt))
+        return;
+    // the lock's name has room for 50 characters; two long ids sharing one only wait for each other
+    SperreSchreiben(QStringLiteral("TSE ") + clientId.trimmed().left(46), haupt);
+}
 
 TTseNotiz NotiereTseVorgang(const QString& clientId, const QString& starttyp, const QString& endtyp, const QString& prozessdaten,
                             const QSqlDatabase& haupt) {
@@ -408,22 +450,12 @@ TTseKlaerung KlaereTseJournal(TKassenTse* tse, const QString& clientId, const QS
     const QString client = clientId.trimmed();
     QList<TNotiz> notizen;
     {
-        TQuery q(j, QStringLiteral("select ID, ClientID, Firma, Endtyp, Notiert, Transaktion, Startzeit, QRText from TseJournal") +
+        TQuery q(j, kNotizAbfrage +
                         (client.isEmpty() ? QString() : QStringLiteral(" where ClientID = :pclient")) + QStringLiteral(" order by ID"));
         if (!client.isEmpty())
             q.Param(QStringLiteral("pclient"), client);
-        for (q.Open(); !q.Eof(); q.Next()) {
-            TNotiz n;
-            n.Id = q.AsLargeInt(QStringLiteral("ID"));
-            n.ClientID = q.AsString(QStringLiteral("ClientID"));
-            n.Firma = q.AsInteger(QStringLiteral("Firma"));
-            n.Endtyp = q.AsString(QStringLiteral("Endtyp"));
-            n.Notiert = q.AsDateTime(QStringLiteral("Notiert"));
-            n.Transaktion = q.IsNull(QStringLiteral("Transaktion")) ? -1 : q.AsLargeInt(QStringLiteral("Transaktion"));
-            n.Startzeit = q.IsNull(QStringLiteral("Startzeit")) ? -1 : q.AsLargeInt(QStringLiteral("Startzeit"));
-            n.Qr = q.AsString(QStringLiteral("QRText")).trimmed();
-            notizen << n;
-        }
+        for (q.Open(); !q.Eof(); q.Next())
+            notizen << TKlaerung::AusZeile(q);
     }
     if (notizen.isEmpty())
         return r;

@@ -30,6 +30,13 @@ class TKassenTse;
 inline const QString kTseBelegabbruchDaten = QStringLiteral("AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^");
 inline const QString kTseBelegabbruch = QStringLiteral("AVBelegabbruch");
 
+// The write lock of the client's TSE transactions, for the transaction open on `haupt`: a save takes it before
+// its TSE transaction starts, and settling a note takes it before it decides that a receipt was never stored.
+// So a receipt whose commit is still on its way (another workstation between its TSE's finish and its commit,
+// or a till killed after it sent its commit, which the server then still carries out) is waited for, never
+// stored a second time as an aborted receipt. Outside a transaction it does nothing.
+void SperreTseClient(const QString& clientId, const QSqlDatabase& haupt);
+
 // One note; Id < 0: none was written (no main connection is open, as in a program without a database).
 struct TTseNotiz {
     qint64 Id = -1;

@@ -6,8 +6,8 @@
 // "shop": cash sales of one article "A" at 12.37 through the retail till's save, client id "KASSE1".
 // "gastro": the settlement of table 12 (a beer at 4.00 and a soup at 6.50, keyed again when the table is
 // empty) in cash through the restaurant's save, client id "GASTRO1". Both with the TSE of the folder (the
-// software TSE's library) and the cash book on. It says "BEREIT" once its TSE runs and "OK" after each
-// receipt committed.
+// software TSE's library) and the cash book on. It says "BEREIT" once its TSE runs and what the run before
+// left is settled, and "OK" after each receipt committed.
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 #include "core/prompts.h"
@@ -15,6 +15,7 @@
 #include "support/rulesdb.h"
 #include "support/testsupport.h"
 #include "tills/fiscal/tse_dienst.h"
+#include "tills/fiscal/tse_journal.h"
 #include "tills/rules/barverkaufspeichern.h"
 #include "tills/rules/gastroabrechnung.h"
 
@@ -103,6 +104,12 @@ int main(int argc, char** argv) {
     if (!start.Bereit) {
         std::fprintf(stderr, "%s\n", qPrintable(start.Meldung));
         return 3;
+    }
+    // as the tills at their start: what the killed run left is settled, after its commit still under way
+    const TTseKlaerung k = KlaereTseJournal(&tse, d.ClientID, db);
+    if (!k.Fehler.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(k.Fehler.join(QLatin1Char('\n'))));
+        return 5;
     }
     std::printf("BEREIT\n");
     std::fflush(stdout);

@@ -102,9 +102,11 @@ TEST_P(TseAbsturzTest, KilledGermanSavesLeaveEveryTseTransactionExplained) {
     TseEinrichten(ordner);
     const QString client = fall.Shop ? QStringLiteral("KASSE1") : QStringLiteral("GASTRO1");
 
-    // 20 kills, each at a random moment after the till's TSE ran: before, inside or after a receipt.
+    // 20 kills, each after 0 to 2 receipts the run committed and then at a random moment within the time a
+    // receipt took last: before, inside or after a receipt, however fast the machine saves.
     std::mt19937 zufall(fall.Shop ? 91 : 19);
     int belege = 0;
+    qint64 dauer = 400;  // ms, what the last receipt took
     for (int kill = 0; kill < 20; ++kill) {
         QProcess kasse;
         kasse.start(QStringLiteral(RV_TSE_ABSTURZ), tdb.ProcessArguments() << QStringLiteral(RV_WORMAPI_PATH) << ordner
@@ -115,11 +117,20 @@ TEST_P(TseAbsturzTest, KilledGermanSavesLeaveEveryTseTransactionExplained) {
         while (!ausgabe.contains("BEREIT\n") && kasse.state() == QProcess::Running && kasse.waitForReadyRead(30000))
             ausgabe += kasse.readAllStandardOutput();
         ASSERT_TRUE(ausgabe.contains("BEREIT\n")) << ausgabe.toStdString() << kasse.readAllStandardError().toStdString();
+        const int runden = std::uniform_int_distribution<int>(0, 2)(zufall);
         QElapsedTimer t;
         t.start();
-        const int ms = std::uniform_int_distribution<int>(5, 400)(zufall);
+        for (qsizetype oks = 0; oks < runden && kasse.state() == QProcess::Running && kasse.waitForReadyRead(30000);) {
+            ausgabe += kasse.readAllStandardOutput();
+            if (const qsizetype jetzt = ausgabe.count("OK\n"); jetzt > oks) {
+                dauer = std::max<qint64>(t.restart() / (jetzt - oks), 20);
+                oks = jetzt;
+            }
+        }
+        const qint64 ms = std::uniform_int_distribution<qint64>(5, dauer)(zufall);
+        t.restart();
         while (t.elapsed() < ms && kasse.state() == QProcess::Running)
-            kasse.waitForReadyRead(ms - static_cast<int>(t.elapsed()));
+            kasse.waitForReadyRead(static_cast<int>(ms - t.elapsed()));
         ASSERT_EQ(kasse.state(), QProcess::Running) << "exit " << kasse.exitCode() << ": " << QByteArray(ausgabe + kasse.readAllStandardOutput()).toStdString()
                                                     << kasse.readAllStandardError().toStdString();
         kasse.kill();

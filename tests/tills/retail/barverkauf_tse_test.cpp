@@ -8,14 +8,18 @@
 #include "core/data/protokoll.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/tse_dienst.h"
+#include "tills/fiscal/tse_journal.h"
 #include "tills/retail/bondruck.h"
 #include "tills/rules/barverkaufstorno.h"
 #include "tills/tsebeleg.h"
 #include "tills/tsetest.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimeZone>
+#include <thread>
 
 class BarverkaufTseTest : public BarverkaufTest {
 protected:
@@ -259,6 +263,61 @@ TEST_P(BarverkaufTseTest, ATillKilledAfterTheTseFinishedLeavesNoReceipt) {
     EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 0);
     EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchShop")), 0);
     EXPECT_EQ(nummer(), vorher);  // no number used
+}
+
+// Another till's settling (after its own save failed) meets this till's receipt between the TSE's finish and
+// the commit, here held back at the commit for three seconds: it waits for the commit and stores no aborted
+// receipt for a transaction whose receipt then stands. Before, it took the uncommitted receipt for a lost one,
+// and the export held the transaction twice, once as a sale and once as "AVBelegabbruch".
+TEST_P(BarverkaufTseTest, ASettlingMeetingAReceiptOnItsWayToTheCommitWaitsForIt) {
+    if (GetParam() != TSqlDialect::PostgreSQL)
+        GTEST_SKIP() << "the commit is held back with a deferred trigger of the server";
+    TQuery(Db(), QStringLiteral("create function rv_langsamer_commit() returns trigger language plpgsql as "
+                                "$$ begin perform pg_sleep(3); return null; end $$"))
+        .ExecSQL();
+    TQuery(Db(), QStringLiteral("create constraint trigger rv_langsamer_commit after insert on Barverkaeufe deferrable initially deferred "
+                                "for each row execute function rv_langsamer_commit()"))
+        .ExecSQL();
+    EXPECT_EQ(OffeneTseNotizen(QStringLiteral("KASSE1"), Db()), 0);  // the journal's table exists for the other till
+    Bonzeile(QStringLiteral("A"), 1, 10);
+
+    bool getroffen = false;
+    TTseKlaerung andere;
+    QString fehler;
+    std::thread zweite([&] {
+        QString name;
+        try {
+            QSqlDatabase db = tdb->OpenSecondConnection();
+            name = db.connectionName();
+            QElapsedTimer t;
+            t.start();
+            while (!getroffen && t.elapsed() < 30000) {
+                TQuery q(db, QStringLiteral("select count(*) as N from TseJournal where QRText <> ''"));
+                q.Open();
+                getroffen = q.AsInteger(QStringLiteral("N")) > 0;
+                if (!getroffen)
+                    QThread::msleep(2);
+            }
+            andere = KlaereTseJournal(nullptr, QString(), db);
+        } catch (const std::exception& e) {
+            fehler = ExceptionMessage(e);
+        }
+        for (const QString& n : QStringList{name + QStringLiteral("_TseJournal"), name})
+            if (!name.isEmpty()) {
+                QSqlDatabase::database(n, false).close();
+                QSqlDatabase::removeDatabase(n);
+            }
+    });
+    const bool gespeichert = Speichern(TZahlknopf::Bargeld, MitTse(), fiskal).Gespeichert;
+    zweite.join();
+    ASSERT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+    ASSERT_TRUE(gespeichert);
+    ASSERT_TRUE(getroffen) << "the other till never saw the finished transaction before the commit";
+    EXPECT_EQ(andere.Nachgetragen, 0);
+    EXPECT_TRUE(andere.Fehler.isEmpty()) << andere.Fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Zeilen(QStringLiteral("TseBelegabbrueche")), 0);
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 1);
+    EXPECT_EQ(OffeneTseNotizen(QStringLiteral("KASSE1"), Db()), 0);
 }
 
 // What the cashier hands over after a storno and a credit note: each prints the start of its own TSE
