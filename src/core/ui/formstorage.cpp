@@ -73,6 +73,19 @@ QObject* ResolveProp(QWidget* form, const QString& entry, QByteArray& property) 
     property = entry.mid(dot + 1).toLatin1();
     return form->findChild<QObject*>(entry.left(dot));
 }
+
+// A secret property's control and property, and its key in the secret store ("<section>/<entry>").
+struct SecretTarget {
+    QObject* target = nullptr;
+    QByteArray property;
+    QString key;
+};
+SecretTarget ResolveSecret(QWidget* form, const QString& section, const QString& entry) {
+    SecretTarget t;
+    t.target = ResolveProp(form, entry, t.property);
+    t.key = section + QLatin1Char('/') + entry;
+    return t;
+}
 } // namespace
 
 void TFormStorage::Load() {
@@ -90,23 +103,21 @@ void TFormStorage::Load() {
         target->setProperty(prop.constData(), s->value(entry));
     }
     for (const QString& entry : SecretProps) {
-        QByteArray prop;
-        QObject* target = ResolveProp(form, entry, prop);
-        if (!target)
+        const SecretTarget t = ResolveSecret(form, Section(), entry);
+        if (!t.target)
             continue;
-        const QString key = Section() + QLatin1Char('/') + entry;
-        RegisterSecretKey(key);
+        RegisterSecretKey(t.key);
         QString wert;
         if (s->contains(entry)) {
             // left in the clear by an older version: it stays there only until the secret store took it
             wert = s->value(entry).toString();
-            if (wert.isEmpty() || WriteSecret(key, wert))
+            if (wert.isEmpty() || WriteSecret(t.key, wert))
                 s->remove(entry);
         } else {
-            wert = ReadSecret(key, target->property(prop.constData()).toString());
+            wert = ReadSecret(t.key, t.target->property(t.property.constData()).toString());
         }
         RegisterSecretValue(wert);
-        target->setProperty(prop.constData(), wert);
+        t.target->setProperty(t.property.constData(), wert);
     }
     s->endGroup();
 }
@@ -125,14 +136,12 @@ void TFormStorage::Save() {
             s->setValue(entry, target->property(prop.constData()));
     }
     for (const QString& entry : SecretProps) {
-        QByteArray prop;
-        QObject* target = ResolveProp(form, entry, prop);
-        if (!target)
+        const SecretTarget t = ResolveSecret(form, Section(), entry);
+        if (!t.target)
             continue;
-        const QString key = Section() + QLatin1Char('/') + entry;
-        const QString wert = target->property(prop.constData()).toString();
+        const QString wert = t.target->property(t.property.constData()).toString();
         RegisterSecretValue(wert);
-        const bool gespeichert = wert == ReadSecret(key) || (wert.isEmpty() ? DeleteSecret(key) : WriteSecret(key, wert));
+        const bool gespeichert = wert == ReadSecret(t.key) || (wert.isEmpty() ? DeleteSecret(t.key) : WriteSecret(t.key, wert));
         // the clear value of an older version goes once the secret store holds the value
         if (gespeichert)
             s->remove(entry);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -61,6 +62,14 @@ protected:
     }
     void Klick(QWidget* w) {
         QTest::mouseClick(w, Qt::LeftButton);
+    }
+    // The opener shows the form modally: `tun` runs on it once it is up.
+    static void AmLogin(std::function<void(Tfrm_kellnerlogin*)> tun) {
+        QTimer::singleShot(0, [tun = std::move(tun)] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* login = qobject_cast<Tfrm_kellnerlogin*>(w); login && login->isVisible())
+                    tun(login);
+        });
     }
     std::unique_ptr<FixedClock> uhr;
     QPointer<Tfrm_kellnerlogin> form;
@@ -216,20 +225,15 @@ TEST_P(KellnerloginTest, TheStartUpShowsTheCashLevelOrAsksTheOpeningCash) {
         virtuell->sw_kassenbuchg->setChecked(!f.kassenbuchG);
         bool gesehen = false, panel = false, stand = false, buchG = false;
         QString text;
-        // the opener shows the form modally: the test looks at it once it is up and leaves by the emergency exit
-        QTimer::singleShot(0, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* login = qobject_cast<Tfrm_kellnerlogin*>(w);
-                if (!login || !login->isVisible())
-                    continue;
-                gesehen = true;
-                panel = !login->pnl_einlagen->isHidden();
-                stand = !login->lbl_kassenbestand->isHidden();
-                text = login->lbl_kassenbestand->text();
-                buchG = login->sw_kassenbuchg->isChecked();
-                login->pnl_not1Click();
-                login->pnl_not2Click();
-            }
+        // the test looks at the form once it is up and leaves by the emergency exit
+        AmLogin([&](Tfrm_kellnerlogin* login) {
+            gesehen = true;
+            panel = !login->pnl_einlagen->isHidden();
+            stand = !login->lbl_kassenbestand->isHidden();
+            text = login->lbl_kassenbestand->text();
+            buchG = login->sw_kassenbuchg->isChecked();
+            login->pnl_not1Click();
+            login->pnl_not2Click();
         });
         OpenRegisteredForm(QStringLiteral("Tfrm_kellnerlogin"), QString::fromLatin1(f.seite));
         ASSERT_TRUE(gesehen) << f.seite;
@@ -259,19 +263,14 @@ TEST_P(KellnerloginTest, TheOpeningCashFillsTheDrawerOfTheRestaurantTillThatLogs
     }
     auto virtuell = std::make_unique<Tfrm_virtual>();
     bool gesehen = false, panel = false;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* login = qobject_cast<Tfrm_kellnerlogin*>(w);
-            if (!login || !login->isVisible())
-                continue;
-            gesehen = true;
-            panel = !login->pnl_einlagen->isHidden();
-            login->Betragseingabe = [] { Session().EnteredAmount = 50; };
-            login->btn_anfangsbestand->click();
-            login->ed_benutzer->setCurrentText(QStringLiteral("CHEF"));
-            login->ed_passwort->setText(QStringLiteral("42"));
-            login->btn_anmeldenClick();
-        }
+    AmLogin([&](Tfrm_kellnerlogin* login) {
+        gesehen = true;
+        panel = !login->pnl_einlagen->isHidden();
+        login->Betragseingabe = [] { Session().EnteredAmount = 50; };
+        login->btn_anfangsbestand->click();
+        login->ed_benutzer->setCurrentText(QStringLiteral("CHEF"));
+        login->ed_passwort->setText(QStringLiteral("42"));
+        login->btn_anmeldenClick();
     });
     OpenRegisteredForm(QStringLiteral("Tfrm_kellnerlogin"), QStringLiteral("GastroStart"));
     ASSERT_TRUE(gesehen);
