@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -278,6 +279,9 @@ TEST(ImportQuellen, BrokenFilesOfEveryFormatAreRefusedWithTheirMessage) {
     QByteArray tief = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
     for (int i = 0; i < 40; ++i)
         tief += "BEGIN:VEVENT\r\n";
+    // Calendars cut off inside an entry: the vCalendar parser would wait for the rest until its time ran out.
+    const QByteArray vcs = KalenderVcs(), ics = KalenderIcs();
+    const QByteArray vcsAb = vcs.left(vcs.indexOf("END:VEVENT") - 6), icsAb = ics.left(ics.lastIndexOf("END:VTODO"));
     struct Fall {
         const char* name;
         QByteArray bytes;
@@ -303,11 +307,37 @@ TEST(ImportQuellen, BrokenFilesOfEveryFormatAreRefusedWithTheirMessage) {
         {"text as SPSS", "$FL2 nichts", TImportQuellformat::Spss, {}, "Die Datei ist keine lesbare SPSS-Datei (.sav, .por)"},
         {"text as calendar", "Artikel;Name\r\n", TImportQuellformat::Kalender, {}, "Die Datei ist keine lesbare Kalenderdatei (.ics, .vcs)."},
         {"calendar nested 41 deep", tief, TImportQuellformat::Kalender, {}, "Die Kalenderdatei schachtelt ihre Einträge tiefer als 32 Stufen"},
+        {"vCalendar cut off", vcsAb, TImportQuellformat::Kalender, {}, "Die Kalenderdatei ist unvollständig"},
+        {"iCalendar cut off", icsAb, TImportQuellformat::Kalender, {}, "Die Kalenderdatei ist unvollständig"},
     };
     for (const Fall& f : faelle) {
+        QElapsedTimer uhr;
+        uhr.start();
         const QString m = Refusal([&] { Lies(f.bytes, f.format, f.beidatei); });
         EXPECT_TRUE(m.startsWith(QString::fromUtf8(f.meldung))) << f.name << ": " << m.toStdString();
+        // what a file quotes of its broken bytes stays out of the message
+        for (QChar c : m)
+            EXPECT_TRUE(c.isPrint() && c != QChar::ReplacementCharacter) << f.name << ": " << m.toStdString();
+        // a cut-off calendar is refused from its text, before a reader could run into its time limit
+        if (QByteArray(f.name).endsWith("cut off")) {
+            EXPECT_LT(uhr.elapsed(), 1000) << f.name;
+        }
     }
+}
+
+// An SPSS file whose header time holds a byte of another code page ("17:27\xB739"): the refusal names the
+// reason in plain text, never the byte.
+TEST(ImportQuellen, AnSpssFileWithABrokenHeaderIsRefusedWithoutItsRawBytes) {
+    QByteArray sav = SpssArtikel();
+    ASSERT_TRUE(sav.startsWith("$FL2"));
+    // $FL2, product (60), layout, case size, compression, weight, cases (4 each), bias (8), date (9), time (8)
+    const int zeit = 4 + 60 + 5 * 4 + 8 + 9;
+    ASSERT_EQ(sav.at(zeit + 2), ':');
+    sav[zeit + 5] = char(0xB7);
+    const QString m = Refusal([&] { Lies(sav, TImportQuellformat::Spss); });
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Die Datei ist keine lesbare SPSS-Datei (.sav, .por)"))) << m.toStdString();
+    for (QChar c : m)
+        EXPECT_TRUE(c.isPrint() && c != QChar::ReplacementCharacter) << m.toStdString();
 }
 
 // ---- Calendars ----

@@ -198,6 +198,26 @@ TEST_P(FrmLsErstellenTest, ADeletedArticleIsNamedAndNoChoiceIsRefused) {
     EXPECT_TRUE(form->isVisible());
 }
 
+// The column "Bezeichnung" names a position as the order does: its own designation where the line has one,
+// else the article master's name.
+TEST_P(FrmLsErstellenTest, EachPositionShowsTheDesignationOfItsOrderLine) {
+    RV_REQUIRE_DB(*tdb);
+    const QString eigene = QStringLiteral("Schraube M8 verzinkt, Sonderlänge 120 mm nach Zeichnung 4711-B");
+    TQuery u(Db(), QStringLiteral("update Artikelpositionen set ArtikelName = :pname where Auftrag_nr = :pauftrag and Artikel = 'A1' "
+                                  "and Status in (0, 1)"));
+    u.Param(QStringLiteral("pname"), eigene).Param(QStringLiteral("pauftrag"), auftrag).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Artikelpositionen set ArtikelName = '' where Artikel = 'G1'")).ExecSQL();
+    delete form.data();
+    form = new Tfrm_ls_erstellen;
+    form->Firma = 1;
+    form->Periode = kPeriode;
+    form->Auftrag = auftrag;
+    form->show();
+    ASSERT_EQ(form->gr_auswahl->rowCount(), 2);
+    EXPECT_EQ(Zelle(0, 5), eigene);
+    EXPECT_EQ(Zelle(1, 5), QStringLiteral("Hemd"));
+}
+
 TEST_P(FrmLsErstellenTest, TheEditorsInstancesRegisterTheOrderOpener) {
     RV_REQUIRE_DB(*tdb);
     RegisterAuftragOpener(QStringLiteral("Tfrm_ls_erstellen"), {});
