@@ -1,4 +1,5 @@
 #include "exchange/importassistent.h"
+#include "exchange/importassistent_dbtest.h"
 #include "exchange/importassistent_hilfen.h"
 
 #include "exchange/exchange_instances.h"
@@ -331,24 +332,16 @@ TEST(ImportassistentQuellen, ALargeExportedXlsSheetIsReadToItsLastRow) {
 
 // ---- Writing, on every database ----
 
-class ImportassistentDb : public RulesDbTest {
+class ImportassistentDb : public ImportDbTest {
 protected:
     void SetUp() override {
-        RulesDbTest::SetUp();
+        ImportDbTest::SetUp();
         if (IsSkipped())
             return;
-        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        Session().UserRights[brArtikeldaten] = true;
-        Session().UserRights[brKundendaten] = true;
-        Session().CurrentSessionId = QStringLiteral("SITZUNG42");
-        prompts->AllowMessages();
-        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 7}, {"Name_AG", "Vorlagen"}});
-        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "VORLAGE"}, {"Name_AR", "Vorlage"}, {"Artikelgruppe", 7},
-                                                         {"ErloesKontoInland", "4000"}, {"ErloesKontoAusland", "4100"}, {"ErloesKontoEU", "4200"}});
-    }
-    void TearDown() override {
-        uhr.reset();
-        RulesDbTest::TearDown();
+        // The template article's revenue accounts, which a new article takes over.
+        TQuery(Db(), QStringLiteral("update Artikelstamm set ErloesKontoInland = '4000', ErloesKontoAusland = '4100', "
+                                    "ErloesKontoEU = '4200' where Artikel = 'VORLAGE'"))
+            .ExecSQL();
     }
 
     TImportassistentAuftrag Artikelauftrag(const char* fixture, TImportQuellformat format) {
@@ -372,7 +365,6 @@ protected:
         return q.IsEmpty() ? -1 : q.AsInteger(QStringLiteral("Artikelgruppe"));
     }
 
-    std::unique_ptr<FixedClock> uhr;
 };
 
 TEST_P(ImportassistentDb, ArticlesFromEveryFormatGetTheTemplatesDefaultsAndTheSaveRules) {

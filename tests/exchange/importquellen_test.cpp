@@ -6,6 +6,7 @@
 #include "exchange/importquelle_intern.h"
 #include "exchange/importquelle_paradox.h"
 #include "exchange/importquelle_spss.h"
+#include "exchange/importassistent_dbtest.h"
 #include "exchange/importassistent_hilfen.h"
 #include "importquellen_beispiele.h"
 
@@ -407,24 +408,8 @@ TEST(ImportQuellen, AChildThatRunsBeyondItsTimeRefusesTheFile) {
 
 // ---- The wizards, on every database ----
 
-class ImportQuellenDb : public RulesDbTest {
+class ImportQuellenDb : public ImportDbTest {
 protected:
-    void SetUp() override {
-        RulesDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        Session().UserRights[brArtikeldaten] = true;
-        Session().UserRights[brKundendaten] = true;
-        Session().CurrentSessionId = QStringLiteral("SITZUNG42");
-        prompts->AllowMessages();
-        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 7}, {"Name_AG", "Vorlagen"}});
-        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "VORLAGE"}, {"Name_AR", "Vorlage"}, {"Artikelgruppe", 7}});
-    }
-    void TearDown() override {
-        uhr.reset();
-        RulesDbTest::TearDown();
-    }
     // The fixture and its companion file in the program folder, as a user keeps them.
     QString Ablegen(const TArtikeldatei& f) {
         const QString d = home->file(f.datei);
@@ -438,7 +423,6 @@ protected:
         q.Param(QStringLiteral("p"), artikel).Open();
         return q.IsEmpty() ? QVariant() : q.Field(spalte);
     }
-    std::unique_ptr<FixedClock> uhr;
 };
 
 TEST_P(ImportQuellenDb, ArticlesOfEveryFormatComeInWithTheWizardsChecksAndStamps) {

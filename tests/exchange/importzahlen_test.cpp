@@ -1,5 +1,6 @@
 #include "exchange/importzahlen.h"
 #include "exchange/importassistent.h"
+#include "exchange/importassistent_dbtest.h"
 #include "exchange/importassistent_hilfen.h"
 
 #include "core/clock.h"
@@ -208,19 +209,12 @@ const char* const kTabellenText[] = {
     "Name_KU;Rabatt;Skontoprozent;Nettotage\r\nBäckerei Größl;2.5;2,5;30\r\nCafé Süß;0.75;1,25;14\r\nGasthof Ölberg;-1.5;0,5;10\r\n",
 };
 
-class ImportZahlenDb : public RulesDbTest {
+class ImportZahlenDb : public ImportDbTest {
 protected:
     void SetUp() override {
-        RulesDbTest::SetUp();
+        ImportDbTest::SetUp();
         if (IsSkipped())
             return;
-        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        Session().UserRights[brArtikeldaten] = true;
-        Session().UserRights[brKundendaten] = true;
-        Session().CurrentSessionId = QStringLiteral("SITZUNG42");
-        prompts->AllowMessages();
-        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 7}, {"Name_AG", "Vorlagen"}});
-        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "VORLAGE"}, {"Name_AR", "Vorlage"}, {"Artikelgruppe", 7}});
         InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Einmalkunde"}});
         Session().CurrentFirma = 1;
         for (const char* d : {"zahlen.html", "zahlen.doc", "zahlen.docx"})
@@ -228,11 +222,6 @@ protected:
         for (int t = 0; t < 4; ++t)
             SchreibeDatei(home->file(QStringLiteral("tabelle%1.csv").arg(t + 1)), QByteArray("\xEF\xBB\xBF") + kTabellenText[t]);
     }
-    void TearDown() override {
-        uhr.reset();
-        RulesDbTest::TearDown();
-    }
-
     // The sources of table `tabelle` (1..4): delimited text, the HTML page, the clipboard's HTML and its text
     // (as a spreadsheet copies cells: tab-separated), the Word documents.
     struct TQuelle {
@@ -269,7 +258,6 @@ protected:
         q.Param(QStringLiteral("p"), QString::fromLatin1(artikel)).Open();
         return q.IsEmpty() ? std::nan("") : q.AsFloat(QLatin1String(spalte));
     }
-    std::unique_ptr<FixedClock> uhr;
 };
 
 TEST_P(ImportZahlenDb, PricesOfEveryTextSourceAreStoredAsTheSourceWritesThem) {

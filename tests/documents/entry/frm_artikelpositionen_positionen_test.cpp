@@ -177,8 +177,8 @@ TEST_P(PositionenTest, EveryPageKeysThreePositionsByKeyboardAndSavesThem) {
 TEST_P(PositionenTest, ADesignationAsLongAsItsColumnIsKeyedAndStoredOnEveryPage) {
     RV_REQUIRE_DB(*tdb);
     ZeigeOhneDruck();
-    const QString lang = QStringLiteral("Treppengeländer mit Handlauf aus Eiche, geölt, beidseitig montiert, ") +
-                         QString(200 - 69, QLatin1Char('x'));
+    const QString anfang = QStringLiteral("Treppengeländer mit Handlauf aus Eiche, geölt, beidseitig montiert, ");
+    const QString lang = anfang + QString(200 - anfang.size(), QLatin1Char('x'));
     ASSERT_EQ(lang.size(), 200);
     auto einfuegen = [](QLineEdit* feld, const QString& text) {
         QGuiApplication::clipboard()->setText(text);
@@ -192,7 +192,8 @@ TEST_P(PositionenTest, ADesignationAsLongAsItsColumnIsKeyedAndStoredOnEveryPage)
         TBelegSeite& s = form->Seite(f.art);
         KopfPerTastatur(f.art);
         Tippe(QStringLiteral("A1"));
-        ASSERT_TRUE(TabBis(s.ed_artikel_name));
+        ASSERT_TRUE(TabBis(s.ed_menge));
+        Tippe(QStringLiteral("2"));
         EXPECT_FALSE(s.ed_artikel_name->text().isEmpty());  // the master's name first
         einfuegen(s.ed_artikel_name, lang);
         EXPECT_EQ(s.ed_artikel_name->text(), lang);
@@ -206,8 +207,7 @@ TEST_P(PositionenTest, ADesignationAsLongAsItsColumnIsKeyedAndStoredOnEveryPage)
         QTest::keyClicks(s.ed_artikel_name, QStringLiteral("q"));  // a key beyond the end is refused without a word
         EXPECT_EQ(s.ed_artikel_name->text().size(), 255);
         einfuegen(s.ed_artikel_name, lang);
-        ASSERT_TRUE(TabBis(s.ed_menge));
-        Tippe(QStringLiteral("2"));
+        s.ed_menge->setFocus();
         ASSERT_TRUE(TabBis(Plus(f.art)));
         Taste(Qt::Key_F8);
         const QString tabelle = f.art == baAngebot ? QStringLiteral("Angebotspositionen") : QStringLiteral("Artikelpositionen");
