@@ -98,9 +98,10 @@ TEST_P(FrmLsErstellenTest, ShowsTheAmountsPrefillsTheRemainderAndTheFillToolsCha
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Lieferscheine und Rechnungen erstellen"));
     ASSERT_EQ(form->gr_auswahl->rowCount(), 2);
     EXPECT_EQ(form->gr_auswahl->horizontalHeaderItem(2)->text(), QStringLiteral("ber. geliefert"));
+    // the order's line is designated "A1" (the fixture's rows name themselves by their article)
     EXPECT_EQ((QStringList{Zelle(0, 0), Zelle(0, 1), Zelle(0, 2), Zelle(0, 3), Zelle(0, 4), Zelle(0, 5), Zelle(0, 7)}),
               (QStringList{QStringLiteral("3,00"), QStringLiteral("5,00"), QStringLiteral("2,00"), QStringLiteral("2,00"),
-                           QStringLiteral("A1"), QStringLiteral("Schraube"), QStringLiteral("Huber GmbH")}));
+                           QStringLiteral("A1"), QStringLiteral("A1"), QStringLiteral("Huber GmbH")}));
     EXPECT_EQ(form->ed_datum_ls->date(), Date());
     EXPECT_EQ(form->ed_lagerort->text(), QStringLiteral("-1"));
 
