@@ -1,10 +1,13 @@
 // The article import wizard with a wholesaler's file of 100,000 lines (number, name, price, stock, group name),
-// on SQLite: the whole run (reading, converting, the key lookup under lock, the save's rules, the insert, the
-// planner statistics after the commit) beside the floor of the same 100,000 rows with the same columns
-// inserted by one bare prepared statement in one transaction. Counters: "ms_boden" (the floor), "Faktor" (the
-// run over the floor). Goal: at most 1.5 times the floor. Measured on a loaded build machine: about 6.3 s for
-// the run against 3.2 s for the floor, factor about 2.0; the lookup of every key (a second statement per
-// line, which the floor does not make) is most of the difference. Reported, not enforced.
+// on SQLite: the whole run (the pass that learns how the number columns write their numbers, reading,
+// converting, the key lookup under lock, the save's rules, the insert, the planner statistics after the commit)
+// beside the floor of the same 100,000 rows with the same columns inserted by one bare prepared statement in
+// one transaction. Counters: "ms_boden" (the floor), "Faktor" (the run over the floor), "ms_zahlen" (the number
+// pass alone). Goal: at most 1.5 times the floor. Measured on a loaded build machine: about 6.3 s for the run
+// against 3.2 s for the floor, factor about 2.0, before the number pass; with it, on a machine busier still,
+// about 10 s against 3.6 to 4.7 s, factor 2.3 to 2.7, of which the number pass is about 0.5 s. The lookup of
+// every key (a second statement per line, which the floor does not make) is most of the difference. Reported,
+// not enforced.
 #include "core/data/query.h"
 #include "core/session.h"
 #include "exchange/einfachimport.h"
@@ -105,6 +108,7 @@ void BM_ArtikelimportAssistent(benchmark::State& state) {
     Session().CurrentSessionId = QStringLiteral("BENCH");
     double boden = 0;
     double lauf = 0;
+    double zahlen = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto dbA = NeueDatenbank();
@@ -112,6 +116,13 @@ void BM_ArtikelimportAssistent(benchmark::State& state) {
         a.Datei = pfad;
         a.Vorlageartikel = QStringLiteral("VORLAGE");
         a.Zuordnung = {{"Artikel", 0}, {"Name_AR", 1}, {"Preis1", 2}, {"Lagerbestand", 3}, {"HilfString1", 4}};
+        QElapsedTimer z;
+        z.start();
+        const TImportZahlformate formate = ImportassistentZahlformate(
+            a, {{"Preis1", ImportZieltypAusAccess(QStringLiteral("Double"))}, {"Lagerbestand", ImportZieltypAusAccess(QStringLiteral("Double"))}});
+        zahlen += z.nsecsElapsed() / 1e6;
+        if (formate.Spalten.value(2).Dezimal != QLatin1Char(','))
+            state.SkipWithError("the prices' decimal comma was not found");
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -129,6 +140,7 @@ void BM_ArtikelimportAssistent(benchmark::State& state) {
     SetPromptService(vorher);
     state.counters["ms_boden"] = boden / double(state.iterations());
     state.counters["Faktor"] = lauf / boden;
+    state.counters["ms_zahlen"] = zahlen / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kZeilen);
 }
 BENCHMARK(BM_ArtikelimportAssistent)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -21,6 +21,15 @@ void Umwandeln(const TImportQuellzeile& z) {
             // A cell that does not fit its column is refused with its message; the rest of the row still is read.
             FuzzMerkmal(7 + quint32(t.Art));
         }
+        // A text in a number column read as each way of writing numbers and by itself.
+        if (t.Art == TImportZieltyp::Zahl && z.Zellen.at(k).typeId() == QMetaType::QString) {
+            const QString text = z.Zellen.at(k).toString();
+            FuzzMerkmal(20, double(ImportZahlBefund(text)));
+            for (const QChar dezimal : {QChar(), QChar(QLatin1Char(',')), QChar(QLatin1Char('.'))}) {
+                const TZahlLesung l = ImportZahlLesen(text, dezimal);
+                FuzzMerkmal(21 + quint32(l.Ergebnis), l.Wert);
+            }
+        }
     }
 }
 

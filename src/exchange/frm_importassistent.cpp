@@ -152,7 +152,21 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     textzeile->addStretch(1);
     quelle->addRow(QStringLiteral("Feldtrennung"), textzeile);
     btn_spalten = MakeButton(this, "btn_spalten", QStringLiteral("Spalten lesen"));
-    quelle->addRow(QString(), btn_spalten);
+    // How the text cells write their numbers, beside the button that reads the columns they are mapped from.
+    auto* spaltenzeile = new QHBoxLayout;
+    spaltenzeile->addWidget(btn_spalten);
+    spaltenzeile->addSpacing(24);
+    auto* lbl_zahlformat = new QLabel(QStringLiteral("Zahlen in Textzellen"), this);
+    spaltenzeile->addWidget(lbl_zahlformat);
+    cb_zahlformat = Named<QComboBox>(this, "cb_zahlformat");
+    for (auto f : {TImportZahlformat::Automatisch, TImportZahlformat::Dezimalkomma, TImportZahlformat::Dezimalpunkt})
+        cb_zahlformat->addItem(ImportZahlformatName(f));
+    cb_zahlformat->setToolTip(QStringLiteral("wie die Quelle Zahlen in Textzellen schreibt: automatisch erkennt jede Spalte es an ihren "
+                                             "Werten („12.50“ Dezimalpunkt, „1.234,56“ Dezimalkomma)"));
+    lbl_zahlformat->setBuddy(cb_zahlformat);
+    spaltenzeile->addWidget(cb_zahlformat);
+    spaltenzeile->addStretch(1);
+    quelle->addRow(QString(), spaltenzeile);
     haupt->addLayout(quelle);
 
     auto* vorlagen = new QHBoxLayout;
@@ -330,6 +344,7 @@ void TImportassistentFormular::btn_zuordnungspeichernClick() {
     v.Name = name;
     v.Format = a.Format;
     v.Optionen = a.Optionen;
+    v.Zahlformat = a.Zahlformat;
     for (const TImportZuordnung& z : a.Zuordnung)
         v.Spalten.append({gr_zuordnung->item(z.Quelle, 0)->text(), z.Ziel});
     ImportVorlageSpeichern(art, v, *speicher);
@@ -345,20 +360,34 @@ void TImportassistentFormular::btn_zuordnungladenClick() {
         ShowMessage(QStringLiteral("Es gibt keine gespeicherte Zuordnung „%1“.").arg(name));
         return;
     }
-    // The file is read with the mapping's settings; a mapping that does not fit it changes nothing.
+    // The source stays in the format chosen for it (a .docx stays a Word document, whatever the mapping was
+    // saved with); the mapping's settings apply where that format has them. The file is read with them, and a
+    // mapping that does not fit it changes nothing.
+    DateiendungUebernehmen();
     TImportassistentAuftrag a = Auftrag();
-    a.Format = v->Format;
-    a.Optionen = v->Optionen;
-    const QStringList spalten = ImportassistentQuellSpalten(a);
+    const TImportVorlage anwenden = ImportVorlageFuerFormat(*v, a.Format, a.Optionen);
+    a.Optionen = anwenden.Optionen;
+    a.Zahlformat = anwenden.Zahlformat;
+    QStringList spalten;
+    try {
+        spalten = ImportassistentQuellSpalten(a);
+    } catch (const EFehler& e) {
+        const TImportQuellformatInfo& f = ImportQuellformatInfo(a.Format);
+        throw ETestException(QStringLiteral("Die Zuordnung „%1“ kann nicht geladen werden: die Quelle „%2“ ist als %3 nicht lesbar.\r\r%4")
+                                 .arg(v->Name, QFileInfo(a.Datei.trimmed()).fileName(), f.Name, e.Message()) +
+                             (v->Format != a.Format ? QStringLiteral("\r\rDie Zuordnung wurde für %1 gespeichert.")
+                                                          .arg(ImportQuellformatInfo(v->Format).Name)
+                                                    : QString()));
+    }
     const QList<TImportZuordnung> zuordnung = ImportVorlageAnwenden(*v, spalten, ImportassistentZielspalten(m_kunden));
-    cb_format->setCurrentIndex(int(v->Format));
-    ed_trennzeichen->setText(v->Optionen.Trennzeichen.isNull() ? QString() : QString(v->Optionen.Trennzeichen));
-    cb_textbegrenzer->setChecked(!v->Optionen.Textbegrenzer.isNull());
-    cb_titelzeile->setChecked(v->Optionen.Titelzeile);
-    ed_tabelle->setValue(v->Optionen.Tabelle);
-    if (cb_tabelle->findText(v->Optionen.TabellenName) < 0 && !v->Optionen.TabellenName.isEmpty())
-        cb_tabelle->addItem(v->Optionen.TabellenName);
-    cb_tabelle->setCurrentIndex(cb_tabelle->findText(v->Optionen.TabellenName));
+    ed_trennzeichen->setText(a.Optionen.Trennzeichen.isNull() ? QString() : QString(a.Optionen.Trennzeichen));
+    cb_textbegrenzer->setChecked(!a.Optionen.Textbegrenzer.isNull());
+    cb_titelzeile->setChecked(a.Optionen.Titelzeile);
+    ed_tabelle->setValue(a.Optionen.Tabelle);
+    if (cb_tabelle->findText(a.Optionen.TabellenName) < 0 && !a.Optionen.TabellenName.isEmpty())
+        cb_tabelle->addItem(a.Optionen.TabellenName);
+    cb_tabelle->setCurrentIndex(cb_tabelle->findText(a.Optionen.TabellenName));
+    cb_zahlformat->setCurrentIndex(int(a.Zahlformat));
     ZuordnungZeigen(spalten, &zuordnung);
 }
 
@@ -387,6 +416,7 @@ TImportassistentAuftrag TImportassistentFormular::Auftrag() const {
     a.Optionen.Tabelle = ed_tabelle->value();
     a.Optionen.TabellenName = cb_tabelle->currentText();
     a.Kennwort = ed_kennwort->text();
+    a.Zahlformat = static_cast<TImportZahlformat>(qMax(0, cb_zahlformat->currentIndex()));
     if (a.Format == TImportQuellformat::Zwischenablage) {
         if (const QMimeData* inhalt = QGuiApplication::clipboard()->mimeData()) {
             if (inhalt->hasHtml())
@@ -451,7 +481,7 @@ Tfrm_artikelimport::Tfrm_artikelimport(QWidget* parent) : TImportassistentFormul
     fs->StoredProps = {QStringLiteral("ed_artikel.text"), QStringLiteral("lbl_artikelbez.text"), QStringLiteral("ed_datei.text"),
                        QStringLiteral("cb_format.currentIndex"), QStringLiteral("ed_tabelle.value"),
                        QStringLiteral("ed_trennzeichen.text"), QStringLiteral("cb_textbegrenzer.checked"),
-                       QStringLiteral("cb_titelzeile.checked")};
+                       QStringLiteral("cb_titelzeile.checked"), QStringLiteral("cb_zahlformat.currentIndex")};
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 }
@@ -515,7 +545,7 @@ Tfrm_kundenimport::Tfrm_kundenimport(QWidget* parent) : TImportassistentFormular
     auto* fs = new TFormStorage(this, QStringLiteral("fs_kundenimport"));
     fs->StoredProps = {QStringLiteral("cb_kundeauto.checked"), QStringLiteral("ed_datei.text"), QStringLiteral("cb_format.currentIndex"),
                        QStringLiteral("ed_tabelle.value"), QStringLiteral("ed_trennzeichen.text"), QStringLiteral("cb_textbegrenzer.checked"),
-                       QStringLiteral("cb_titelzeile.checked")};
+                       QStringLiteral("cb_titelzeile.checked"), QStringLiteral("cb_zahlformat.currentIndex")};
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
 }

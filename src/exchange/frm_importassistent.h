@@ -33,6 +33,7 @@ public:
     QCheckBox* cb_textbegrenzer = nullptr;   // "Texte in Anführungszeichen"
     QCheckBox* cb_titelzeile = nullptr;      // "erste Zeile enthält die Spaltennamen"
     QPushButton* btn_spalten = nullptr;      // reads the source's columns into the grid
+    QComboBox* cb_zahlformat = nullptr;      // "Zahlen in Textzellen": items in the order of TImportZahlformat
     QTableWidget* gr_zuordnung = nullptr;    // source column, target column (combo; first item: none)
     QComboBox* cb_zuordnung = nullptr;       // the stored mappings of this wizard by name (a new name typed)
     QPushButton* btn_zuordnungspeichern = nullptr;

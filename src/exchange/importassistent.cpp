@@ -119,6 +119,16 @@ QStringList Zugeordnete(const QList<TImportZuordnung>& zuordnung) {
     return s;
 }
 
+// The kinds of the mapped columns and how the source writes its numbers.
+struct TImportTypen {
+    QHash<QString, TImportZieltyp> Spalten;
+    TImportZahlformate Zahlen;
+};
+
+QVariantMap Werte(const TImportQuellzeile& z, const TImportassistentAuftrag& a, const TImportTypen& typen) {
+    return ImportWerte(z, a.Zuordnung, typen.Spalten, &typen.Zahlen);
+}
+
 struct TLauf {
     int Zeile = 0;  // the source row being written
     int Angefuegt = 0;
@@ -128,12 +138,15 @@ struct TLauf {
 // Reads the file and writes its rows in one transaction; the first problem is shown in the runner's frame
 // after the rollback and kept for `me_errors`.
 TImportassistentErgebnis Laufen(const TImportassistentAuftrag& a, const QSqlDatabase& db, const QString& tabelle,
-                                const std::function<void(const TImportQuellzeile&, const QHash<QString, TImportZieltyp>&, TLauf&)>& zeile) {
+                                const std::function<void(const TImportQuellzeile&, const TImportTypen&, TLauf&)>& zeile) {
     TImportassistentErgebnis e;
     TLauf lauf;
     QString fehler;
     try {
-        const QHash<QString, TImportZieltyp> typen = Zieltypen(tabelle, a.Zuordnung);
+        TImportTypen typen;
+        typen.Spalten = Zieltypen(tabelle, a.Zuordnung);
+        // Read before the transaction: nobody waits on the tables while the source is read a first time.
+        typen.Zahlen = ImportassistentZahlformate(a, typen.Spalten);
         if (a.Fortschritt) {
             a.Fortschritt->Start(QStringLiteral("Importiere"));
             a.Fortschritt->Total(0);
@@ -224,6 +237,28 @@ QByteArray ImportBeidatei(const QString& pfad, const QString& endung) {
     return {};
 }
 
+TImportZahlformate ImportassistentZahlformate(const TImportassistentAuftrag& a, const QHash<QString, TImportZieltyp>& typen) {
+    TImportZahlformate f;
+    f.Wahl = a.Zahlformat;
+    if (a.Zahlformat != TImportZahlformat::Automatisch)
+        return f;
+    QList<int> zahlspalten;
+    for (const TImportZuordnung& z : a.Zuordnung) {
+        const auto art = typen.value(z.Ziel).Art;
+        if (z.Quelle >= 0 && (art == TImportZieltyp::Zahl || art == TImportZieltyp::Ganzzahl) && !zahlspalten.contains(z.Quelle))
+            zahlspalten << z.Quelle;
+    }
+    if (zahlspalten.isEmpty())
+        return f;
+    TImportZahlerkennung erkennung;
+    LiesImportassistentQuelle(a, {}, [&](const TImportQuellzeile& z) {
+        for (int k : zahlspalten)
+            if (k < z.Zellen.size() && z.Zellen.at(k).typeId() == QMetaType::QString)
+                erkennung.Zelle(k, z.Nummer, z.Zellen.at(k).toString());
+    });
+    return erkennung.Ergebnis();
+}
+
 QStringList ImportassistentQuellSpalten(const TImportassistentAuftrag& a) {
     return NurImportSpalten([&](const TImportSpaltenEmpfaenger& spalten) { LiesImportassistentQuelle(a, spalten, {}); });
 }
@@ -298,8 +333,8 @@ TImportassistentErgebnis ArtikelimportAssistent(const TImportassistentAuftrag& a
     bestand.Firma = a.Firma;
     bestand.Jetzt = a.Jetzt;
 
-    TImportassistentErgebnis e = Laufen(a, db, QStringLiteral("Artikelstamm"), [&](const TImportQuellzeile& z, const QHash<QString, TImportZieltyp>& typen, TLauf& lauf) {
-        const QVariantMap werte = ImportWerte(z, a.Zuordnung, typen);
+    TImportassistentErgebnis e = Laufen(a, db, QStringLiteral("Artikelstamm"), [&](const TImportQuellzeile& z, const TImportTypen& typen, TLauf& lauf) {
+        const QVariantMap werte = Werte(z, a, typen);
         const QString artikel = werte.value(QStringLiteral("Artikel")).toString();
         if (artikel.isEmpty())
             throw EDatencheck(QStringLiteral("Zeile %1: die Artikelnummer ist leer").arg(z.Nummer));
@@ -377,8 +412,8 @@ TImportassistentErgebnis KundenimportAssistent(const TImportassistentAuftrag& a,
                                                                  "Anlagedatum"});
     int letzter = -1;
 
-    TImportassistentErgebnis e = Laufen(a, db, QStringLiteral("Kundenstamm"), [&](const TImportQuellzeile& z, const QHash<QString, TImportZieltyp>& typen, TLauf& lauf) {
-        QVariantMap werte = ImportWerte(z, a.Zuordnung, typen);
+    TImportassistentErgebnis e = Laufen(a, db, QStringLiteral("Kundenstamm"), [&](const TImportQuellzeile& z, const TImportTypen& typen, TLauf& lauf) {
+        QVariantMap werte = Werte(z, a, typen);
         int kunde = 0;
         if (a.KundeAuto) {
             // Drawn under the key table's lock the run holds.

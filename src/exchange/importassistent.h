@@ -17,6 +17,9 @@ class TFortschritt;
 // A file goes in whole or not at all: every row is written in one transaction, taken with the key table's
 // lock before the first key is looked up, and the first problem (a value that does not convert, a row the
 // database refuses) rolls the run back and is shown with the row it happened in.
+//
+// Numbers in text cells are read as the source writes them: unless the user chose the way, the source is
+// read once before the run and each number column decided by what its values show (importzahlen.h).
 
 inline const QString kMeldungImportBeendet = QStringLiteral("Import beendet");
 
@@ -25,6 +28,8 @@ struct TImportassistentAuftrag {
     QString Kennwort;          // Format Odbc: the data source's password (never stored)
     TImportQuellformat Format = TImportQuellformat::Csv;
     TImportQuellOptionen Optionen;
+    // How the source writes numbers in its text cells; Automatisch: what each column's values show.
+    TImportZahlformat Zahlformat = TImportZahlformat::Automatisch;
     TImportZwischenablage Zwischenablage;  // Format Zwischenablage: what the clipboard held when the form read it
     QList<TImportZuordnung> Zuordnung;
     QString Vorlageartikel;  // articles: `ed_artikel`
@@ -54,6 +59,10 @@ void LiesImportassistentQuelle(const TImportassistentAuftrag& auftrag, const TIm
 // The companion file of the source `pfad` with the ending given (a dBase table's memos "dbt"/"fpt", a
 // Paradox table's blobs "mb"): its bytes, a null array when there is none.
 QByteArray ImportBeidatei(const QString& pfad, const QString& endung);
+// How the text cells of the number columns mapped in `auftrag` write their numbers: the user's choice, or
+// (Automatisch) what each column's values show, read from the source. No source read when no number column
+// is mapped or the way is chosen.
+TImportZahlformate ImportassistentZahlformate(const TImportassistentAuftrag& auftrag, const QHash<QString, TImportZieltyp>& typen);
 // Its column names (the mapping grid, a stored mapping).
 QStringList ImportassistentQuellSpalten(const TImportassistentAuftrag& auftrag);
 // The tables of an Access file or an ODBC data source to choose from; empty for the other formats.

@@ -479,6 +479,39 @@ const QRegularExpression& DatumMuster() {
     return m;
 }
 
+// A number in a text cell of source column `spalte`, read as the column (or the user's choice) writes
+// numbers; `fehler` refuses the cell with the reason.
+template <class Fehler>
+double TextZahl(const QString& text, int spalte, const TImportZahlformate* formate, const Fehler& fehler) {
+    QChar dezimal;
+    QString wie;
+    if (formate && formate->Wahl != TImportZahlformat::Automatisch) {
+        dezimal = formate->Wahl == TImportZahlformat::Dezimalkomma ? QLatin1Char(',') : QLatin1Char('.');
+        wie = QStringLiteral("zum gewählten Zahlenformat ") + ImportZahlformatName(formate->Wahl);
+    } else if (formate) {
+        const auto it = formate->Spalten.constFind(spalte);
+        if (it != formate->Spalten.cend() && !it->Dezimal.isNull()) {
+            dezimal = it->Dezimal;
+            wie = QStringLiteral("zu den Zahlen der Spalte, die %1 haben (Zeile %2: %3)")
+                      .arg(dezimal == QLatin1Char(',') ? QStringLiteral("ein Dezimalkomma") : QStringLiteral("einen Dezimalpunkt"))
+                      .arg(it->Zeile)
+                      .arg(ImportZitat(it->Wert));
+        }
+    }
+    const TZahlLesung l = ImportZahlLesen(text, dezimal);
+    switch (l.Ergebnis) {
+    case TZahlLesung::Gelesen: return l.Wert;
+    case TZahlLesung::PasstNicht: fehler(text, QStringLiteral("keine Zahl: passt nicht ") + wie); break;
+    case TZahlLesung::Mehrdeutig:
+        fehler(text, QStringLiteral("mehrdeutig: %1 kann Tausender oder Dezimalstellen trennen; wählen Sie unter „Zahlen in "
+                                    "Textzellen“, wie die Datei Zahlen schreibt")
+                         .arg(text.contains(QLatin1Char(',')) ? QStringLiteral("das Komma") : QStringLiteral("der Punkt")));
+        break;
+    case TZahlLesung::KeineZahl: fehler(text, QStringLiteral("keine Zahl")); break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 namespace {
@@ -619,7 +652,7 @@ TImportZieltyp ImportZieltypAusAccess(const QString& accessTyp) {
 }
 
 QVariantMap ImportWerte(const TImportQuellzeile& zeile, const QList<TImportZuordnung>& zuordnung,
-                        const QHash<QString, TImportZieltyp>& typen) {
+                        const QHash<QString, TImportZieltyp>& typen, const TImportZahlformate* formate) {
     QVariantMap werte;
     for (const TImportZuordnung& z : zuordnung) {
         if (z.Quelle < 0)
@@ -661,16 +694,7 @@ QVariantMap ImportWerte(const TImportQuellzeile& zeile, const QList<TImportZuord
                 if (text == QLatin1String("True") || text == QLatin1String("False")) {
                     d = text == QLatin1String("True") ? 1 : 0;
                 } else {
-                    QString t = text;
-                    t.remove(QLatin1Char('.'));
-                    t.remove(QStringLiteral("€"));
-                    t = t.trimmed();
-                    QLocale de(QLocale::German, QLocale::Germany);
-                    de.setNumberOptions(QLocale::RejectGroupSeparator);
-                    bool ok = false;
-                    d = de.toDouble(t, &ok);
-                    if (!ok || !std::isfinite(d))
-                        keineZahl(text, QStringLiteral("keine Zahl"));
+                    d = TextZahl(text, z.Quelle, formate, keineZahl);
                 }
             } else if (roh.typeId() == QMetaType::Bool) {
                 d = roh.toBool() ? 1 : 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/importzahlen.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -126,10 +128,12 @@ struct TImportZieltyp {
 };
 TImportZieltyp ImportZieltypAusAccess(const QString& accessTyp);
 
-// The values of one row for the mapped columns. Texts in number and date columns are read as the wizard's
-// settings say: thousands ".", decimals ",", dates day.month.four-digit year with an optional time
-// (hh:mm or hh:mm:ss), booleans "True"/"False"; an empty cell is null. A number in a date column is a
-// workbook's serial date. Throws EDatencheck "Zeile <n>, Feld <k> (<column>): „<value>“ ist keine Zahl"
-// (or "kein Datum", "länger als <m> Zeichen").
+// The values of one row for the mapped columns. Texts in number columns are read as the source writes them
+// (importzahlen.h): with the decimal character of `formate` (the user's choice, or what the column's values
+// showed); without `formate` each value as it says itself, a value that could be read both ways refused.
+// Dates day.month.four-digit year with an optional time (hh:mm or hh:mm:ss), booleans "True"/"False"; an
+// empty cell is null. A number in a date column is a workbook's serial date. Throws EDatencheck "Zeile <n>,
+// Feld <k> (<column>): „<value>“ ist keine Zahl" (or "ist keine Zahl: passt nicht …", "ist mehrdeutig: …",
+// "kein Datum", "länger als <m> Zeichen").
 QVariantMap ImportWerte(const TImportQuellzeile& zeile, const QList<TImportZuordnung>& zuordnung,
-                        const QHash<QString, TImportZieltyp>& typen);
+                        const QHash<QString, TImportZieltyp>& typen, const TImportZahlformate* formate = nullptr);

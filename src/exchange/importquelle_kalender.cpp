@@ -73,7 +73,10 @@ private:
     QList<QHash<int, QVariant>> m_eintraege;
 };
 
-// Nesting is checked before a library reads the file: each BEGIN opens, each END closes.
+// Nesting is checked before a library reads the file: each BEGIN opens, each END closes. A file whose
+// calendar is not closed again was cut off (a copy broken off, a download stopped): the vCalendar parser
+// would wait for its end without end, libical would read what is there and lose the rest, so it is refused
+// at once naming that.
 void TiefePruefen(const QByteArray& bytes) {
     int tiefe = 0;
     for (const QByteArray& zeile : bytes.split('\n')) {
@@ -85,6 +88,10 @@ void TiefePruefen(const QByteArray& bytes) {
             tiefe = qMax(0, tiefe - 1);
         }
     }
+    if (tiefe > 0)
+        throw EDatencheck(QStringLiteral("Die Kalenderdatei ist unvollständig: ein Eintrag oder der Kalender selbst endet nicht (es fehlt "
+                                         "ein „END:“, zuletzt „END:VCALENDAR“). Sie wurde wohl beim Kopieren oder Speichern abgeschnitten "
+                                         "und wird nicht gelesen."));
 }
 
 QString Person(const QString& adresse, const QString& name) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <cmath>
 #include <readstat.h>
 
@@ -21,6 +22,7 @@ struct TSpssLauf {
     bool SpaltenGesagt = false;
     int Zeile = -1;
     QString Fehler;
+    bool Gemeldet = false;  // the library's first message came (Fehler holds it when it can be shown)
 };
 
 // The formats that show a number as a date or time.
@@ -101,10 +103,24 @@ int Wert(int fall, readstat_variable_t* v, readstat_value_t wert, void* ctx) {
     return READSTAT_HANDLER_OK;
 }
 
+// A message of the library may quote bytes of the broken file (a time "17:27\xB739" of its header): such a
+// text is not shown, the library's plain reason for its error code stands in for it.
+bool Lesbar(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::ReplacementCharacter || !c.isPrint())
+            return false;
+    return true;
+}
+
 void Meldung(const char* text, void* ctx) {
     auto& l = *static_cast<TSpssLauf*>(ctx);
-    if (l.Fehler.isEmpty() && text)
-        l.Fehler = QString::fromUtf8(text).trimmed();
+    if (l.Gemeldet || !text)
+        return;
+    l.Gemeldet = true;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString t = QString(utf8(QByteArray(text))).trimmed();
+    if (!utf8.hasError() && Lesbar(t))
+        l.Fehler = t;
 }
 
 void SpssKind(const QByteArray& pfad, TKindAusgabe& aus, bool portabel) {

@@ -52,6 +52,9 @@ std::optional<TImportVorlage> ImportVorlageLesen(TImportArt art, const QString& 
     v.Optionen.Titelzeile = o.value(QStringLiteral("Titelzeile")).toBool(true);
     v.Optionen.Tabelle = qMax(1, o.value(QStringLiteral("Tabelle")).toInt(1));
     v.Optionen.TabellenName = o.value(QStringLiteral("TabellenName")).toString();
+    const int zahlen = o.value(QStringLiteral("Zahlformat")).toInt(0);
+    v.Zahlformat = zahlen >= 0 && zahlen <= int(TImportZahlformat::Dezimalpunkt) ? static_cast<TImportZahlformat>(zahlen)
+                                                                                  : TImportZahlformat::Automatisch;
     for (const QJsonValue s : o.value(QStringLiteral("Spalten")).toArray()) {
         const QJsonArray paar = s.toArray();
         if (paar.size() == 2)
@@ -77,6 +80,7 @@ void ImportVorlageSpeichern(TImportArt art, const TImportVorlage& vorlage, QSett
     o.insert(QStringLiteral("Tabelle"), vorlage.Optionen.Tabelle);
     if (!vorlage.Optionen.TabellenName.isEmpty())
         o.insert(QStringLiteral("TabellenName"), vorlage.Optionen.TabellenName);
+    o.insert(QStringLiteral("Zahlformat"), int(vorlage.Zahlformat));
     o.insert(QStringLiteral("Spalten"), spalten);
     QJsonObject alle = Alle(art, speicher);
     alle.insert(name, o);
@@ -104,4 +108,22 @@ QList<TImportZuordnung> ImportVorlageAnwenden(const TImportVorlage& vorlage, con
         zuordnung.append({ziel, int(i)});
     }
     return zuordnung;
+}
+
+TImportVorlage ImportVorlageFuerFormat(const TImportVorlage& vorlage, TImportQuellformat format, const TImportQuellOptionen& jetzt) {
+    TImportVorlage v = vorlage;
+    v.Format = format;
+    const TImportQuellformatInfo& neu = ImportQuellformatInfo(format);
+    const TImportQuellformatInfo& alt = ImportQuellformatInfo(vorlage.Format);
+    if (neu.Trennzeichen && !alt.Trennzeichen) {
+        v.Optionen.Trennzeichen = jetzt.Trennzeichen;
+        v.Optionen.Textbegrenzer = jetzt.Textbegrenzer;
+    }
+    if (neu.Titelzeile && !alt.Titelzeile)
+        v.Optionen.Titelzeile = jetzt.Titelzeile;
+    if (neu.Tabellen && !alt.Tabellen)
+        v.Optionen.Tabelle = jetzt.Tabelle;
+    if (neu.TabellenNamen && (!alt.TabellenNamen || v.Optionen.TabellenName.isEmpty()))
+        v.Optionen.TabellenName = jetzt.TabellenName;
+    return v;
 }

@@ -25,6 +25,7 @@ struct TImportVorlage {
     QString Name;
     TImportQuellformat Format = TImportQuellformat::Csv;
     TImportQuellOptionen Optionen;
+    TImportZahlformat Zahlformat = TImportZahlformat::Automatisch;  // a mapping stored before it knew this: Automatisch
     QList<QPair<QString, QString>> Spalten;  // file column, target column
 };
 
@@ -42,3 +43,8 @@ bool ImportVorlageLoeschen(TImportArt art, const QString& name, QSettings& speic
 // ETestException naming it.
 QList<TImportZuordnung> ImportVorlageAnwenden(const TImportVorlage& vorlage, const QStringList& dateiSpalten,
                                               const QStringList& zielSpalten);
+
+// The mapping applied to a source of the format `format` (the one chosen for the file, which loading a mapping
+// never changes): the mapping's settings where its own format had them too, the form's `jetzt` for what only
+// `format` has (the table of a Word document for a mapping saved with a text file).
+TImportVorlage ImportVorlageFuerFormat(const TImportVorlage& vorlage, TImportQuellformat format, const TImportQuellOptionen& jetzt);

@@ -56,18 +56,11 @@ void SeriennummerVorDemSpeichern(TDataSet& row, bool recht, const QString& benut
     const QString nummer = row.AsString(kSeriennummer);
     const bool neu = row.State() == dsInsert || row.OldValue(kArtikel).toString() != artikel ||
                      row.OldValue(kSeriennummer).toString() != nummer;
-    // A serial number of an article nobody keeps could never be offered when the article is sold.
-    if (row.State() == dsInsert || row.OldValue(kArtikel).toString() != artikel) {
-        if (artikel.trimmed().isEmpty()) {
-            ShowMessage(QStringLiteral("Bitte eine Artikelnummer eingeben!"));
-            throw EAbort();
-        }
-        TQuery a(row.Database(), QStringLiteral("select Artikel from Artikelstamm where Artikel = :partikel"));
-        a.Param(QStringLiteral("partikel"), artikel).Open();
-        if (a.IsEmpty()) {
-            ShowMessage(QStringLiteral("Der Artikel %1 existiert nicht!").arg(artikel));
-            throw EAbort();
-        }
+    // A number for an article the master does not have (yet) is kept: the grid shows it without a name, and
+    // it is offered once the article exists. Without any article number it would belong to nothing.
+    if ((row.State() == dsInsert || row.OldValue(kArtikel).toString() != artikel) && artikel.trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("Bitte eine Artikelnummer eingeben!"));
+        throw EAbort();
     }
     if (neu) {
         TQuery q(row.Database(),

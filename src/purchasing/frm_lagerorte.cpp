@@ -301,9 +301,11 @@ void Tfrm_lagerorte::LagerorteLaden() {
 void Tfrm_lagerorte::btn_neuClick() {
     m_bearbeitet.reset();
     tbl_lagerorte->clearSelection();
-    ed_nummer->setText(QStringLiteral("0"));
+    // A number no store has yet, which the user may change.
+    ed_nummer->setText(QString::number(FreieLagerortNummer()));
     ed_name->clear();
     ed_nummer->setFocus();
+    ed_nummer->selectAll();
 }
 
 void Tfrm_lagerorte::btn_uebernehmenClick() {

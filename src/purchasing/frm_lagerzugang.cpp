@@ -48,6 +48,8 @@ Tfrm_lagerzugang::Tfrm_lagerzugang(const TLagerzugangKopf& kopf, QWidget* parent
     lbl_lieferant = MakeLabel(this, "lbl_lieferant", QString());
     lbl_lieferant_name = MakeLabel(this, "lbl_lieferant_name", QString());
     ed_lagerort = MakeCombo(this, "ed_lagerort");
+    // Only a store that exists can be chosen: a typed number would book into the store of the list's row.
+    ed_lagerort->setEditable(false);
     gr_auswahl = Named<QTableWidget>(this, "gr_auswahl");
     gr_auswahl->setColumnCount(6);
     gr_auswahl->setHorizontalHeaderLabels({QStringLiteral("Menge wählen"), QStringLiteral("neuer Einkaufspreis"), QStringLiteral("Menge"),

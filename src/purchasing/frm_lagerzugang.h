@@ -46,6 +46,8 @@ public Q_SLOTS:
     void btn_alleClick();
     void btn_mengeClick();
     void btn_markierenClick();
+    // The store chosen in ed_lagerort (-1 without stores).
+    int Lagerort() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -53,7 +55,6 @@ protected:
 private:
     void ZeilenLaden();
     void ZelleGeaendert(int row, int column);
-    int Lagerort() const;
     TLagerzugangKopf m_kopf;
     bool m_laedt = false;
     bool m_gezeigt = false;

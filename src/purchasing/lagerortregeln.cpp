@@ -68,6 +68,18 @@ void SpeichereLagerort(const std::optional<int>& alteId, const TLagerort& lagero
     t.Commit();
 }
 
+int FreieLagerortNummer(const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select max(LagerortID) as Hoechste from Lagerorte"));
+    q.Open();
+    return q.IsEmpty() || q.IsNull(QStringLiteral("Hoechste")) ? 0 : q.AsInteger(QStringLiteral("Hoechste")) + 1;
+}
+
+bool LagerortVorhanden(int lagerortId, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select LagerortID from Lagerorte where LagerortID = :pid"));
+    q.Param(QStringLiteral("pid"), lagerortId).Open();
+    return !q.IsEmpty();
+}
+
 void LoescheLagerort(int lagerortId, const QSqlDatabase& db) {
     PruefeLagerRecht();
     TTransaktion t(db);

@@ -19,6 +19,12 @@ struct TLagerort {
 // Lagerdaten zu ändern!"), stamps the user, and gives a new store its zero rows (CleanupLagerstamm).
 void SpeichereLagerort(const std::optional<int>& alteId, const TLagerort& lagerort, const QSqlDatabase& db = MainDb());
 
+// The number "neues Lager" proposes: one after the highest store number, 0 for the first store.
+int FreieLagerortNummer(const QSqlDatabase& db = MainDb());
+
+// Whether the store `lagerortId` exists (a booking into a store names one of the stores kept).
+bool LagerortVorhanden(int lagerortId, const QSqlDatabase& db = MainDb());
+
 // Deletes a store: needs brArtikeldaten; a store still holding stock is refused with a message naming it;
 // otherwise the store and its Lagerstamm rows go in one transaction, logged as "Lagerort: <Name_LG> wurde
 // gelöscht".

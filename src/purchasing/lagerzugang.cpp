@@ -1,4 +1,5 @@
 #include "purchasing/lagerzugang.h"
+#include "purchasing/lagerortregeln.h"
 
 #include "core/clock.h"
 #include "core/data/protokoll.h"
@@ -110,6 +111,9 @@ void UebernimmPreis(const TZugangsZeile& z, const QSqlDatabase& db) {
 
 void BucheLagerzugang(const TBestellSchluessel& bestellung, TZugangsArt art, int lagerortId, const QSqlDatabase& db) {
     TTransaktion t(db);
+    // Goods booked into a store nobody keeps would count in the article's total and on no shelf.
+    if (Session().LagerorteAktiv && lagerortId >= 0 && !LagerortVorhanden(lagerortId, db))
+        throw ETestException(QStringLiteral("Den Lagerort Nr. %1 gibt es nicht: bitte einen der angelegten Lagerorte wählen.").arg(lagerortId));
     const QList<TZugangsZeile> zeilen = LeseZeilen(bestellung, db);
     for (const TZugangsZeile& z : zeilen) {
         if (art == TZugangsArt::Alle) {

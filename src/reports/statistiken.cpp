@@ -290,8 +290,9 @@ TChartDaten ChartEinzeln(TStatistikArt art, int firma, const QString& nummer, TS
     TChartDaten c;
     c.Serie = SerienName(wert);
     c.SerieVorjahr = c.Serie + QStringLiteral(" Vorjahr");
+    // "Umsatzverlauf Artikel\4711  2025-2026": the article (customer) after a backslash, two blanks, the years.
     c.Titel = QString::fromLatin1(titel[wert]) + (art == TStatistikArt::Artikel ? QStringLiteral("Artikel") : QStringLiteral("Kunde")) +
-              QLatin1Char(' ') + nummer + QStringLiteral("  ") + Jahre(monate);
+              QLatin1Char('\\') + nummer + QStringLiteral("  ") + Jahre(monate);
     if (monate.Leer())
         return c;
     // The months of the curve and of the year before in one read along the key of the statistics rows.

@@ -224,6 +224,10 @@ TEST_P(ErsterTagBuero, TheFirstInvoiceAsksForTheFirmDataAndThenCarriesThem) {
     // the sender line over the address: name, street, postcode and town
     const QString absender = Firmenname() + QStringLiteral(",") + QString::fromUtf8(at ? "Hauptplatz 7,4020 Linz" : "Marktstraße 12,83209 Prien");
     EXPECT_TRUE(text.contains(absender)) << text.toStdString();
+    // the VAT id the question asked for stands on the invoice, named as the firm's country names it
+    EXPECT_TRUE(text.contains(QString::fromUtf8(at ? "UID-Nr.: ATU98765432" : "USt-IdNr.: DE987654321"))) << text.toStdString();
+    const QString ohneText = PdfText(ohne);  // none before the firm had one
+    EXPECT_FALSE(ohneText.contains(QStringLiteral("UID-Nr")) || ohneText.contains(QStringLiteral("USt-IdNr"))) << ohneText.toStdString();
     EXPECT_EQ(MailBetreff(baLieferschein), QStringLiteral("Lieferschein von Firma ") + Firmenname());
     // and the mail sheet, open all along, shows the name too
     const auto* betreff = editor->findChild<QLineEdit*>(QStringLiteral("ed_subject_ls"));

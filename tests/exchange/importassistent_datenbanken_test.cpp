@@ -2,6 +2,7 @@
 // data sources, read against their real counterparts (MDB Tools' programs, files Microsoft Access wrote,
 // documents LibreOffice wrote, Debian's SQLite and PostgreSQL ODBC drivers).
 #include "exchange/importassistent.h"
+#include "exchange/importassistent_dbtest.h"
 #include "exchange/importassistent_hilfen.h"
 #include "exchange/importassistent_datenbanken.h"
 #include "exchange/importassistent_word.h"
@@ -331,19 +332,12 @@ TEST_F(OdbcQuelle, TheConnectionTextCarriesNoOptionsOfTheUserAndThePasswordIsASe
 
 // ---- Into the masters, on every database ----
 
-class ImportDatenbankquellen : public RulesDbTest {
+class ImportDatenbankquellen : public ImportDbTest {
 protected:
     void SetUp() override {
-        RulesDbTest::SetUp();
+        ImportDbTest::SetUp();
         if (IsSkipped())
             return;
-        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        Session().UserRights[brArtikeldaten] = true;
-        Session().UserRights[brKundendaten] = true;
-        Session().CurrentSessionId = QStringLiteral("SITZUNG42");
-        prompts->AllowMessages();
-        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 7}, {"Name_AG", "Vorlagen"}});
-        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "VORLAGE"}, {"Name_AR", "Vorlage"}, {"Artikelgruppe", 7}});
         InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Vorlage"}, {"Kundengruppe", 3}, {"Land", 40}});
         odbc = OdbcDaten();
         konfiguration = std::make_unique<TOdbcKonfiguration>();
@@ -361,8 +355,7 @@ protected:
     void TearDown() override {
         QSqlDatabase::removeDatabase(QStringLiteral("odbc_fixture"));
         konfiguration.reset();
-        uhr.reset();
-        RulesDbTest::TearDown();
+        ImportDbTest::TearDown();
     }
     QVariant Wert(const QString& tabelle, const QString& schluessel, const QString& wert, const QString& spalte) {
         TQuery q(Db(), QStringLiteral("select * from ") + tabelle + QStringLiteral(" where ") + schluessel + QStringLiteral(" = :p"));
@@ -399,7 +392,6 @@ protected:
         a.Zuordnung = NachNamen(ImportassistentQuellSpalten(a), nur);
         return a;
     }
-    std::unique_ptr<FixedClock> uhr;
     std::unique_ptr<TOdbcKonfiguration> konfiguration;
     QString odbc;
 };

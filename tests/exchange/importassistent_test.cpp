@@ -1,14 +1,17 @@
 #include "exchange/importassistent.h"
+#include "exchange/importassistent_dbtest.h"
 #include "exchange/importassistent_hilfen.h"
 
 #include "exchange/exchange_instances.h"
 #include "exchange/frm_importassistent.h"
+#include "exchange/importzuordnungen.h"
 
 #include "core/clock.h"
 #include "core/data/dataset.h"
 #include "core/rules/tabellenexport.h"
 #include "core/exceptions.h"
 #include "core/session.h"
+#include "core/settingsstore.h"
 #include "core/startup.h"
 #include "support/rulesdb.h"
 
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QSettings>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -328,24 +332,16 @@ TEST(ImportassistentQuellen, ALargeExportedXlsSheetIsReadToItsLastRow) {
 
 // ---- Writing, on every database ----
 
-class ImportassistentDb : public RulesDbTest {
+class ImportassistentDb : public ImportDbTest {
 protected:
     void SetUp() override {
-        RulesDbTest::SetUp();
+        ImportDbTest::SetUp();
         if (IsSkipped())
             return;
-        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        Session().UserRights[brArtikeldaten] = true;
-        Session().UserRights[brKundendaten] = true;
-        Session().CurrentSessionId = QStringLiteral("SITZUNG42");
-        prompts->AllowMessages();
-        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 7}, {"Name_AG", "Vorlagen"}});
-        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "VORLAGE"}, {"Name_AR", "Vorlage"}, {"Artikelgruppe", 7},
-                                                         {"ErloesKontoInland", "4000"}, {"ErloesKontoAusland", "4100"}, {"ErloesKontoEU", "4200"}});
-    }
-    void TearDown() override {
-        uhr.reset();
-        RulesDbTest::TearDown();
+        // The template article's revenue accounts, which a new article takes over.
+        TQuery(Db(), QStringLiteral("update Artikelstamm set ErloesKontoInland = '4000', ErloesKontoAusland = '4100', "
+                                    "ErloesKontoEU = '4200' where Artikel = 'VORLAGE'"))
+            .ExecSQL();
     }
 
     TImportassistentAuftrag Artikelauftrag(const char* fixture, TImportQuellformat format) {
@@ -369,7 +365,6 @@ protected:
         return q.IsEmpty() ? -1 : q.AsInteger(QStringLiteral("Artikelgruppe"));
     }
 
-    std::unique_ptr<FixedClock> uhr;
 };
 
 TEST_P(ImportassistentDb, ArticlesFromEveryFormatGetTheTemplatesDefaultsAndTheSaveRules) {
@@ -822,6 +817,56 @@ TEST_P(ImportassistentDb, TheFormSavesLoadsAndDeletesANamedMapping) {
     ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_kundenimport")));
     EXPECT_EQ(frm_kundenimport->cb_zuordnung->count(), 0);  // the customers' wizard keeps its own list
     frm_kundenimport->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A mapping saved with a workbook, loaded for a Word document: the document stays a Word document (its
+// ending chose the format), the mapping and its number format apply to its table. A document that cannot be
+// read as what it is named says so, and which format the mapping was saved with.
+TEST_P(ImportassistentDb, LoadingAMappingKeepsTheSourcesFormat) {
+    RegisterExchangeInstances();
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_artikelimport")));
+    ASSERT_TRUE(frm_artikelimport);
+    Tfrm_artikelimport& f = *frm_artikelimport;
+    // The settings store lives as long as the test program: the mapping of a run on another database goes.
+    ImportVorlageLoeschen(TImportArt::Artikel, QStringLiteral("Lieferant"), *OpenProgramSettings());
+    const QString xlsx = home->file(QStringLiteral("artikel.xlsx"));
+    SchreibeDatei(xlsx, Fixture("artikel.xlsx"));
+    f.ed_datei->setText(xlsx);
+    Q_EMIT f.ed_datei->editingFinished();
+    ASSERT_EQ(f.cb_format->currentIndex(), int(TImportQuellformat::Xlsx));
+    f.btn_spaltenClick();
+    f.cb_zahlformat->setCurrentIndex(int(TImportZahlformat::Dezimalkomma));
+    f.cb_zuordnung->setCurrentText(QStringLiteral("Lieferant"));
+    prompts->Expect(QStringLiteral("wurde gespeichert"));
+    f.btn_zuordnungspeichernClick();
+
+    const QString docx = home->file(QStringLiteral("preise.docx"));
+    SchreibeDatei(docx, Fixture("word.docx"));
+    f.ed_datei->setText(docx);
+    Q_EMIT f.ed_datei->editingFinished();
+    EXPECT_EQ(f.cb_format->currentIndex(), int(TImportQuellformat::Word));
+    f.cb_zahlformat->setCurrentIndex(int(TImportZahlformat::Automatisch));
+    f.cb_zuordnung->setCurrentText(QStringLiteral("Lieferant"));
+    f.btn_zuordnungladenClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(f.cb_format->currentIndex(), int(TImportQuellformat::Word));
+    ASSERT_EQ(f.gr_zuordnung->rowCount(), 7);
+    EXPECT_EQ(qobject_cast<QComboBox*>(f.gr_zuordnung->cellWidget(2, 1))->currentText(), QStringLiteral("Preis1"));
+    EXPECT_EQ(f.cb_zahlformat->currentIndex(), int(TImportZahlformat::Dezimalkomma));
+    f.ed_artikel->setText(QStringLiteral("VORLAGE"));
+    f.btn_calculateClick();
+    EXPECT_EQ(f.me_errors->count(), 0);
+    EXPECT_DOUBLE_EQ(Wert("A102", "Preis1").toDouble(), 1234.5);
+
+    SchreibeDatei(docx, Fixture("word.docx").left(2000));
+    prompts->Expect(QStringLiteral("Die Zuordnung „Lieferant“ kann nicht geladen werden: die Quelle „preise.docx“ ist als Word-Dokument "
+                                   "(.doc, .docx) nicht lesbar."));
+    f.btn_zuordnungladen->click();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(prompts->SawText(QStringLiteral("Die Zuordnung wurde für Excel (.xlsx) gespeichert.")));
+    EXPECT_EQ(f.cb_format->currentIndex(), int(TImportQuellformat::Word));
+    f.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

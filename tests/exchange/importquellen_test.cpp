@@ -6,6 +6,7 @@
 #include "exchange/importquelle_intern.h"
 #include "exchange/importquelle_paradox.h"
 #include "exchange/importquelle_spss.h"
+#include "exchange/importassistent_dbtest.h"
 #include "exchange/importassistent_hilfen.h"
 #include "importquellen_beispiele.h"
 
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -278,6 +280,9 @@ TEST(ImportQuellen, BrokenFilesOfEveryFormatAreRefusedWithTheirMessage) {
     QByteArray tief = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
     for (int i = 0; i < 40; ++i)
         tief += "BEGIN:VEVENT\r\n";
+    // Calendars cut off inside an entry: the vCalendar parser would wait for the rest until its time ran out.
+    const QByteArray vcs = KalenderVcs(), ics = KalenderIcs();
+    const QByteArray vcsAb = vcs.left(vcs.indexOf("END:VEVENT") - 6), icsAb = ics.left(ics.lastIndexOf("END:VTODO"));
     struct Fall {
         const char* name;
         QByteArray bytes;
@@ -303,11 +308,37 @@ TEST(ImportQuellen, BrokenFilesOfEveryFormatAreRefusedWithTheirMessage) {
         {"text as SPSS", "$FL2 nichts", TImportQuellformat::Spss, {}, "Die Datei ist keine lesbare SPSS-Datei (.sav, .por)"},
         {"text as calendar", "Artikel;Name\r\n", TImportQuellformat::Kalender, {}, "Die Datei ist keine lesbare Kalenderdatei (.ics, .vcs)."},
         {"calendar nested 41 deep", tief, TImportQuellformat::Kalender, {}, "Die Kalenderdatei schachtelt ihre Einträge tiefer als 32 Stufen"},
+        {"vCalendar cut off", vcsAb, TImportQuellformat::Kalender, {}, "Die Kalenderdatei ist unvollständig"},
+        {"iCalendar cut off", icsAb, TImportQuellformat::Kalender, {}, "Die Kalenderdatei ist unvollständig"},
     };
     for (const Fall& f : faelle) {
+        QElapsedTimer uhr;
+        uhr.start();
         const QString m = Refusal([&] { Lies(f.bytes, f.format, f.beidatei); });
         EXPECT_TRUE(m.startsWith(QString::fromUtf8(f.meldung))) << f.name << ": " << m.toStdString();
+        // what a file quotes of its broken bytes stays out of the message
+        for (QChar c : m)
+            EXPECT_TRUE(c.isPrint() && c != QChar::ReplacementCharacter) << f.name << ": " << m.toStdString();
+        // a cut-off calendar is refused from its text, before a reader could run into its time limit
+        if (QByteArray(f.name).endsWith("cut off")) {
+            EXPECT_LT(uhr.elapsed(), 1000) << f.name;
+        }
     }
+}
+
+// An SPSS file whose header time holds a byte of another code page ("17:27\xB739"): the refusal names the
+// reason in plain text, never the byte.
+TEST(ImportQuellen, AnSpssFileWithABrokenHeaderIsRefusedWithoutItsRawBytes) {
+    QByteArray sav = SpssArtikel();
+    ASSERT_TRUE(sav.startsWith("$FL2"));
+    // $FL2, product (60), layout, case size, compression, weight, cases (4 each), bias (8), date (9), time (8)
+    const int zeit = 4 + 60 + 5 * 4 + 8 + 9;
+    ASSERT_EQ(sav.at(zeit + 2), ':');
+    sav[zeit + 5] = char(0xB7);
+    const QString m = Refusal([&] { Lies(sav, TImportQuellformat::Spss); });
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Die Datei ist keine lesbare SPSS-Datei (.sav, .por)"))) << m.toStdString();
+    for (QChar c : m)
+        EXPECT_TRUE(c.isPrint() && c != QChar::ReplacementCharacter) << m.toStdString();
 }
 
 // ---- Calendars ----
@@ -377,24 +408,8 @@ TEST(ImportQuellen, AChildThatRunsBeyondItsTimeRefusesTheFile) {
 
 // ---- The wizards, on every database ----
 
-class ImportQuellenDb : public RulesDbTest {
+class ImportQuellenDb : public ImportDbTest {
 protected:
-    void SetUp() override {
-        RulesDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        uhr = std::make_unique<FixedClock>(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        Session().UserRights[brArtikeldaten] = true;
-        Session().UserRights[brKundendaten] = true;
-        Session().CurrentSessionId = QStringLiteral("SITZUNG42");
-        prompts->AllowMessages();
-        InsertRow(Db(), QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 7}, {"Name_AG", "Vorlagen"}});
-        InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "VORLAGE"}, {"Name_AR", "Vorlage"}, {"Artikelgruppe", 7}});
-    }
-    void TearDown() override {
-        uhr.reset();
-        RulesDbTest::TearDown();
-    }
     // The fixture and its companion file in the program folder, as a user keeps them.
     QString Ablegen(const TArtikeldatei& f) {
         const QString d = home->file(f.datei);
@@ -408,7 +423,6 @@ protected:
         q.Param(QStringLiteral("p"), artikel).Open();
         return q.IsEmpty() ? QVariant() : q.Field(spalte);
     }
-    std::unique_ptr<FixedClock> uhr;
 };
 
 TEST_P(ImportQuellenDb, ArticlesOfEveryFormatComeInWithTheWizardsChecksAndStamps) {

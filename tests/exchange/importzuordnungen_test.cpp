@@ -101,4 +101,30 @@ TEST_F(ImportzuordnungenTest, AppliedByColumnTitleAndRefusedNamingWhatIsMissing)
     }
 }
 
+// A mapping keeps how its files write numbers; one stored before it knew that reads them by their columns.
+// Applied to a source of another format, the format stays the source's: the mapping's settings count where
+// its own format had them, the form's where only the source's format has them.
+TEST_F(ImportzuordnungenTest, KeepsItsNumberFormatAndNeverTheSourcesFormat) {
+    TImportVorlage v = Vorlage(QStringLiteral("Preisliste"), {{"Nr", "Artikel"}, {"Preis", "Preis1"}});
+    v.Zahlformat = TImportZahlformat::Dezimalpunkt;
+    ImportVorlageSpeichern(TImportArt::Artikel, v, speicher);
+    EXPECT_EQ(ImportVorlageLesen(TImportArt::Artikel, QStringLiteral("Preisliste"), speicher)->Zahlformat, TImportZahlformat::Dezimalpunkt);
+    speicher.setValue(QStringLiteral("Importzuordnungen/Kunden"),
+                      QStringLiteral("{\"Alt\":{\"Format\":0,\"Spalten\":[[\"Name\",\"Name_KU\"]]}}"));
+    EXPECT_EQ(ImportVorlageLesen(TImportArt::Kunden, QStringLiteral("Alt"), speicher)->Zahlformat, TImportZahlformat::Automatisch);
+
+    TImportQuellOptionen jetzt;
+    jetzt.Tabelle = 2;
+    jetzt.Titelzeile = false;
+    jetzt.Trennzeichen = QLatin1Char(',');
+    const TImportVorlage word = ImportVorlageFuerFormat(v, TImportQuellformat::Word, jetzt);
+    EXPECT_EQ(word.Format, TImportQuellformat::Word);
+    EXPECT_EQ(word.Optionen.Tabelle, 2);     // the text file's mapping had no table to choose
+    EXPECT_TRUE(word.Optionen.Titelzeile);   // both have a title row: the mapping's
+    EXPECT_EQ(word.Zahlformat, TImportZahlformat::Dezimalpunkt);
+    EXPECT_EQ(word.Spalten, v.Spalten);
+    const TImportVorlage text = ImportVorlageFuerFormat(v, TImportQuellformat::Csv, jetzt);
+    EXPECT_EQ(text.Optionen.Trennzeichen, QLatin1Char('\t'));
+}
+
 } // namespace

@@ -200,24 +200,24 @@ TEST_P(FrmSeriennummernTest, OfTwoWorkstationsStoringOneNumberForOneArticleOneSu
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Seriennummer = 'SN-8888'")), 1);
 }
 
-// A serial number belongs to an article of the article master: one for a number nobody keeps is refused,
-// and so is one without an article. A stored row of an article that went away keeps its other changes.
-TEST_P(FrmSeriennummernTest, ASerialNumberNeedsAnArticleThatExists) {
+// A serial number for an article the master does not have (yet) is saved, as any other, and shows no name;
+// one without an article number belongs to nothing and is refused. A stored row of an article that went
+// away keeps its other changes.
+TEST_P(FrmSeriennummernTest, ASerialNumberForAnArticleMissingFromTheMasterIsSavedWithoutAName) {
     RV_REQUIRE_DB(*tdb);
     Oeffne();
     form->btn_neuClick();
     QTest::keyClicks(form->ed_seriennummer, QStringLiteral("SN-7"));
     prompts->Expect(QStringLiteral("Bitte eine Artikelnummer eingeben!"));
     form->btn_uebernehmenClick();
-    QTest::keyClicks(form->ed_artikel, QStringLiteral("Q7"));
-    prompts->Expect(QStringLiteral("Der Artikel Q7 existiert nicht!"));
-    form->btn_uebernehmenClick();
     EXPECT_EQ(form->tbl_seriennummer->State(), dsInsert);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Seriennummer = 'SN-7'")), 0);
-    form->ed_artikel->clear();
-    QTest::keyClicks(form->ed_artikel, QStringLiteral("B2"));
+    QTest::keyClicks(form->ed_artikel, QStringLiteral("Q7"));
     form->btn_uebernehmenClick();
-    EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Artikel = 'B2' and Seriennummer = 'SN-7'")), 1);
+    EXPECT_EQ(form->tbl_seriennummer->State(), dsBrowse);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Seriennummern"), QStringLiteral("Artikel = 'Q7' and Seriennummer = 'SN-7' and Benutzer = 'tester'")), 1);
+    ASSERT_TRUE(form->tbl_seriennummer->Locate(QStringLiteral("Seriennummer"), QStringLiteral("SN-7")));
+    EXPECT_TRUE(form->tbl_seriennummer->AsString(QStringLiteral("Artikelbezeichnung")).isEmpty());
 
     ASSERT_TRUE(form->tbl_seriennummer->Locate(QStringLiteral("Seriennummer"), QStringLiteral("Z-1")));
     form->ed_datum->setDateTime(QDateTime(QDate(2024, 2, 1), QTime(8, 0)));

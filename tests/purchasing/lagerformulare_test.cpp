@@ -249,6 +249,47 @@ TEST_P(LagerFormulareTest, TheStoreFormDeletesAnEmptyStoreAndSumsTypedSizes) {
     EXPECT_TRUE(Session().LagerorteAktiv);
 }
 
+// "neues Lager" proposes a number no store has: 0 for the first, then one after the highest, so the second
+// store is saved without a refusal.
+TEST_P(LagerFormulareTest, ANewStoreIsProposedAFreeNumber) {
+    RV_REQUIRE_DB(*tdb);
+    auto* form = new Tfrm_lagerorte;
+    form->show();
+    form->btn_neuClick();
+    EXPECT_EQ(form->ed_nummer->text(), QStringLiteral("0"));
+    form->ed_name->setText(QStringLiteral("Halle"));
+    form->btn_uebernehmenClick();
+    form->btn_neuClick();
+    EXPECT_EQ(form->ed_nummer->text(), QStringLiteral("1"));
+    form->ed_name->setText(QStringLiteral("Keller"));
+    form->btn_uebernehmenClick();
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 7}, {"Name_LG", "Außenlager"}});
+    form->btn_neuClick();
+    EXPECT_EQ(form->ed_nummer->text(), QStringLiteral("8"));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Lagerorte")), 3);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    form->reject();
+}
+
+// The goods receipt books into one of the stores kept: the store field is a choice of them, not free text.
+TEST_P(LagerFormulareTest, TheGoodsReceiptOffersOnlyTheStoresThatExist) {
+    RV_REQUIRE_DB(*tdb);
+    Session().LagerorteAktiv = true;
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 1}, {"Name_LG", "Halle"}});
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 2}, {"Name_LG", "Keller"}});
+    Position(5, 1, "SCHR-12", {{"Menge", 10.0}});
+    TLagerzugangKopf kopf{TBestellSchluessel{1, kPeriode, 5}, 7, QStringLiteral("Eisenwaren Huber"), QDate(2024, 3, 5)};
+    auto* dialog = new Tfrm_lagerzugang(kopf);
+    dialog->show();
+    EXPECT_FALSE(dialog->ed_lagerort->isEditable());
+    ASSERT_EQ(dialog->ed_lagerort->count(), 2);
+    EXPECT_EQ(dialog->ed_lagerort->itemText(1), QStringLiteral("Keller"));
+    QTest::keyClicks(dialog->ed_lagerort, QStringLiteral("8"));
+    EXPECT_NE(dialog->ed_lagerort->currentText(), QStringLiteral("8"));
+    EXPECT_TRUE(dialog->Lagerort() == 1 || dialog->Lagerort() == 2);
+    delete dialog;
+}
+
 TEST_P(LagerFormulareTest, TheOverviewListsAnOrderExactly180DaysOldAndRefusesToDeleteWithoutTheRight) {
     RV_REQUIRE_DB(*tdb);
     FixedClock uhr(QDateTime(QDate(2024, 7, 1), QTime(10, 0)));

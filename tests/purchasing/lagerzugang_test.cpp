@@ -122,6 +122,21 @@ TEST_P(LagerzugangTest, WithStoresTheChosenStoreKeepsTheGoodsAfterARebuildAndThe
     EXPECT_DOUBLE_EQ(c.AsFloat(QStringLiteral("Alterbestand")), 20.0);
 }
 
+// A store nobody keeps (a number typed or left from a deleted store) books nothing: the run is refused naming it.
+TEST_P(LagerzugangTest, ABookingIntoAStoreThatDoesNotExistIsRefused) {
+    RV_REQUIRE_DB(*tdb);
+    Session().LagerorteAktiv = true;
+    InsertRow(Db(), QStringLiteral("Lagerorte"), {{"LagerortID", 1}, {"Name_LG", "Halle"}});
+    CleanupLagerstamm(Db());
+    Position(5, 1, "SCHR-12", {{"Menge", 6.0}});
+    const double vorher = Feld("SCHR-12", "Lagerbestand");
+    prompts->Expect(QStringLiteral("Den Lagerort Nr. 8 gibt es nicht: bitte einen der angelegten Lagerorte wählen."));
+    EXPECT_FALSE(LagerzugangBuchen(Bestellung5(), TZugangsArt::Alle, 8, Db()));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_DOUBLE_EQ(Feld("SCHR-12", "Lagerbestand"), vorher);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Lagerstamm"), QStringLiteral("LagerortID = 8")), 0);
+}
+
 TEST_P(LagerzugangTest, AFailedBookingRollsEverythingBackAndLogsTheRun) {
     RV_REQUIRE_DB(*tdb);
     Session().LagerchronologieEnabled = true;

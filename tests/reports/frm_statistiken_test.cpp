@@ -143,9 +143,9 @@ TEST_P(FrmStatistikenTest, DefaultRangeComputesListAndCharts) {
     EXPECT_EQ(s->DatenGesamt().Titel, QStringLiteral("Umsatzverlauf Gesamt 2025-2026\nUmsatz = 411,00€"));
 
     // the per-article chart shows the current row: B2 first, then A1
-    EXPECT_EQ(s->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Artikel B2  2025-2026"));
+    EXPECT_EQ(s->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Artikel\\B2  2025-2026"));
     s->gr_artikelstatistik->setCurrentIndex(m->index(1, 0));
-    EXPECT_EQ(s->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Artikel A1  2025-2026"));
+    EXPECT_EQ(s->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Artikel\\A1  2025-2026"));
     EXPECT_DOUBLE_EQ(Punkte(s->ch_artikel, 0)[3].y(), 100);
     s->rg_artikel->SetItemIndex(swMenge);
     s->EinzelWertClick();
@@ -304,7 +304,7 @@ TEST_P(FrmStatistikenTest, CustomerPage) {
     k->btn_kundeClick();
     ASSERT_EQ(k->gr_kundenstatistik->model()->rowCount(), 1);
     EXPECT_EQ(k->gr_kundenstatistik->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kunde"));
-    EXPECT_EQ(k->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Kunde 10  2025-2026"));
+    EXPECT_EQ(k->DatenEinzeln().Titel, QStringLiteral("Umsatzverlauf Kunde\\10  2025-2026"));
     EXPECT_EQ(k->DatenGesamt().Titel, QStringLiteral("Umsatzverlauf Gesamt 2025-2026\nUmsatz = 40,00€"));
     EXPECT_DOUBLE_EQ(Punkte(k->ch_kunde, 0)[6].y(), 40);
     delete f.data();

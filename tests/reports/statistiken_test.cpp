@@ -159,7 +159,7 @@ TEST_P(StatistikTest, RankingByEachOrder) {
 TEST_P(StatistikTest, ArticleChartAgainstTheYearBefore) {
     RV_REQUIRE_DB(*tdb);
     const TChartDaten c = ChartEinzeln(TStatistikArt::Artikel, 1, QStringLiteral("A1"), swUmsatz, Bereich(), Db());
-    EXPECT_EQ(c.Titel, QStringLiteral("Umsatzverlauf Artikel A1  2025-2026"));
+    EXPECT_EQ(c.Titel, QStringLiteral("Umsatzverlauf Artikel\\A1  2025-2026"));
     EXPECT_EQ(c.Serie, QStringLiteral("Umsatz"));
     EXPECT_EQ(c.SerieVorjahr, QStringLiteral("Umsatz Vorjahr"));
     ASSERT_EQ(c.Punkte.size(), 13);
@@ -176,7 +176,7 @@ TEST_P(StatistikTest, ArticleChartAgainstTheYearBefore) {
     const TChartDaten db = ChartEinzeln(TStatistikArt::Artikel, 1, QStringLiteral("A1"), swDeckungsbeitrag, {2026 * 12 + 3, 2026 * 12 + 3}, Db());
     ASSERT_EQ(db.Punkte.size(), 1);
     EXPECT_DOUBLE_EQ(db.Punkte[0].Wert, 60);
-    EXPECT_EQ(db.Titel, QStringLiteral("Deck.Beitr.verlauf Artikel A1  2026-2026"));
+    EXPECT_EQ(db.Titel, QStringLiteral("Deck.Beitr.verlauf Artikel\\A1  2026-2026"));
     EXPECT_EQ(db.SerieVorjahr, QStringLiteral("Deck.Beitr. Vorjahr"));
     const TChartDaten menge = ChartEinzeln(TStatistikArt::Artikel, 1, QStringLiteral("C3"), swMenge, Bereich(), Db());
     EXPECT_DOUBLE_EQ(menge.Punkte[5].Wert, -2);  // returns fall below the axis
@@ -237,7 +237,7 @@ TEST_P(StatistikTest, CustomerStatisticsAreTheTwin) {
     EXPECT_EQ(Nummern(StatistikListe(TStatistikArt::Kunde, 1, Bereich(), {}, srUmsatz, Db())), (QStringList{"11", "10"}));
     EXPECT_EQ(Nummern(StatistikListe(TStatistikArt::Kunde, 1, Bereich(), {4, 4}, srUmsatz, Db())), (QStringList{"10"}));
     const TChartDaten k = ChartEinzeln(TStatistikArt::Kunde, 1, QStringLiteral("10"), swUmsatz, Bereich(), Db());
-    EXPECT_EQ(k.Titel, QStringLiteral("Umsatzverlauf Kunde 10  2025-2026"));
+    EXPECT_EQ(k.Titel, QStringLiteral("Umsatzverlauf Kunde\\10  2025-2026"));
     EXPECT_DOUBLE_EQ(k.Punkte[2].Wert, 50);
     EXPECT_DOUBLE_EQ(k.Punkte[2].Vorjahr, 5);
     EXPECT_TRUE(ChartEinzeln(TStatistikArt::Kunde, 1, QStringLiteral("x"), swUmsatz, Bereich(), Db()).Punkte[2].Wert == 0);

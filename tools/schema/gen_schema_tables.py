@@ -188,6 +188,11 @@ TYPES = {
     ('Artikelpositionen', 'IstAbschlagsposition'): 'smallInt',
     ('Artikelpositionen', 'IstSchlussrechnung'): 'smallInt',
     ('ArtikelpositionenVorschau', 'Info'): 'Text(255)',
+    # A document line's designation holds as much on every document as the stored lines' column: the entry
+    # table, the offer lines and the remembered positions as wide as `Artikelpositionen` of the main database.
+    ('Artikelpositionen', 'ArtikelName'): 'Text(255)',
+    ('Angebotspositionen', 'ArtikelName'): 'Text(255)',
+    ('ArtikelpositionMerken', 'ArtikelName'): 'Text(255)',
     # The RKSV turnover counter in cents: 32 bits end at 21 million euros of turnover.
     ('Barverkaeufe', 'Umsatzzaehler'): 'BigInt',
     ('BarverkaeufeGastro', 'Umsatzzaehler'): 'BigInt',

@@ -652,6 +652,30 @@ void WidenColumns(const QSqlDatabase& db, TSqlDialect d) {
                        : QStringLiteral("ALTER TABLE %1 MODIFY %2 BIGINT").arg(tabelle, spalte))
             .ExecSQL();
     }
+    // Texts a newer program keeps wider: an offer line's designation holds as much as every other document
+    // line's. A server refuses (or cuts) a longer text, so its narrower column is widened in place.
+    static const char* const texte[][3] = {{"Angebotspositionen", "ArtikelName", "255"}};
+    for (const auto& t : texte) {
+        const QString tabelle = QString::fromLatin1(t[0]), spalte = QString::fromLatin1(t[1]);
+        const int breite = QString::fromLatin1(t[2]).toInt();
+        if (!ContainsName(tabellen, tabelle, Qt::CaseInsensitive))
+            continue;
+        TQuery q(db, d == TSqlDialect::PostgreSQL
+                         ? QStringLiteral("select character_maximum_length as Breite from information_schema.columns where "
+                                          "table_schema = current_schema() and lower(table_name) = lower(:ptabelle) and "
+                                          "lower(column_name) = lower(:pspalte)")
+                         : QStringLiteral("select character_maximum_length as Breite from information_schema.columns where "
+                                          "table_schema = database() and lower(table_name) = lower(:ptabelle) and "
+                                          "lower(column_name) = lower(:pspalte)"));
+        q.Param(QStringLiteral("ptabelle"), tabelle).Param(QStringLiteral("pspalte"), spalte).Open();
+        if (q.IsEmpty() || q.IsNull(QStringLiteral("Breite")) || q.AsInteger(QStringLiteral("Breite")) >= breite)
+            continue;
+        q.Close();
+        const QString typ = MapAccessType(QStringLiteral("Text(%1)").arg(breite), d);
+        TQuery(db, d == TSqlDialect::PostgreSQL ? QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(tabelle, spalte, typ)
+                                                : QStringLiteral("ALTER TABLE %1 MODIFY %2 %3").arg(tabelle, spalte, typ))
+            .ExecSQL();
+    }
 }
 
 } // namespace

@@ -139,7 +139,7 @@ static const TSpaltenDef kAngebotspositionen_main[] = {
     {"Menge28", "Double", nullptr},
     {"Menge29", "Double", nullptr},
     {"Menge30", "Double", nullptr},
-    {"ArtikelName", "Text(50)", nullptr},
+    {"ArtikelName", "Text(255)", nullptr},
     {"Zusatztext1", "Memo", nullptr},
     {"Kopftext", "Memo", nullptr},
     {"Fusstext", "Memo", nullptr},
@@ -199,7 +199,7 @@ static const char* const kIdx_Artikelgruppen_main[] = {"IstKassaGruppe,Reihenfol
 static const TSpaltenDef kArtikelpositionen_local[] = {
     {"ID_Artikelposition", "Long", nullptr},
     {"Artikel", "Text(15)", "''"},
-    {"ArtikelName", "Text(50)", nullptr},
+    {"ArtikelName", "Text(255)", nullptr},
     {"Menge", "Double", "1"},
     {"Preis", "Double", "0"},
     {"Rabatt", "Double", "0"},
@@ -484,7 +484,7 @@ static const char* const kIdx_ArtikelpositionenVorschau_main[] = {"Benutzersessi
 static const TSpaltenDef kArtikelpositionMerken_local[] = {
     {"ID_Artikelposition", "Long", nullptr},
     {"Artikel", "Text(15)", "''"},
-    {"ArtikelName", "Text(50)", "''"},
+    {"ArtikelName", "Text(255)", "''"},
     {"Text", "Text(200)", "''"},
     {"Einheit", "Text(10)", "''"},
     {"Baustein", "Text(20)", "''"},

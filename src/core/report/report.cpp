@@ -824,8 +824,10 @@ struct TReportLayout {
 TReport::TReport(const QString& name) : m_name(name) {}
 TReport::~TReport() = default;
 
-void TReport::LoadFromFile(const QString& path) {
+void TReport::LoadFromFile(const QString& path, const std::function<void(TReportTemplate&)>& anpassen) {
     TReportTemplate t = LoadReportTemplate(path);
+    if (anpassen)
+        anpassen(t);
     SetTemplate(t);
     m_file = path;
 }

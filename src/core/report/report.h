@@ -159,7 +159,8 @@ public:
     const QString& Name() const { return m_name; }
 
     // Replaces layout and elements by those of the file; throws EReportFehler with a German message.
-    void LoadFromFile(const QString& path);
+    // `anpassen` may change the layout read before it is bound (what every print of the kind must hold).
+    void LoadFromFile(const QString& path, const std::function<void(TReportTemplate&)>& anpassen = {});
     // The same; a failure is shown through the prompt service and gives false.
     bool LoadFromFileWithMessage(const QString& path);
     void SetTemplate(const TReportTemplate& t);

@@ -8,12 +8,14 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
 #include "core/ui/feldbreite.h"
+#include "core/ui/feldlaenge.h"
 #include "core/ui/fenstergrid.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/spaltenbreiten.h"
 #include "documents/entry/frm_artikelpositionen.h"
 #include "documents/entry/positionsfelder.h"
 #include "documents/rules/belegtexte.h"
+#include "documents/rules/erfassungstabelle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -287,9 +289,11 @@ void TErfassungsSeite::BauePositionen(QWidget* parent) {
         grid->addWidget(w, 1, spalte++);
     };
     s.ed_artikel = Edit(s.pnl_details, SeitenName("ed_artikel"));
-    s.ed_artikel->setMaxLength(15);
+    BegrenzeFeld(s.ed_artikel, 15, QStringLiteral("Artikel"));
     s.ed_artikel_name = Edit(s.pnl_details, SeitenName("ed_artikel") + QStringLiteral("_name"));
-    s.ed_artikel_name->setMaxLength(50);
+    // As long as the column the document's lines are stored in.
+    BegrenzeFeld(s.ed_artikel_name, TErfassungsTabelle::ArtikelnameBreite(m_def.Lieferant ? baBestellung : m_def.Art),
+                 QStringLiteral("Bezeichnung"));
     s.ed_menge = Edit(s.pnl_details, SeitenName("ed_menge"));
     s.ed_einzelpreis = MakeCombo(s.pnl_details, "ed_einzelpreis");
     s.ed_einzelpreis->setObjectName(SeitenName("ed_einzelpreis"));
@@ -302,7 +306,7 @@ void TErfassungsSeite::BauePositionen(QWidget* parent) {
         feld(s.ed_rabatt, "Rabatt %");
     }
     s.ed_text = Edit(s.pnl_details, SeitenName("ed_text"));
-    s.ed_text->setMaxLength(200);
+    BegrenzeFeld(s.ed_text, 200, QStringLiteral("Text"));
     // a free text: the layout would squeeze it to a few pixels before the price fields on a small screen
     ZeigtGanz(s.ed_text, QString(8, QLatin1Char('0')));
     feld(s.ed_text, "Text");

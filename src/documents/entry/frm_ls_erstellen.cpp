@@ -177,7 +177,7 @@ void Tfrm_ls_erstellen::ZeigePositionen() {
     for (int r = 0; r < Positionen.size(); ++r) {
         const TAuftragsposition& p = Positionen[r];
         const QStringList werte{Zahl(p.TeilMenge), Zahl(p.Menge), Zahl(p.Geliefert.Menge), Zahl(p.Verrechnet.Menge), p.Artikel,
-                                p.Name_AR, QString::number(p.Kunde), p.Kundenname, QString::number(p.Auftrag_nr),
+                                p.Bezeichnung, QString::number(p.Kunde), p.Kundenname, QString::number(p.Auftrag_nr),
                                 p.Auftragsdatum.date().toString(QStringLiteral("dd.MM.yyyy"))};
         for (int c = 0; c < werte.size(); ++c) {
             auto* item = new QTableWidgetItem(werte[c]);

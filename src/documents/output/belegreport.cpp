@@ -9,8 +9,10 @@
 #include "core/rules/lookups.h"
 #include "core/session.h"
 #include "core/ui/richtextlesen.h"
+#include "documents/rules/absender.h"
 #include "documents/rules/belegdruckabfrage.h"
 
+#include <algorithm>
 
 const std::array<TMwstPlatz, kMwstKlassen> kMwstPlaetze = {{
     {157.427, 173.038, 178.065},
@@ -399,10 +401,121 @@ void TBelegReport::MwstBuchstabe(QString& text) {
         text = QString(QLatin1Char(char('A' + klasse - mkA)));
 }
 
+namespace {
+
+// Makes the element `name` wrap its text and grow with it, with every region around it and its band.
+bool UmbrechenLassen(QList<TElementDef>& elemente, const QString& name) {
+    for (TElementDef& e : elemente) {
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0) {
+            e.wordWrap = true;
+            e.stretch = true;
+            return true;
+        }
+        if (e.kind == TElementKind::Region && UmbrechenLassen(e.children, name)) {
+            e.stretch = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The texts a band shows with its values of now: captions, bound fields, memos and rich texts as text.
+QString BandTexte(TReport& r, const TBandDef& band, const QString& ausser) {
+    QStringList texte;
+    for (const TElementDef* e : AllElements(band)) {
+        if (e->name.compare(ausser, Qt::CaseInsensitive) == 0)
+            continue;
+        switch (e->kind) {
+        case TElementKind::Label:
+        case TElementKind::Field:
+        case TElementKind::Memo:
+        case TElementKind::RichText: {
+            QString t = e->text;
+            if (!e->field.isEmpty())
+                t = r.HasField(e->field, e->dataset) ? r.FieldText(e->field, e->dataset) : QString();
+            texte << (e->kind == TElementKind::RichText ? RichTextAlsText(t) : t);
+            break;
+        }
+        default: break;
+        }
+    }
+    return texte.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+void TBelegReport::VorlageAnpassen(TReportTemplate& vorlage) {
+    for (TBandDef& b : vorlage.main.bands)
+        if (b.kind == TBandKind::Detail && UmbrechenLassen(b.elements, QStringLiteral("fe_name_ar")))
+            b.stretch = true;
+}
+
+void FirmenUidEinfuegen(TReportTemplate& vorlage) {
+    if (ElementNames(vorlage).contains(kFirmenUidElement, Qt::CaseInsensitive))
+        return;
+    TBandDef* fuss = nullptr;
+    for (TBandDef& b : vorlage.main.bands)
+        if (b.kind == TBandKind::PageFooter && b.visible) {
+            fuss = &b;
+            break;
+        }
+    if (!fuss) {
+        TBandDef b;
+        b.kind = TBandKind::PageFooter;
+        b.name = QStringLiteral("ppFooterBandUid");
+        b.height = 0;
+        vorlage.main.bands.append(b);
+        fuss = &vorlage.main.bands.last();
+    }
+    double unten = 0, links = -1, rechts = 0;
+    for (const TElementDef* e : AllElements(*fuss)) {
+        if (e->field.compare(QLatin1String("FirmaUID"), Qt::CaseInsensitive) == 0)
+            return;  // the footer shows the id already
+        unten = std::max(unten, e->top + e->height);
+        links = links < 0 ? e->left : std::min(links, e->left);
+        rechts = std::max(rechts, e->left + e->width);
+    }
+    const double seite = vorlage.page.width - vorlage.page.marginLeft - vorlage.page.marginRight;
+    TElementDef uid;
+    uid.kind = TElementKind::Field;
+    uid.name = kFirmenUidElement;
+    uid.field = QStringLiteral("FirmaUID");
+    uid.onGetText = QStringLiteral("ed_firmenuidGetText");
+    uid.left = links < 0 ? std::min(20.0, seite / 10) : links;
+    uid.width = std::max(60.0, std::min(rechts > uid.left ? rechts - uid.left : seite - uid.left, seite - uid.left));
+    uid.top = unten + 0.5;
+    uid.height = 3.5;
+    uid.fontSize = 7;
+    fuss->elements.append(uid);
+    fuss->height = std::max(fuss->height, uid.top + uid.height + 0.5);
+}
+
+void TBelegReport::FirmenUid(QString& text, TBelegSprache sprache) {
+    const QString uid = text.trimmed();
+    text.clear();
+    if (uid.isEmpty())
+        return;
+    // A footer block or a letterhead that names the id already carries it.
+    for (const TBandDef& b : m_report.Template().main.bands)
+        if (b.kind == TBandKind::PageFooter && TextNenntUid(BandTexte(m_report, b, kFirmenUidElement), uid))
+            return;
+    if (TReportElement* kopf = m_report.FindElement(QStringLiteral("me_firmenkopf"))) {
+        const TElementDef& e = kopf->Def();
+        const QString t = e.field.isEmpty() ? kopf->Text() : (m_report.HasField(e.field, e.dataset) ? m_report.FieldText(e.field, e.dataset) : QString());
+        if (TextNenntUid(RichTextAlsText(t), uid))
+            return;
+    }
+    const int firma = m_report.FieldValue(QStringLiteral("Firma")).toInt();
+    auto land = m_firmenLand.constFind(firma);
+    if (land == m_firmenLand.cend())
+        land = m_firmenLand.insert(firma, FirmenLandKennung(firma));
+    text = FirmenUidZeile(uid, sprache, *land);
+}
+
 void BelegReportLaden(TBelegReport& report, const TBelegDruckAbfrage& abfrage, const QString& pipeline,
                       const QString& templateFile) {
     TReport& r = report.Report();
-    r.LoadFromFile(ReportTemplatePath(templateFile));
+    r.LoadFromFile(ReportTemplatePath(templateFile), [&report](TReportTemplate& t) { report.VorlageAnpassen(t); });
     r.SetDataPipeline(pipeline, PipelineFromDataSet(abfrage));
     report.Abfrage = &abfrage;
 }

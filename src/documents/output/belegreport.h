@@ -4,6 +4,7 @@
 #include "documents/rules/belegtexte.h"
 #include "documents/rules/belegbetraege.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -35,6 +36,11 @@ public:
     TBelegReport& operator=(const TBelegReport&) = delete;
 
     TReport& Report() { return m_report; }
+
+    // Called by BelegReportLaden once a template is read, before it is bound. The document's position name
+    // (`fe_name_ar`) wraps and its regions and band grow with it, so a designation as long as its column
+    // prints whole, also from a template adapted before it did. A kind adds what its documents must carry.
+    virtual void VorlageAnpassen(TReportTemplate& vorlage);
 
     // The module's print query: its document figures (VAT rates of the document's date, rounding).
     const TBelegDruckAbfrage* Abfrage = nullptr;
@@ -145,6 +151,9 @@ public:
     void GesamtbetragBeschriftung(QString& text);
     void Klassensumme(int klasse, QString& text);
     void MwstBuchstabe(QString& text);                                  // VAT class 1..4 as "A".."D"
+    // The firm's VAT id (`ed_firmenuid`, bound to `FirmaUID`) with its caption in `sprache`; empty where the
+    // page footer or the letterhead already names it.
+    void FirmenUid(QString& text, TBelegSprache sprache);
 
 protected:
     // Binds a published handler of the derived report class under the name the template stores.
@@ -167,7 +176,14 @@ protected:
 
 private:
     TReport m_report;
+    QHash<int, QString> m_firmenLand;  // the country code of each firm printed, read once per report object
 };
+
+// The element of the issuer's VAT id a template of an invoice must hold: one without it (adapted before the
+// program printed the id) gets it below what its page footer holds, and its footer one line higher; a footer
+// that already shows the firm's `FirmaUID` keeps what it has.
+inline const QString kFirmenUidElement = QStringLiteral("ed_firmenuid");
+void FirmenUidEinfuegen(TReportTemplate& vorlage);
 
 // Where and how a document report goes.
 struct TBelegAusgabe {

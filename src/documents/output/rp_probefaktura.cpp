@@ -29,6 +29,8 @@ Trp_probefaktura::Trp_probefaktura() {
     BindeText("ed_firma_kurzGetText", &T::ed_firma_kurzGetText);
     BindeText("lbl_gesamtbetragGetText", &T::lbl_gesamtbetragGetText);
     BindeText("ppDBText56GetText", &Trp_rechnung::lbl_detailbetragGetText);
+    // German only, as the rest of the pro-forma.
+    rp_rechnung.OnGetText(QStringLiteral("ed_firmenuidGetText"), [this](TReport&, QString& t) { FirmenUid(t, 0); });
     const char* const klassen[kMwstKlassen] = {"a", "b", "c", "d"};
     for (int k = 0; k < kMwstKlassen; ++k)
         rp_rechnung.OnGetText(QStringLiteral("sum_betrag_%1GetText").arg(QLatin1String(klassen[k])),
@@ -36,7 +38,9 @@ Trp_probefaktura::Trp_probefaktura() {
 }
 
 void Trp_probefaktura::LayoutLaden() {
-    rp_rechnung.SetTemplate(ParseReportTemplate(ProbefakturaLayoutXml(), QStringLiteral("Probefaktura")));
+    TReportTemplate t = ParseReportTemplate(ProbefakturaLayoutXml(), QStringLiteral("Probefaktura"));
+    VorlageAnpassen(t);
+    rp_rechnung.SetTemplate(t);
 }
 
 void Trp_probefaktura::rp_rechnungBeforePrint(TReport&) {

@@ -98,9 +98,9 @@ QByteArray ProbefakturaLayoutXml() {
       </region>
   </band>
   <band kind="detail" name="ppDetailBand1" height="36.956" stretch="true" beforePrint="ppDetailBand1BeforePrint">
-      <region name="reg_detail" left="13.758" top="0.529" width="183.357" height="4.500">
+      <region name="reg_detail" left="13.758" top="0.529" width="183.357" height="4.500" stretch="true">
         <field name="ppArtikel" left="15.081" top="0.529" width="29" height="4.2" field="Artikel" size="8" bold="true"/>
-        <field name="fe_name_ar" left="44.650" top="0.529" width="68" height="4.2" field="Name_AR" size="8" bold="true"/>
+        <field name="fe_name_ar" left="44.650" top="0.529" width="68" height="4.2" field="Name_AR" size="8" bold="true" wordWrap="true" stretch="true"/>
         <field name="lbl_mwst2" left="113.150" top="0.529" width="8" height="4.2" field="MWST" onGetText="lbl_mwst2GetText" size="8" align="center"/>
         <field name="ppMenge" left="120.650" top="0.529" width="14" height="4.2" field="Menge" format=",0.00;-,0.00" size="8" align="right"/>
         <field name="ppEinheit" left="136.790" top="0.529" width="7.5" height="4.2" field="Einheit" size="8"/>
@@ -185,6 +185,7 @@ QByteArray ProbefakturaLayoutXml() {
         <memo name="ppDBMemo3" left="105.834" top="2.646" width="44.979" height="23.5" field="Fusstext3" size="7"/>
         <memo name="ppDBMemo4" left="152.136" top="2.646" width="44.979" height="23.5" field="Fusstext4" size="7"/>
       </region>
+      <field name="ed_firmenuid" left="13.650" top="27.252" width="68" height="4" field="FirmaUID" onGetText="ed_firmenuidGetText" size="7"/>
       <label name="lbl_seite" left="84.340" top="27.252" width="16" height="4" text="Seite" size="8" align="right"/>
       <system name="ppSeitennummer" value="pageNumber" left="101.600" top="27.252" width="15" height="4" size="8"/>
   </band>

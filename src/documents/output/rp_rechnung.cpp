@@ -38,6 +38,7 @@ Trp_rechnung::Trp_rechnung() : TBelegReport(QStringLiteral("rp_rechnung")), rp_r
     text("lbl_detailbetragGetText", &T::lbl_detailbetragGetText);
     text("lbl_mwst2GetText", &T::lbl_mwst2GetText);
     text("lbl_gesamtbetragGetText", &T::lbl_gesamtbetragGetText);
+    text("ed_firmenuidGetText", &T::ed_firmenuidGetText);
     // Handlers the module's other layouts share; an invoice template may name them too.
     text("ppDBText6GetText", &T::ppDBText6GetText);
     text("ppDBText10GetText", &T::ppDBText25GetText);
@@ -304,3 +305,10 @@ void Trp_rechnung::lbl_netto_GetText(int, QString& text) {
 }
 
 void Trp_rechnung::lbl_gesamtbetragGetText(TReport&, QString& text) { GesamtbetragBeschriftung(text); }
+
+void Trp_rechnung::ed_firmenuidGetText(TReport&, QString& text) { FirmenUid(text, Session().BelegSprache); }
+
+void Trp_rechnung::VorlageAnpassen(TReportTemplate& vorlage) {
+    TBelegReport::VorlageAnpassen(vorlage);
+    FirmenUidEinfuegen(vorlage);
+}

@@ -28,6 +28,9 @@ public:
     // logo and letterhead, and the payment code without its caption "Zahlen mit Code".
     bool Vorschau = false;
 
+    // Every invoice names its issuer's VAT id: a template without the element gets it (FirmenUidEinfuegen).
+    void VorlageAnpassen(TReportTemplate& vorlage) override;
+
     // The invoice the report's current row belongs to (an empty one while none is known).
     const TRechnungDruckAbfrage::TRechnung& AktuelleRechnung();
 
@@ -59,6 +62,7 @@ public:
     void sum_betrag_GetText(int klasse, QString& text);   // sum_betrag_aGetText .. sum_betrag_dGetText
     void lbl_netto_GetText(int klasse, QString& text);    // lbl_netto_aGetText .. lbl_netto_dGetText
     void lbl_gesamtbetragGetText(TReport& r, QString& text);
+    void ed_firmenuidGetText(TReport& r, QString& text);  // in the document language
 
 protected:
     // Net prices shown with their VAT: the recipient asks for gross amounts ("Bruttoanzeigen") and pays VAT.

@@ -53,3 +53,44 @@ QString FirmendatenFehlenFrage(const QStringList& fehlend) {
                           "Abbrechen: nichts ausgeben, der Beleg bleibt in der Erfassung")
         .arg(liste);
 }
+
+QString FirmenUidZeile(const QString& uid, TBelegSprache sprache, const QString& landKennung) {
+    const QString id = uid.trimmed();
+    if (id.isEmpty())
+        return {};
+    QString beschriftung;
+    switch (sprache) {
+    case 1: beschriftung = QStringLiteral("VAT ID:"); break;
+    case 2: beschriftung = QStringLiteral("N° TVA :"); break;
+    case 3: beschriftung = QStringLiteral("NIF-IVA:"); break;
+    default: {
+        const QString land = landKennung.trimmed().toUpper();
+        beschriftung = land == QLatin1String("DE")   ? QStringLiteral("USt-IdNr.:")
+                       : land == QLatin1String("IT") ? QStringLiteral("MwSt.-Nr.:")
+                                                     : QStringLiteral("UID-Nr.:");
+    }
+    }
+    return beschriftung + QLatin1Char(' ') + id;
+}
+
+QString FirmenLandKennung(int firma, const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select L.Kennung from Firmenstamm F inner join Laender L on L.Land = F.Land where F.Firma = :pfirma"));
+    q.Param(QStringLiteral("pfirma"), firma).Open();
+    return q.IsEmpty() ? QString() : q.AsString(QStringLiteral("Kennung")).trimmed();
+}
+
+namespace {
+QString NurZeichen(const QString& text) {
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c.isLetterOrNumber())
+            s += c.toUpper();
+    return s;
+}
+} // namespace
+
+bool TextNenntUid(const QString& text, const QString& uid) {
+    const QString id = NurZeichen(uid);
+    return !id.isEmpty() && NurZeichen(text).contains(id);
+}

@@ -194,7 +194,7 @@ const TAuftragsposition* ErsteGewaehlte(const QList<TAuftragsposition>& position
 QList<TAuftragsposition> LeseAuftragspositionen(int periode, int auftrag, const QSqlDatabase& db, int firma) {
     QStringList spalten{QStringLiteral("a.ID_Artikelpositionen"), QStringLiteral("a.Firma"), QStringLiteral("a.Periode_au"),
                         QStringLiteral("a.Auftrag_nr"), QStringLiteral("a.Position_X"), QStringLiteral("a.Artikel"),
-                        QStringLiteral("s.Name_AR"), QStringLiteral("a.Kunde"), QStringLiteral("k.Name_KU"),
+                        QStringLiteral("s.Name_AR"), QStringLiteral("a.ArtikelName"), QStringLiteral("a.Kunde"), QStringLiteral("k.Name_KU"),
                         QStringLiteral("a.Name_EKU"), QStringLiteral("a.Auftragsdatum"), QStringLiteral("a.Menge"),
                         QStringLiteral("a.LS_RE_TeilMenge"), QStringLiteral("a.Zusatztext1u"),
                         QStringLiteral("a.BereitsGeliefert"), QStringLiteral("a.BereitsVerrechnet")};
@@ -216,6 +216,8 @@ QList<TAuftragsposition> LeseAuftragspositionen(int periode, int auftrag, const 
         p.Position_X = q.AsInteger(QStringLiteral("Position_X"));
         p.Artikel = q.AsString(QStringLiteral("Artikel"));
         p.Name_AR = q.AsString(QStringLiteral("Name_AR"));
+        const QString eigene = q.AsString(QStringLiteral("ArtikelName"));
+        p.Bezeichnung = eigene.trimmed().isEmpty() ? p.Name_AR : eigene;
         p.Kunde = q.AsInteger(QStringLiteral("Kunde"));
         p.Kundenname = p.Kunde == 0 ? q.AsString(QStringLiteral("Name_EKU")) : q.AsString(QStringLiteral("Name_KU"));
         p.Auftragsdatum = q.AsDateTime(QStringLiteral("Auftragsdatum"));

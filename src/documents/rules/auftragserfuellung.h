@@ -45,6 +45,7 @@ struct TAuftragsposition {
     int Position_X = 0;
     QString Artikel;
     QString Name_AR;  // from the article master; empty when the article was deleted
+    QString Bezeichnung;  // what the order's line calls it: its own designation, else the master's name
     int Kunde = 0;
     QString Kundenname;
     QDateTime Auftragsdatum;

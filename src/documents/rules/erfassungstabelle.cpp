@@ -41,7 +41,7 @@ TErfassungsTabelle* FindErfassungsTabelle(TBelegArt kind) { return Tabellen().va
 const QList<TErfassungsTabelle::TFeld>& TErfassungsTabelle::Felder() {
     static const QList<TFeld> felder = [] {
         QList<TFeld> f = {
-            {"ID_Artikelposition", 0, ""}, {"Artikel", 15, ""},         {"ArtikelName", 50, ""},
+            {"ID_Artikelposition", 0, ""}, {"Artikel", 15, ""},         {"ArtikelName", 255, ""},
             {"Menge", 0, "0.00;-0.00"},     {"Preis", 0, "0.00;-0.00"}, {"Rabatt", 0, "0.00;-0.00"},
             {"Text", 200, ""},              {"Gesamt", 0, "0.00;-0.00"}, {"Einheit", 10, ""},
             {"Einkaufspreis", 0, "0.00;-0.00"}, {"Baustein", 20, ""},   {"Formel", 0, ""},
@@ -65,6 +65,8 @@ const QList<TErfassungsTabelle::TFeld>& TErfassungsTabelle::Felder() {
     }();
     return felder;
 }
+
+int TErfassungsTabelle::ArtikelnameBreite(TBelegArt kind) { return kind == baBestellung ? 50 : 255; }
 
 TErfassungsTabelle::TErfassungsTabelle(TBelegArt kind, const QString& name, QObject* parent)
     : TBelegAbfrage(name, Lokal, QStringLiteral("select * from Artikelpositionen order by ID_Artikelposition"), parent),
@@ -151,14 +153,15 @@ void TErfassungsTabelle::PruefeZeile() {
         ShowMessage(QStringLiteral("Position kann nicht abgespeichert werde!\r\r") + fehler);
         throw EAbort();
     }
-    // The fields keep the widths of the entry table on every database.
+    // The fields keep the widths of the columns their lines are stored in, on every database.
     for (const TFeld& f : Felder()) {
         if (f.breite <= 0)
             continue;
         const QString name = QLatin1String(f.name);
+        const int breite = name == QLatin1String("ArtikelName") ? ArtikelnameBreite(m_kind) : f.breite;
         const QString value = AsString(name);
-        if (value.size() > f.breite)
-            SetValue(name, value.left(f.breite));
+        if (value.size() > breite)
+            SetValue(name, value.left(breite));
     }
 }
 

@@ -66,6 +66,9 @@ public:
         const char* format;
     };
     static const QList<TFeld>& Felder();
+    // The most characters of a line's designation (`ArtikelName`) for the kind: as many as the column its
+    // lines are stored in holds (255; a purchase order's 50).
+    static int ArtikelnameBreite(TBelegArt kind);
 
 private:
     TBelegArt m_kind;

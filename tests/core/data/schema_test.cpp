@@ -410,6 +410,38 @@ TEST_P(SchemaTest, AddMissingColumnsWidensTheTurnoverCounter) {
     EXPECT_EQ(r.AsLargeInt(QStringLiteral("Umsatzzaehler")), gross);
 }
 
+// An older database keeps an offer line's designation in 50 characters: the upgrade widens the column to the
+// 255 of every other document line, keeping what is stored, so a long designation is stored whole.
+TEST_P(SchemaTest, AddMissingColumnsWidensTheOfferLinesDesignation) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateOldDatabase(db);
+    Exec(db, QStringLiteral("create table Einstellungen (ArtikelPreisart integer)"));
+    Exec(db, QStringLiteral("create table Angebotspositionen (ID_Artikelpositionen integer, ArtikelName varchar(50))"));
+    Exec(db, QStringLiteral("insert into Angebotspositionen (ID_Artikelpositionen, ArtikelName) values (1, 'Treppengeländer')"));
+    AddMissingColumns(db);
+    const QString lang = QString(40, QLatin1Char('x')) + QStringLiteral(" Treppengeländer ") + QString(198, QLatin1Char('y'));
+    ASSERT_EQ(lang.size(), 255);
+    TQuery u(db, QStringLiteral("insert into Angebotspositionen (ID_Artikelpositionen, ArtikelName) values (2, :n)"));
+    u.Param(QStringLiteral("n"), lang).ExecSQL();
+    TQuery q(db, QStringLiteral("select ArtikelName from Angebotspositionen order by ID_Artikelpositionen"));
+    q.Open();
+    EXPECT_EQ(q.AsString(QStringLiteral("ArtikelName")), QStringLiteral("Treppengeländer"));
+    q.Next();
+    EXPECT_EQ(q.AsString(QStringLiteral("ArtikelName")), lang);
+    q.Close();
+    AddMissingColumns(db);  // a second upkeep finds it wide
+    // A new database has the wide column from the start.
+    TTestDatabase neu(GetParam());
+    CreateSchema(neu.Db(), TDatenbankTeil::Haupt);
+    TQuery n(neu.Db(), QStringLiteral("insert into Angebotspositionen (ID_Artikelpositionen, ArtikelName) values (1, :n)"));
+    n.Param(QStringLiteral("n"), lang).ExecSQL();
+    TQuery r(neu.Db(), QStringLiteral("select ArtikelName from Angebotspositionen"));
+    r.Open();
+    EXPECT_EQ(r.AsString(QStringLiteral("ArtikelName")), lang);
+}
+
 // An older file whose change-stamp row is missing gets it from the upkeep after the connect, once.
 TEST_P(SchemaTest, TheUpkeepGivesAnOlderFileItsOneChangeStampRow) {
     TTestDatabase t(GetParam());

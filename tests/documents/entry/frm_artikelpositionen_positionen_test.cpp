@@ -11,6 +11,8 @@
 #include "support/fenstergeometrie.h"
 #include "support/hilfeseiten.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QTableView>
@@ -166,6 +168,63 @@ TEST_P(PositionenTest, EveryPageKeysThreePositionsByKeyboardAndSavesThem) {
         EXPECT_TRUE(Lokal().isEmpty());
     }
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// A line's designation is as long as the column its document is stored in: on every page a 200-character
+// designation pasted over the article's name is kept whole and stored whole. A text longer than the field is
+// taken as far as it fits and the user is told how much was left out, typing stops at the field's end, and a
+// purchase order's designation (50 in its table) says so at 50.
+TEST_P(PositionenTest, ADesignationAsLongAsItsColumnIsKeyedAndStoredOnEveryPage) {
+    RV_REQUIRE_DB(*tdb);
+    ZeigeOhneDruck();
+    const QString anfang = QStringLiteral("Treppengeländer mit Handlauf aus Eiche, geölt, beidseitig montiert, ");
+    const QString lang = anfang + QString(200 - anfang.size(), QLatin1Char('x'));
+    ASSERT_EQ(lang.size(), 200);
+    auto einfuegen = [](QLineEdit* feld, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        feld->setFocus();
+        feld->selectAll();
+        feld->paste();
+        QApplication::processEvents();
+    };
+    for (const TSeitenFall& f : kSeiten) {
+        SCOPED_TRACE(form->Seite(f.art).Name.toStdString());
+        TBelegSeite& s = form->Seite(f.art);
+        KopfPerTastatur(f.art);
+        Tippe(QStringLiteral("A1"));
+        ASSERT_TRUE(TabBis(s.ed_menge));
+        Tippe(QStringLiteral("2"));
+        EXPECT_FALSE(s.ed_artikel_name->text().isEmpty());  // the master's name first
+        einfuegen(s.ed_artikel_name, lang);
+        EXPECT_EQ(s.ed_artikel_name->text(), lang);
+        // 300 characters: the first 255 stay, the user is told
+        prompts->Expect(QStringLiteral("Der eingefügte Text ist zu lang für das Feld „Bezeichnung“ (höchstens 255 Zeichen): die letzten 45 "
+                                       "Zeichen wurden nicht übernommen."));
+        einfuegen(s.ed_artikel_name, lang + QString(100, QLatin1Char('z')));
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_EQ(s.ed_artikel_name->text(), lang + QString(55, QLatin1Char('z')));
+        QTest::keyClick(s.ed_artikel_name, Qt::Key_End);
+        QTest::keyClicks(s.ed_artikel_name, QStringLiteral("q"));  // a key beyond the end is refused without a word
+        EXPECT_EQ(s.ed_artikel_name->text().size(), 255);
+        einfuegen(s.ed_artikel_name, lang);
+        s.ed_menge->setFocus();
+        ASSERT_TRUE(TabBis(Plus(f.art)));
+        Taste(Qt::Key_F8);
+        const QString tabelle = f.art == baAngebot ? QStringLiteral("Angebotspositionen") : QStringLiteral("Artikelpositionen");
+        TQuery q(Db(), QStringLiteral("select ArtikelName from ") + tabelle + QStringLiteral(" where Artikel = 'A1' order by ") +
+                           (f.art == baAngebot ? QStringLiteral("ID_Artikelpositionen") : QStringLiteral("ID_Artikelpositionen")) +
+                           QStringLiteral(" desc"));
+        q.Open();
+        ASSERT_FALSE(q.IsEmpty());
+        EXPECT_EQ(q.AsString(QStringLiteral("ArtikelName")), lang);
+        TQuery(Db(), QStringLiteral("delete from ") + tabelle).ExecSQL();
+    }
+    TBelegSeite& be = form->Seite(baBestellung);
+    prompts->Expect(QStringLiteral("Der eingefügte Text ist zu lang für das Feld „Bezeichnung“ (höchstens 50 Zeichen)"));
+    be.ed_artikel_name->setText(QStringLiteral("Handlauf"));
+    einfuegen(be.ed_artikel_name, lang.left(60));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(be.ed_artikel_name->text(), lang.left(50));
 }
 
 // Every page's positions grid shows quantities and amounts with two places and the decimal comma, the values

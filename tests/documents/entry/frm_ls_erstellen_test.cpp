@@ -98,9 +98,10 @@ TEST_P(FrmLsErstellenTest, ShowsTheAmountsPrefillsTheRemainderAndTheFillToolsCha
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Lieferscheine und Rechnungen erstellen"));
     ASSERT_EQ(form->gr_auswahl->rowCount(), 2);
     EXPECT_EQ(form->gr_auswahl->horizontalHeaderItem(2)->text(), QStringLiteral("ber. geliefert"));
+    // the order's line is designated "A1" (the fixture's rows name themselves by their article)
     EXPECT_EQ((QStringList{Zelle(0, 0), Zelle(0, 1), Zelle(0, 2), Zelle(0, 3), Zelle(0, 4), Zelle(0, 5), Zelle(0, 7)}),
               (QStringList{QStringLiteral("3,00"), QStringLiteral("5,00"), QStringLiteral("2,00"), QStringLiteral("2,00"),
-                           QStringLiteral("A1"), QStringLiteral("Schraube"), QStringLiteral("Huber GmbH")}));
+                           QStringLiteral("A1"), QStringLiteral("A1"), QStringLiteral("Huber GmbH")}));
     EXPECT_EQ(form->ed_datum_ls->date(), Date());
     EXPECT_EQ(form->ed_lagerort->text(), QStringLiteral("-1"));
 
@@ -196,6 +197,26 @@ TEST_P(FrmLsErstellenTest, ADeletedArticleIsNamedAndNoChoiceIsRefused) {
     EXPECT_THROW(form->btn_rechnungClick(), ETestException);
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_TRUE(form->isVisible());
+}
+
+// The column "Bezeichnung" names a position as the order does: its own designation where the line has one,
+// else the article master's name.
+TEST_P(FrmLsErstellenTest, EachPositionShowsTheDesignationOfItsOrderLine) {
+    RV_REQUIRE_DB(*tdb);
+    const QString eigene = QStringLiteral("Schraube M8 verzinkt, Sonderlänge 120 mm nach Zeichnung 4711-B");
+    TQuery u(Db(), QStringLiteral("update Artikelpositionen set ArtikelName = :pname where Auftrag_nr = :pauftrag and Artikel = 'A1' "
+                                  "and Status in (0, 1)"));
+    u.Param(QStringLiteral("pname"), eigene).Param(QStringLiteral("pauftrag"), auftrag).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Artikelpositionen set ArtikelName = '' where Artikel = 'G1'")).ExecSQL();
+    delete form.data();
+    form = new Tfrm_ls_erstellen;
+    form->Firma = 1;
+    form->Periode = kPeriode;
+    form->Auftrag = auftrag;
+    form->show();
+    ASSERT_EQ(form->gr_auswahl->rowCount(), 2);
+    EXPECT_EQ(Zelle(0, 5), eigene);
+    EXPECT_EQ(Zelle(1, 5), QStringLiteral("Hemd"));
 }
 
 TEST_P(FrmLsErstellenTest, TheEditorsInstancesRegisterTheOrderOpener) {

@@ -141,6 +141,25 @@ TEST_P(ProbefakturaTest, GermanOnlyAndNeverACreditNoteThatLeaksIntoTheNextPrint)
     EXPECT_FALSE(Session().IstGutschrift);
 }
 
+// A pro-forma names its issuer's VAT id as the invoice will, in German, read back from the PDF.
+TEST_P(ProbefakturaTest, TheIssuersVatIdIsOnEveryProForma) {
+    RV_REQUIRE_DB(*tdb);
+    RV_REQUIRE_TOOL("pdftotext");
+    TQuery(Db(), QStringLiteral("update Laender set Kennung = 'AT' where Land = 1")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Firmenstamm set FirmaUID = 'ATU12345678', Land = 1 where Firma = 1")).ExecSQL();
+    Session().BelegSprache = 1;
+    Lieferschein(1, 1, 10, "A1", 1, 100);
+    Lieferschein(2, 1, 13, "A1", 1, -20);
+    Tdm_probefaktura dm;
+    TBelegAusgabe ausgabe;
+    ausgabe.Geraet = TReportDevice::PdfFile;
+    ausgabe.PdfDatei = home->file(QStringLiteral("probefaktura.pdf"));
+    ASSERT_TRUE(dm.Drucken(Auftrag(), ausgabe));
+    ASSERT_EQ(PdfPageCount(ausgabe.PdfDatei), 2);
+    for (int seite : {1, 2})
+        EXPECT_TRUE(Zeigt(PdfText(ausgabe.PdfDatei, seite), QStringLiteral("UID-Nr.: ATU12345678"))) << seite;
+}
+
 TEST_P(ProbefakturaTest, ClosingRemarksByTheRecipientsTaxCase) {
     RV_REQUIRE_DB(*tdb);
     TBelegTexte::Speichern(QStringLiteral("me_drittland"), 0, QStringLiteral("Ausfuhrlieferung steuerfrei"));

@@ -13,9 +13,10 @@ namespace {
 
 using LangeBezeichnungTest = AuftragAngebotDbTest;
 
-// 120 characters: a designation as a plumber's supplier writes it.
+// 200 characters: a designation as a plumber's supplier writes it.
 const QString kLang = QStringLiteral(
-    "Thermostatischer Heizkoerper-Ventileinsatz mit Voreinstellung fuer Zweirohranlagen, Messing vernickelt, DN 15 in Eckform");
+    "Thermostatischer Heizkoerper-Ventileinsatz mit Voreinstellung fuer Zweirohranlagen, Messing vernickelt, DN 15 in Eckform, "
+    "samt Schutzkappen, Dichtungssatz und Montageanleitung fuer alle Installateure.");
 
 // The words of a designation as a reader finds them: a line may break after a hyphen, so each part counts.
 QStringList Woerter(const QString& text) {
@@ -70,8 +71,8 @@ protected:
         int laenge;  // the longest name the kind's positions store
         std::function<bool(const TBelegAusgabe&)> drucke;
     };
-    // An offer's position keeps a typed name of at most 50 characters; the other kinds keep 255.
-    static constexpr int kAngebotName = 50;
+    // Every kind's position keeps a typed name of 255 characters, an offer's as well.
+    static constexpr int kAngebotName = 255;
     // The four kinds, each printing its document 15 into a PDF.
     QList<TArt> Arten() {
         return {
@@ -106,8 +107,8 @@ protected:
 TEST_P(LangeBezeichnung, EveryDocumentPrintsTheWholeDesignation) {
     RV_REQUIRE_DB(*tdb);
     RV_REQUIRE_TOOL("pdftotext");
-    ASSERT_EQ(kLang.size(), 120);
-    // the whole name, or for an offer as much of it as its column keeps (still more than its line holds)
+    ASSERT_EQ(kLang.size(), 200);
+    // the whole name on every kind, the offer's too
     auto name = [](int, int laenge) { return kLang.left(laenge).trimmed(); };
     Belege(1, name);
     for (const TArt& art : Arten()) {
@@ -154,5 +155,23 @@ TEST_P(LangeBezeichnung, APageBreakKeepsAWrappedPositionWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, LangeBezeichnung, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+
+// The stored lines of the four kinds hold the 200 characters on every database, and print them whole.
+class LangeBezeichnungDb : public LangeBezeichnung {};
+
+TEST_P(LangeBezeichnungDb, EveryDocumentStoresAndPrintsA200CharacterDesignation) {
+    RV_REQUIRE_DB(*tdb);
+    RV_REQUIRE_TOOL("pdftotext");
+    Belege(1, [](int, int laenge) { return kLang.left(laenge); });
+    for (const TArt& art : Arten()) {
+        const QString text = PdfText(Pdf(art));
+        EXPECT_EQ(Fehlend(kLang, text), QStringList()) << art.name << "\n" << text.toStdString();
+    }
+    TQuery an(Db(), QStringLiteral("select ArtikelName from Angebotspositionen where Angebot_nr = 15"));
+    an.Open();
+    EXPECT_EQ(an.AsString(QStringLiteral("ArtikelName")), kLang);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, LangeBezeichnungDb, AllDialects(), DialectParamName);
 
 } // namespace

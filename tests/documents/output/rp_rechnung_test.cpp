@@ -253,6 +253,103 @@ TEST_P(RechnungReportTest, LetterheadPaperDropsPrintedLetterheadButPdfKeepsIt) {
     }
 }
 
+// The issuer's VAT id stands on every invoice and credit note of a firm that has one, read back from the PDF:
+// from the shipped template, from one an owner adapted before the template carried it (the program adds the
+// line), once only where the firm's footer names it already, under the name the firm's country and the
+// document's language give it, and not at all without an id.
+TEST_P(RechnungReportTest, TheIssuersVatIdIsOnEveryInvoiceAndCreditNote) {
+    RV_REQUIRE_DB(*tdb);
+    RV_REQUIRE_TOOL("pdftotext");
+    TQuery(Db(), QStringLiteral("update Laender set Kennung = 'AT' where Land = 1")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Firmenstamm set FirmaUID = 'ATU12345678', Land = 1 where Firma = 1")).ExecSQL();
+    Position(1, 1, 10, "A1", 2, 50);
+    Position(2, 1, 10, "A1", 1, -30);  // a credit note
+    Speichern(1);
+    Speichern(2);
+    Tdm_rechnungen dm;
+    const QString uid = QStringLiteral("UID-Nr.: ATU12345678");
+    for (int nummer : {1, 2}) {
+        const QString text = PdfDerRechnung(dm, nummer);
+        EXPECT_TRUE(Zeigt(text, uid)) << nummer << "\n" << text.toStdString();
+        EXPECT_EQ(Zeigt(text, QStringLiteral("Gutschrift Nr.")), nummer == 2);
+    }
+    // A template an owner adapted before: its footer lacks the line, the print adds it below its content.
+    TReportTemplate alt = LoadReportTemplate(ReportTemplatePath(QStringLiteral("Rechnung.rtm")));
+    for (TBandDef& b : alt.main.bands)
+        b.elements.removeIf([](const TElementDef& e) { return e.name == kFirmenUidElement; });
+    ASSERT_FALSE(ElementNames(alt).contains(kFirmenUidElement));
+    SaveReportTemplate(alt, ReportTemplatePath(QStringLiteral("Rechnung.rtm")));
+    EXPECT_TRUE(Zeigt(PdfDerRechnung(dm, 2), uid));
+    // A footer block that names the id already (blanks and case aside) gets no second line.
+    TQuery(Db(), QStringLiteral("update Firmenstamm set Fusstext3 = 'Firmenbuch FN 1234a, UID atu 123 456 78' where Firma = 1")).ExecSQL();
+    const QString mitFuss = PdfDerRechnung(dm, 1);
+    EXPECT_TRUE(mitFuss.contains(QStringLiteral("Firmenbuch"))) << mitFuss.toStdString();
+    EXPECT_FALSE(mitFuss.contains(QStringLiteral("UID-Nr.")));
+    TQuery(Db(), QStringLiteral("update Firmenstamm set Fusstext3 = '' where Firma = 1")).ExecSQL();
+    // A firm in Germany names it its way; an English invoice in English.
+    TQuery(Db(), QStringLiteral("update Laender set Kennung = 'DE' where Land = 1")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Firmenstamm set FirmaUID = 'DE123456789' where Firma = 1")).ExecSQL();
+    Tdm_rechnungen deutsch;
+    EXPECT_TRUE(Zeigt(PdfDerRechnung(deutsch, 1), QStringLiteral("USt-IdNr.: DE123456789")));
+    Session().BelegSprache = 1;
+    Tdm_rechnungen englisch;
+    EXPECT_TRUE(Zeigt(PdfDerRechnung(englisch, 1), QStringLiteral("VAT ID: DE123456789")));
+    Session().BelegSprache = 0;
+    // Without an id there is no line.
+    TQuery(Db(), QStringLiteral("update Firmenstamm set FirmaUID = '' where Firma = 1")).ExecSQL();
+    const QString ohne = PdfDerRechnung(dm, 1);
+    EXPECT_FALSE(ohne.contains(QStringLiteral("USt-IdNr")) || ohne.contains(QStringLiteral("UID-Nr"))) << ohne.toStdString();
+}
+
+// A template whose page footer is laid out otherwise, or that has none, gets the line below what the footer
+// holds; the shipped one and a footer that shows the firm's `FirmaUID` in a field of its own keep theirs.
+TEST(FirmenUid, ALayoutWithoutTheLineGetsItBelowItsFooter) {
+    TReportTemplate t;
+    t.page.width = 210;
+    t.page.marginLeft = t.page.marginRight = 10;
+    TBandDef fuss;
+    fuss.kind = TBandKind::PageFooter;
+    fuss.name = QStringLiteral("ppFooterBand1");
+    fuss.height = 12;
+    TElementDef memo;
+    memo.kind = TElementKind::Memo;
+    memo.name = QStringLiteral("ppDBMemo1");
+    memo.left = 15;
+    memo.top = 1;
+    memo.width = 120;
+    memo.height = 10;
+    fuss.elements << memo;
+    t.main.bands << fuss;
+    TReportTemplate ohneFuss = t;
+    ohneFuss.main.bands.clear();
+    FirmenUidEinfuegen(t);
+    const TElementDef& e = t.main.bands[0].elements.last();
+    EXPECT_EQ(e.name, kFirmenUidElement);
+    EXPECT_EQ(e.field, QStringLiteral("FirmaUID"));
+    EXPECT_EQ(e.onGetText, QStringLiteral("ed_firmenuidGetText"));
+    EXPECT_DOUBLE_EQ(e.left, 15);
+    EXPECT_GE(e.top, 11);
+    EXPECT_GE(t.main.bands[0].height, e.top + e.height);
+    FirmenUidEinfuegen(t);  // a second time adds nothing
+    EXPECT_EQ(t.main.bands[0].elements.size(), 2);
+    FirmenUidEinfuegen(ohneFuss);
+    ASSERT_EQ(ohneFuss.main.bands.size(), 1);
+    EXPECT_EQ(ohneFuss.main.bands[0].kind, TBandKind::PageFooter);
+    EXPECT_TRUE(ElementNames(ohneFuss).contains(kFirmenUidElement));
+    // the owner's own field of the id
+    TReportTemplate eigen;
+    TBandDef f2 = fuss;
+    f2.elements[0].field = QStringLiteral("FirmaUID");
+    eigen.main.bands << f2;
+    FirmenUidEinfuegen(eigen);
+    EXPECT_FALSE(ElementNames(eigen).contains(kFirmenUidElement));
+    // the shipped templates carry it
+    for (const char* ordner : {"Reports", "Reports_Original"})
+        EXPECT_TRUE(ElementNames(LoadReportTemplate(QStringLiteral(RV_SOURCE_DIR "/") + QLatin1String(ordner) + QStringLiteral("/Rechnung.rtm")))
+                        .contains(kFirmenUidElement))
+            << ordner;
+}
+
 TEST_P(RechnungReportTest, AnInvoiceThatCannotBeComputedIsNotPrinted) {
     RV_REQUIRE_DB(*tdb);
     Position(1, 1, 41, "A1", 1, 10);  // conversion factor 0
