@@ -67,3 +67,11 @@ TGastroZugang PlanZugang(const QString& angestellter);
 
 // The restaurant's TSE while the floor plan runs (nullptr otherwise).
 extern std::unique_ptr<TKassenTse> GastroTSE;
+
+// The markers of the tables on the mobile tills' screens carry their kind in this property: made by the
+// construction, read by the handlers that move them.
+namespace tischmarken {
+inline constexpr int kWindowsMobile = 1;
+inline constexpr int kAndroid = 2;
+inline constexpr const char* kMarkenArt = "rv_marke";
+}  // namespace tischmarken
