@@ -13,9 +13,9 @@
 #include "shell/frm_firmendaten.h"
 #include "shell/frm_perioden.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
-#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
