@@ -2,6 +2,7 @@
 
 #include "core/data/einstellungen.h"
 
+#include "core/ordnerspeicher.h"
 #include "core/rules/backup.h"
 #include "core/ui/frm_wartefenster.h"
 #include "core/clock.h"
@@ -60,17 +61,22 @@ QStringList VerwendungTexte() {
 
 // ---- first-start marker ----------------------------------------------------------------------------------
 
-bool IsFirstStart() { return OpenProgramSettings()->value(kErsterStartKey, true).toBool(); }
+bool IsFirstStart() { return OpenFolderSettings()->value(kErsterStartKey, true).toBool(); }
 
 void MarkFirstStartDone() {
-    auto s = OpenProgramSettings();
+    auto s = OpenFolderSettings();
     s->setValue(kErsterStartKey, false);
     s->sync();
 }
 
-bool FirstRunStepDue() {
+bool FirstRunStepDue(const QSqlDatabase& db) {
+    switch (ReadErsteEinstellungen(db)) {
+    case TErsteEinstellungenStand::Getroffen: return false;
+    case TErsteEinstellungenStand::Offen: return true;
+    case TErsteEinstellungenStand::Aelter: break;
+    }
     const TSession& s = Session();
-    return IsFirstStart() && !s.ClientServerMode && !s.CommandLineIniMode;
+    return s.ClientServerMode || s.CommandLineIniMode || IsFirstStart();
 }
 
 // ---- database files ----------------------------------------------------------------------------------------
@@ -263,6 +269,7 @@ TErsteEinstellungen UebernimmErsteEinstellungen(int land, TVerwendung verwendung
     r.Land = ApplyCountryPreset(db, land);
     WriteArtikelPreisart(verwendung == vwFaktura ? 0 : 1, db);
     Session().CurrentPreisart = ReadArtikelPreisart(db);
+    MarkErsteEinstellungenGetroffen(db);
     return r;
 }
 

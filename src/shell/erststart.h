@@ -31,13 +31,16 @@ QStringList VerwendungTexte();
 
 // ---- first-start marker -------------------------------------------------------------------------------
 
-// True until MarkFirstStartDone has run on this workstation (kept in the program's settings store).
+// True until MarkFirstStartDone has run in this program folder (kept in the folder's settings, see
+// FolderSettingsFile): a new folder of the same user has its own first start.
 bool IsFirstStart();
 void MarkFirstStartDone();
 
-// The start-up shows the first-run set-up only on a first start with the embedded database and outside
-// portable mode.
-bool FirstRunStepDue();
+// Whether the database the main connection works on still waits for its first-run choices: one made since the
+// program records them and not yet set up, embedded or on a server, in portable mode too. A database older
+// than that record got its choices from an older version only as the embedded database of a folder whose first
+// start had passed outside portable mode; every other older database is asked once.
+bool FirstRunStepDue(const QSqlDatabase& db);
 
 // ---- database files ------------------------------------------------------------------------------------
 
@@ -86,9 +89,9 @@ struct TErsteEinstellungen {
     TLandErgebnis Land;
 };
 
-// "Auswahl übernehmen": on a first start the file swap (with the connection closed and reopened), then
+// "Auswahl übernehmen": with `ersterStart` the file swap (with the connection closed and reopened), then
 // the country on the database the main connection then works on, then the price kind (gross for the
-// tills) and CurrentPreisart read back.
+// tills) and CurrentPreisart read back; the database records that its choices were taken.
 TErsteEinstellungen UebernimmErsteEinstellungen(int land, TVerwendung verwendung, bool ersterStart,
                                                 const std::function<void()>& closeMain,
                                                 const std::function<void()>& reopenMain);

@@ -1,6 +1,7 @@
 #include "shell/frm_einstellungen.h"
 
 #include "core/data/dm_datenbank.h"
+#include "core/ordnerspeicher.h"
 #include "core/rules/handyabfragen.h"
 #include "core/secrets.h"
 #include "core/ui/hilfe.h"
@@ -12,6 +13,7 @@
 #include "shell/frm_firmendaten.h"
 #include "shell/frm_perioden.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
@@ -149,22 +151,24 @@ void Tfrm_einstellungen::SetServerHints() {
     l1->setText(QStringLiteral("Servername"));
     l2->setText(QStringLiteral("Benutzer"));
     l3->setText(QStringLiteral("Passwort"));
-    if (rg_servertyp->ItemIndex() == 0) {
-        l4->setText(QStringLiteral("hier Datenbankservernamen eingeben."));
-        l5->setText(QStringLiteral("hier Benutzername für die Datenbank eingeben."));
-        l6->setText(QStringLiteral("hier Passwort für die Datenbank eingeben."));
-    } else {
-        l4->setText(QStringLiteral("hier Computername oder IP Adresse  des Rechners wo die Datenbank liegt eingeben."));
-        l5->setText(QStringLiteral("hier Benutzername für die Datenbank eingeben (Standard = SA)"));
-        // No default password is named: a published default invites logging in with it.
-        l6->setText(QStringLiteral("hier Passwort für die Datenbank eingeben."));
-    }
+    // Neither kind of server has a default login worth naming: the administrator makes the program's user.
+    const bool mariadb = rg_servertyp->ItemIndex() == 0;
+    l4->setText(mariadb ? QStringLiteral("hier Datenbankservernamen eingeben.")
+                        : QStringLiteral("hier Computername oder IP Adresse  des Rechners wo die Datenbank liegt eingeben."));
+    l5->setText(QStringLiteral("hier Benutzername für die Datenbank eingeben."));
+    l6->setText(QStringLiteral("hier Passwort für die Datenbank eingeben."));
+    lbl_porthinweis->setText(QStringLiteral("leer = Standardport %1").arg(mariadb ? kMariaDbStandardport : kPostgresStandardport));
+    // The operating-system account is a way of PostgreSQL only; MariaDB logs in with user and password.
+    if (QAbstractButton* konto = rg_sqlserverauthentifizierung->Button(0))
+        konto->setEnabled(!mariadb);
 }
 
 void Tfrm_einstellungen::rg_servertypClick() { SetServerHints(); }
 
 void Tfrm_einstellungen::RestoreSettings() {
     fs_einstellungen->Load();
+    fs_verbindung->IniFileName = FolderSettingsFile();
+    fs_verbindung->Load();
     ed_passwort->setText(ReadDatenbankPasswort());
     // The own connection text is stored without its password; the field holds it whole, in memory only.
     // A text an older version stored with its password moves that password into the secret store now.
@@ -172,14 +176,14 @@ void Tfrm_einstellungen::RestoreSettings() {
     bool hatte = false;
     const QString ohne = OwnConnectionTextWithoutPassword(ed_connection->text(), &alt, &hatte);
     if (hatte) {
-        WriteSecret(kVerbindungsPasswortKey, alt);
+        WriteSecret(VerbindungsPasswortKey(), alt);
         const QSignalBlocker block(ed_connection);
         ed_connection->setText(ohne);
-        fs_einstellungen->Save();
+        fs_verbindung->Save();
     }
     {
         const QSignalBlocker block(ed_connection);
-        ed_connection->setText(OwnConnectionTextWithPassword(ohne, ReadSecret(kVerbindungsPasswortKey)));
+        ed_connection->setText(OwnConnectionTextWithPassword(ohne, ReadSecret(VerbindungsPasswortKey())));
     }
     SetServerHints();
     if (cb_drucker_ett->currentText().isEmpty())
@@ -203,10 +207,12 @@ void Tfrm_einstellungen::SaveSettings() {
         const QSignalBlocker block(ed_connection);
         ed_connection->setText(ohne);
         fs_einstellungen->Save();
+        fs_verbindung->IniFileName = FolderSettingsFile();
+        fs_verbindung->Save();
         ed_connection->setText(voll);
     }
-    const bool verbindung = hatPasswort && !passwort.isEmpty() ? WriteSecret(kVerbindungsPasswortKey, passwort)
-                                                                : DeleteSecret(kVerbindungsPasswortKey);
+    const bool verbindung = hatPasswort && !passwort.isEmpty() ? WriteSecret(VerbindungsPasswortKey(), passwort)
+                                                                : DeleteSecret(VerbindungsPasswortKey());
     if (!WriteDatenbankPasswort(ed_passwort->text()) || !verbindung)
         ShowMessage(QStringLiteral("Das Datenbankpasswort konnte nicht gespeichert werden!"));
 }
@@ -217,7 +223,7 @@ bool Tfrm_einstellungen::CopyOptionsAtStart(const std::function<void()>& enableD
 
 QVariantMap Tfrm_einstellungen::StoredValuesOf(QWidget* page) const {
     QVariantMap values;
-    QStringList props = fs_einstellungen->StoredProps;
+    QStringList props = fs_einstellungen->StoredProps + fs_verbindung->StoredProps;
     props << QStringLiteral("ed_passwort.text");
     for (const QString& entry : props) {
         const int dot = entry.lastIndexOf(QLatin1Char('.'));
@@ -251,6 +257,8 @@ void Tfrm_einstellungen::FormShow() {
     pc_einstellungen->setCurrentWidget(ts_firmendaten);
     for (int n = 1; n <= 10; ++n)
         DatenbankEdit(n)->setReadOnly(true);
+    // The server's database is slot 1: changed here only with the right to change the database slots.
+    ed_datenbankname->setReadOnly(!rights[brDatenbankwechsel]);
 }
 
 void Tfrm_einstellungen::reject() {

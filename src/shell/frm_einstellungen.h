@@ -115,15 +115,23 @@ public:
     QLineEdit* MenueEdit(int slot) const;
     QLineEdit* DatenbankEdit(int slot) const;
 
-    // "Mehrbenutzer mit SQL-Server"
+    // "Mehrbenutzer mit Datenbankserver": the server kind (0 MariaDB/MySQL, 1 PostgreSQL), how the program logs
+    // in (0 the operating-system account, PostgreSQL only; 1 user and password; 2 the own connection text),
+    // server, port (empty: the kind's standard port), the database (slot 1, the one opened at start), user
+    // and password.
     QCheckBox* sw_client_server = nullptr;
     TRadioGroup* rg_servertyp = nullptr;
     TRadioGroup* rg_sqlserverauthentifizierung = nullptr;
     QLineEdit* ed_servername = nullptr;
+    QLineEdit* ed_port = nullptr;
+    QLineEdit* ed_datenbankname = nullptr;  // shows and edits ed_datenbank1
     QLineEdit* ed_benutzer = nullptr;
     QLineEdit* ed_passwort = nullptr;
     QLineEdit* ed_connection = nullptr;
     QLabel *l1 = nullptr, *l2 = nullptr, *l3 = nullptr, *l4 = nullptr, *l5 = nullptr, *l6 = nullptr;
+    QLabel* lbl_port = nullptr;
+    QLabel* lbl_porthinweis = nullptr;
+    QLabel* lbl_datenbankname = nullptr;
     QPlainTextEdit* me_abfragestrings = nullptr;
 
     // "Mehrbenutzer mit ACCESS Datenbank auf Server"
@@ -132,11 +140,14 @@ public:
     TRadioGroup* rg_mehrbenutzer_access = nullptr;
 
     TFormStorage* fs_einstellungen = nullptr;
+    // The values that belong to the program folder (OrdnerEinstellungen: connection and database slots), kept
+    // in the folder's settings.
+    TFormStorage* fs_verbindung = nullptr;
 
-    // Restores every stored value (the database password from the user's secret file) and sets the
-    // hints and printer defaults that follow the restored values. The start-up calls this.
+    // Restores every stored value (the database password from the secret store) and sets the hints and
+    // printer defaults that follow the restored values. The start-up calls this.
     void RestoreSettings();
-    // Writes every stored value back; the database password goes to the secret file only.
+    // Writes every stored value back; the database password goes to the secret store only.
     void SaveSettings();
 
     // The start-up copy of the options from this form's controls (see CopyOptionsAtStart).

@@ -10,12 +10,14 @@
 #include "core/session.h"
 #include "core/startup.h"
 #include "shell/frm_hauptfenster.h"
+#include "shell/ordnereinstellungen.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -95,7 +97,16 @@ Tfrm_einstellungen::Tfrm_einstellungen(QWidget* parent) : QDialog(parent) {
     for (const char* c : {"ed_block_a", "ed_block_b", "ed_block_c", "ed_block_d"})
         props << QString::fromLatin1(c) + QStringLiteral(".value");
     props << QStringLiteral("cb_focusfarbe.colorValue");
+    // Which database the program folder works on is the folder's, not the user's.
+    for (const QString& p : OrdnerEinstellungen())
+        props.removeAll(p);
     fs_einstellungen->StoredProps = props;
+    fs_verbindung = new TFormStorage(this, QStringLiteral("fs_verbindung"));
+    fs_verbindung->IniSection = QStringLiteral("Tfrm_einstellungen");
+    fs_verbindung->Active = false;
+    fs_verbindung->StorePlacement = false;
+    fs_verbindung->UseRegistry = false;
+    fs_verbindung->StoredProps = OrdnerEinstellungen();
 
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
@@ -225,27 +236,30 @@ void Tfrm_einstellungen::BuildMehrbenutzerPages() {
     auto* cs = new QVBoxLayout(ts_clientserver);
     cs->addWidget(MakeInfo(
         ts_clientserver,
-        QStringLiteral("Mit einem Datenbankserver arbeiten mehrere Arbeitsplätze gleichzeitig mit einer Datenbank. "
-                       "Die Datenbank muss auf dem Server angelegt sein; alle Arbeitsplätze tragen hier denselben "
-                       "Server, Benutzer und dasselbe Passwort ein. Änderungen wirken beim nächsten Programmstart.")));
-    sw_client_server = MakeCheck(ts_clientserver, "sw_client_server", QStringLiteral("SQL-Server verwenden"), false);
+        QStringLiteral("Mit einem Datenbankserver (PostgreSQL oder MariaDB) arbeiten mehrere Arbeitsplätze gleichzeitig "
+                       "mit einer Datenbank. Der Administrator legt auf dem Server eine leere Datenbank an; das Programm "
+                       "richtet sie beim nächsten Start ein und fragt dann Land und Verwendung. Alle Arbeitsplätze "
+                       "tragen hier denselben Server, dieselbe Datenbank, denselben Benutzer und dasselbe Passwort "
+                       "ein. Änderungen wirken beim nächsten Programmstart.")));
+    sw_client_server = MakeCheck(ts_clientserver, "sw_client_server",
+                                 QStringLiteral("Datenbankserver verwenden (PostgreSQL oder MariaDB)"), false);
     cs->addWidget(sw_client_server);
-    rg_servertyp = new TRadioGroup(QStringLiteral("Servertyp"), {QStringLiteral("MySQL"), QStringLiteral("SQL Server")},
+    auto* wahl = new QHBoxLayout;
+    rg_servertyp = new TRadioGroup(QStringLiteral("Servertyp"), {QStringLiteral("MariaDB (MySQL)"), QStringLiteral("PostgreSQL")},
                                    ts_clientserver);
     rg_servertyp->setObjectName(QStringLiteral("rg_servertyp"));
     rg_servertyp->SetItemIndex(1);
-    rg_servertyp->setVisible(false);
-    cs->addWidget(rg_servertyp);
+    wahl->addWidget(rg_servertyp);
     rg_sqlserverauthentifizierung = new TRadioGroup(
-        QStringLiteral("Authentifizierung"),
-        {QStringLiteral("Windows Authentifizierung "),
-         QStringLiteral("SQL-Server Authentifizierung (zwingend bei Kellnerkassenverwendung!SQL-Server,Benutzer,Passwort "
-                        "angeben.)"),
+        QStringLiteral("Anmeldung am Server"),
+        {QStringLiteral("mit dem Benutzerkonto des Betriebssystems (nur PostgreSQL)"),
+         QStringLiteral("mit Benutzer und Passwort (zwingend bei Kellnerkassenverwendung!)"),
          QStringLiteral("über Verbindungszeichenfolge")},
         ts_clientserver);
     rg_sqlserverauthentifizierung->setObjectName(QStringLiteral("rg_sqlserverauthentifizierung"));
-    rg_sqlserverauthentifizierung->SetItemIndex(0);
-    cs->addWidget(rg_sqlserverauthentifizierung);
+    rg_sqlserverauthentifizierung->SetItemIndex(1);
+    wahl->addWidget(rg_sqlserverauthentifizierung, 1);
+    cs->addLayout(wahl);
 
     auto* grid = new QGridLayout;
     l1 = MakeLabel(ts_clientserver, "l1", QStringLiteral("Servername"));
@@ -254,23 +268,46 @@ void Tfrm_einstellungen::BuildMehrbenutzerPages() {
     l4 = MakeLabel(ts_clientserver, "l4", QString());
     l5 = MakeLabel(ts_clientserver, "l5", QString());
     l6 = MakeLabel(ts_clientserver, "l6", QString());
+    lbl_port = MakeLabel(ts_clientserver, "lbl_port", QStringLiteral("Port"));
+    lbl_porthinweis = MakeLabel(ts_clientserver, "lbl_porthinweis", QString());
+    lbl_datenbankname = MakeLabel(ts_clientserver, "lbl_datenbankname", QStringLiteral("Datenbank"));
     ed_servername = MakeEdit(ts_clientserver, "ed_servername", QString());
-    ed_benutzer = MakeEdit(ts_clientserver, "ed_benutzer", QStringLiteral("SA"));
+    ed_port = MakeEdit(ts_clientserver, "ed_port", QString());
+    ed_port->setValidator(new QIntValidator(1, 65535, ed_port));
+    ed_datenbankname = MakeEdit(ts_clientserver, "ed_datenbankname", ed_datenbank1->text());
+    ed_benutzer = MakeEdit(ts_clientserver, "ed_benutzer", QString());
     ed_passwort = MakeEdit(ts_clientserver, "ed_passwort", QString());
     ed_passwort->setEchoMode(QLineEdit::Password);
     ed_connection = MakeEdit(ts_clientserver, "ed_connection", QString());
+    for (auto [label, edit] : {std::pair{l1, ed_servername}, std::pair{lbl_port, ed_port},
+                               std::pair{lbl_datenbankname, ed_datenbankname}, std::pair{l2, ed_benutzer},
+                               std::pair{l3, ed_passwort}})
+        label->setBuddy(edit);
     grid->addWidget(l1, 0, 0);
     grid->addWidget(ed_servername, 0, 1);
     grid->addWidget(l4, 0, 2);
-    grid->addWidget(l2, 1, 0);
-    grid->addWidget(ed_benutzer, 1, 1);
-    grid->addWidget(l5, 1, 2);
-    grid->addWidget(l3, 2, 0);
-    grid->addWidget(ed_passwort, 2, 1);
-    grid->addWidget(l6, 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Verbindungszeichenfolge"), ts_clientserver), 3, 0);
-    grid->addWidget(ed_connection, 3, 1, 1, 2);
+    grid->addWidget(lbl_port, 1, 0);
+    grid->addWidget(ed_port, 1, 1);
+    grid->addWidget(lbl_porthinweis, 1, 2);
+    grid->addWidget(lbl_datenbankname, 2, 0);
+    grid->addWidget(ed_datenbankname, 2, 1);
+    grid->addWidget(MakeLabel(ts_clientserver, nullptr, QStringLiteral("wie Datenbank 1 der Datenbankauswahl")), 2, 2);
+    grid->addWidget(l2, 3, 0);
+    grid->addWidget(ed_benutzer, 3, 1);
+    grid->addWidget(l5, 3, 2);
+    grid->addWidget(l3, 4, 0);
+    grid->addWidget(ed_passwort, 4, 1);
+    grid->addWidget(l6, 4, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Verbindungszeichenfolge"), ts_clientserver), 5, 0);
+    grid->addWidget(ed_connection, 5, 1, 1, 2);
+    grid->setColumnStretch(2, 1);
     cs->addLayout(grid);
+    // The database name of the server is slot 1's: one value, editable here without the slot page's key.
+    connect(ed_datenbank1, &QLineEdit::textChanged, ed_datenbankname, [this](const QString& text) {
+        if (ed_datenbankname->text() != text)
+            ed_datenbankname->setText(text);
+    });
+    connect(ed_datenbankname, &QLineEdit::textEdited, ed_datenbank1, [this](const QString& text) { ed_datenbank1->setText(text); });
 
     me_abfragestrings = new QPlainTextEdit(ts_clientserver);
     me_abfragestrings->setObjectName(QStringLiteral("me_abfragestrings"));
@@ -279,7 +316,7 @@ void Tfrm_einstellungen::BuildMehrbenutzerPages() {
     me_abfragestrings->setVisible(false);
     cs->addWidget(me_abfragestrings);
     cs->addStretch(1);
-    pc_mehrbenutzer->addTab(ts_clientserver, QStringLiteral("Mehrbenutzer mit SQL-Server"));
+    pc_mehrbenutzer->addTab(ts_clientserver, QStringLiteral("Mehrbenutzer mit Datenbankserver"));
 
     ts_fileserver = new QWidget;
     ts_fileserver->setObjectName(QStringLiteral("ts_fileserver"));

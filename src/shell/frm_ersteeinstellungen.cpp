@@ -4,6 +4,7 @@
 #include "core/ui/controls.h"
 
 #include "core/data/database.h"
+#include "core/data/einstellungen.h"
 #include "core/errors.h"
 #include "core/exceptions.h"
 #include "core/ui/formstorage.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -128,19 +130,38 @@ void Tfrm_ersteeinstellungen::closeEvent(QCloseEvent* event) {
 }
 
 bool RunFirstRunStep(QWidget* parent, const std::function<void()>& closeMain,
-                     const std::function<void()>& reopenMain) {
-    if (!FirstRunStepDue())
+                     const std::function<void()>& reopenMain, bool neueDatenbank) {
+    const QSqlDatabase db = MainDb();
+    if (!FirstRunStepDue(db)) {
+        // An older database this folder's first run was for: the choices were taken back then. A database that
+        // cannot take the mark is only looked at again next time.
+        try {
+            if (ReadErsteEinstellungen(db) == TErsteEinstellungenStand::Aelter)
+                MarkErsteEinstellungenGetroffen(db);
+        } catch (const EDatenbankFehler&) {
+        }
+        if (IsFirstStart())
+            MarkFirstStartDone();
         return false;
+    }
+    const TSession& s = Session();
+    // Only the working file this start made is swapped for the use's database: a file that holds data, one
+    // in a network folder or under another slot name stays where it is.
+    const bool dateiTauschen = neueDatenbank && !s.ClientServerMode && !s.NetworkDatabase &&
+                               QFileInfo(db.databaseName()).absoluteFilePath() == QFileInfo(WorkingDatabasePath()).absoluteFilePath();
     Tfrm_ersteeinstellungen form(parent);
     frm_ersteeinstellungen = &form;
     if (closeMain)
         form.CloseMainConnection = closeMain;
     if (reopenMain)
         form.ReopenMainConnection = reopenMain;
-    form.cb_ersterstart->setChecked(true);
+    form.cb_ersterstart->setChecked(dateiTauschen);
     form.exec();
     frm_ersteeinstellungen = nullptr;
-    if (form.Entschieden())
+    if (form.Entschieden()) {
+        // Going on without a choice is a decision too: the database is not asked again.
+        MarkErsteEinstellungenGetroffen(MainDb());
         MarkFirstStartDone();
+    }
     return true;
 }

@@ -46,8 +46,11 @@ private:
 
 extern QPointer<Tfrm_ersteeinstellungen> frm_ersteeinstellungen;
 
-// The first-run step of the start-up: when it is due, shows the set-up modally with cb_ersterstart ticked;
-// the first-start marker is cleared once the user has taken a choice over or confirmed going on without
-// one. Returns whether the step ran.
+// The first-run step of the start-up: when the database waits for its first-run choices (FirstRunStepDue),
+// shows the set-up modally. cb_ersterstart is ticked (the use's database file is swapped in) only for the
+// working file of the folder that this start made; a database on a server or one that holds data already
+// takes the country and the price kind where it is. Once the user has taken a choice over or confirmed going
+// on without one, the database records it and the folder's first start is over; a step that is not due ends
+// the first start as well. Returns whether the dialog was shown.
 bool RunFirstRunStep(QWidget* parent, const std::function<void()>& closeMain = {},
-                     const std::function<void()>& reopenMain = {});
+                     const std::function<void()>& reopenMain = {}, bool neueDatenbank = false);

@@ -4,6 +4,7 @@
 #include "core/data/dm_datenbank.h"
 #include "core/data/einstellungen.h"
 #include "core/exceptions.h"
+#include "core/ordnerspeicher.h"
 #include "core/ui/formstorage.h"
 #include "core/rules/backup.h"
 #include "core/rules/lookups.h"
@@ -25,6 +26,7 @@
 #include "shell/kassenstart.h"
 #include "shell/login.h"
 #include "shell/optionen.h"
+#include "shell/ordnereinstellungen.h"
 #include "shell/wartung.h"
 
 #include <QAbstractButton>
@@ -114,18 +116,22 @@ void ServerEinstellungen(Tfrm_einstellungen* e) {
         s.ClientServerMode = true;
         TServerEinstellungen& server = dm_datenbank->Server;
         server.Servername = e->ed_servername->text().trimmed();
+        bool portOk = false;
+        const int port = e->ed_port->text().trimmed().toInt(&portOk);
+        server.Port = portOk && port > 0 ? port : -1;
         server.Benutzer = e->ed_benutzer->text().trimmed();
-        server.Passwort = ReadSecret(kServerPasswortKey).trimmed();
+        server.Passwort = ReadSecret(ServerPasswortKey()).trimmed();
         server.Servertyp = e->rg_servertyp->ItemIndex();
         server.Authentifizierung = e->rg_sqlserverauthentifizierung->ItemIndex();
         server.Verbindungszeichenfolge = e->ed_connection->text().trimmed();
-        server.Verbindungspasswort = ReadSecret(kVerbindungsPasswortKey);
+        server.Verbindungspasswort = ReadSecret(VerbindungsPasswortKey());
         RegisterSecretValue(server.Passwort);
-        // A MySQL server is reached at start through the installation's fixed database, not the slot's:
-        // "Installation.ini", key System/MySqlStartDatenbank, else the program's own name.
+        // A MariaDB server is reached at start through the database the installation names ("Installation.ini",
+        // key System/MySqlStartDatenbank), else through the database of the settings (slot 1).
         const QSettings konfiguration(InstallationsKonfiguration(), QSettings::IniFormat);
         const QString start = konfiguration.value(QStringLiteral("System/MySqlStartDatenbank")).toString().trimmed();
-        server.MySqlStartDatenbank = start.isEmpty() ? QStringLiteral("RudadaVidezad") : start;
+        const QString slot = s.SqlDatabaseName.trimmed();
+        server.MySqlStartDatenbank = !start.isEmpty() ? start : !slot.isEmpty() ? slot : QStringLiteral("RudadaVidezad");
     } catch (const std::exception&) {
         ShowMessage(QString::fromUtf8(kServerEinstellungFehlt));
         s.ClientServerMode = false;
@@ -270,6 +276,8 @@ TStartErgebnis StartAblauf(Tfrm_hauptfenster* w) {
     s.JetProvider = w->cb_neueaccessversion->isChecked() ? QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;")
                                                          : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;");
 
+    // A folder an older version worked in takes over the connection the user's store kept for every folder.
+    UebernimmAlteOrdnerEinstellungen();
     SessionVorgaben(w);
     GespeicherteFormularOptionen();
     // What a backup cut off by the end of the last run left behind.
@@ -341,9 +349,9 @@ TStartErgebnis StartAblauf(Tfrm_hauptfenster* w) {
     ReadFirmenDaten(s.CurrentFirma, firma);
     s.CurrentWaehrungskuerzel = firma.Waehrungskuerzel;
 
-    // First run of the installation.
+    // First run: a database without its first-run choices, embedded or on a server, gets them now.
     RunFirstRunStep(w, [] { dm_datenbank->Datenbank_Verbindung().close(); },
-                    [] { dm_datenbank->ConnectMain(TVerbindungsAnlass::Start); });
+                    [] { dm_datenbank->ConnectMain(TVerbindungsAnlass::Start); }, dm_datenbank->NeuAngelegt());
 
     // Menus by rights, then the shared settings row.
     ApplyUserRightsToMenus();

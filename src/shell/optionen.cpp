@@ -1,5 +1,6 @@
 #include "shell/optionen.h"
 
+#include "core/ordnerspeicher.h"
 #include "core/secrets.h"
 
 #include <QApplication>
@@ -181,10 +182,10 @@ bool CopyOptionOnClick(const QString& control, bool checked, TSession& s) {
     return true;
 }
 
-QString ReadDatenbankPasswort() { return ReadSecret(kServerPasswortKey); }
+QString ReadDatenbankPasswort() { return ReadSecret(ServerPasswortKey()); }
 
 bool WriteDatenbankPasswort(const QString& password) {
     if (password.isEmpty())
-        return DeleteSecret(kServerPasswortKey);
-    return WriteSecret(kServerPasswortKey, password);
+        return DeleteSecret(ServerPasswortKey());
+    return WriteSecret(ServerPasswortKey(), password);
 }

@@ -50,8 +50,8 @@ void CopyOptionsOnClose(const TOptionQuelle& quelle, TSession& s);
 // The check boxes that act the moment they are clicked. Returns false for any other control.
 bool CopyOptionOnClick(const QString& control, bool checked, TSession& s);
 
-// The database password of the client/server settings. It is kept in the secret store (the key the
-// database module reads), never in the settings store or the portable ini.
+// The database password of the client/server settings of this program folder. It is kept in the secret
+// store under the folder's key, never in the settings store or the portable ini.
 QString ReadDatenbankPasswort();
 // Returns false when the secret could not be written. An empty password removes it.
 bool WriteDatenbankPasswort(const QString& password);

@@ -160,14 +160,14 @@ protected:
         w = std::make_unique<Tfrm_hauptfenster>();
         TStartUmgebung umgebung;
         umgebung.StandardDrucker = [] { return QStringLiteral("PDF"); };
-        // the embedded database asks country and use at the first start; a server database is made as it is
+        // a new database asks country and use at its first start, embedded or on the server
         WennModal<Tfrm_ersteeinstellungen> wahl([this](Tfrm_ersteeinstellungen* d) {
             d->gb_inland->SetItemIndex(GetParam().oesterreich ? 1 : 0);
             d->gb_verwendenals->SetItemIndex(2);
             d->btn_uebernehmen->click();
         });
         ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
-        EXPECT_EQ(wahl.gesehen, !server);
+        EXPECT_TRUE(wahl.gesehen);
         ASSERT_TRUE(prompts->seen.isEmpty()) << prompts->seen.first().text.toStdString();
         ASSERT_EQ(DialectOf(MainDb()), dialekt);
     }
@@ -219,11 +219,13 @@ protected:
         }
     }
 
-    // The settings form's connection page as the owner fills it before the first start; the form keeps it.
+    // The settings form's connection page as the owner fills it before the first start; closing stores it.
     void ServerEintragen() {
         auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
         ASSERT_TRUE(e);
-        server->Eintragen(*e, home->file(QStringLiteral("Installation.ini")));
+        e->RestoreSettings();
+        server->Eintragen(*e);
+        e->SaveSettings();
     }
 
     int Zeilen(const QString& tabelle, const QString& bedingung = QStringLiteral("1 = 1")) {
@@ -297,25 +299,15 @@ protected:
                                   std::pair{firma.ed_uid, at ? "ATU87654321" : "DE123456789"}})
             Tippe(feld, QString::fromUtf8(text));
         QTest::mouseClick(firma.btn_uebernehmen, Qt::LeftButton);
-        // a server database has no first-run set-up: Austria's rates go into the form's VAT grid
-        if (server && at)
-            MwStSaetzeEintragen(firma, {20, 10, 13, 0});
         NurMeldungen();
     }
 
-    // The article master data's "Brutto": a till's prices are gross. The embedded database's first run for the
-    // restaurant set it; a server database starts with net prices, and the owner switches it here.
+    // The article master data's "Brutto": a till's prices are gross, and the first run for the restaurant set
+    // them so, on the embedded database and on the server alike.
     void Bruttopreise() {
         QPointer<Tfrm_artikelstammdaten> form = OeffneArtikelstamm(akKeiner);
         ASSERT_TRUE(form);
-        if (form->rg_preisart->ItemIndex() != 1) {
-            prompts->AllowMessages();
-            prompts->Expect(QStringLiteral("in Bruttopreise umgerechnet"), mrNo);  // no article yet
-            form->rg_preisart->Button(1)->click();
-            EXPECT_EQ(prompts->Remaining(), 0);
-            NurMeldungen({kHinweisPreisart, QStringLiteral("in Bruttopreise umgerechnet")});
-            prompts->AllowMessages(false);
-        }
+        EXPECT_EQ(form->rg_preisart->ItemIndex(), 1);
         form->close();
         delete form.data();
     }

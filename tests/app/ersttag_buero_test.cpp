@@ -26,6 +26,7 @@
 #include "shell/frm_hauptfenster.h"
 #include "shell/hauptfenster_start.h"
 #include "support/programmstart.h"
+#include "support/serverdatenbank.h"
 #include "support/testdb.h"
 #include "support/testsupport.h"
 #include "support/wennmodal.h"
@@ -45,18 +46,39 @@ namespace {
 struct TBuero {
     bool oesterreich;
     const char* name;
+    TSqlDialect dialekt = TSqlDialect::SQLite;
 };
 
 class ErsterTagBuero : public RvTest, public ::testing::WithParamInterface<TBuero> {
 protected:
     void SetUp() override {
         RvTest::SetUp();
+        if (GetParam().dialekt != TSqlDialect::SQLite) {
+            server = std::make_unique<TLeereServerDatenbank>(GetParam().dialekt, QStringLiteral("rvt_buero_"));
+            if (!server->Da())
+                GTEST_SKIP() << "no test server named (RV_TEST_PG / RV_TEST_MYSQL)";
+        }
         const bool at = GetParam().oesterreich;
         QLocale::setDefault(QLocale(QLocale::German, at ? QLocale::Austria : QLocale::Germany));
         OpenProgramSettings()->clear();
         ClearInstances(true);
         uhr = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
         prompts->AllowMessages();
+        Starten();
+        if (server) {
+            // The office moves to its server as the owner does it: "Client-Server Einstellungen", the program anew,
+            // the empty database set up when the program asks, with the first-run choices of its own.
+            server->UeberDieEinstellungen(*Instance<Tfrm_hauptfenster>());
+            ProgrammStartAbbauen();
+            prompts->Expect(QStringLiteral("ist leer"), mrYes);
+            Starten();
+            EXPECT_EQ(prompts->Remaining(), 0) << Gesehen().toStdString();
+        }
+        ASSERT_EQ(DialectOf(MainDb()), GetParam().dialekt);
+    }
+    // The program started as its block starts it; "Erste Einstellungen" answered with the country, "Fakturenprogramm".
+    void Starten() {
+        const bool at = GetParam().oesterreich;
         RegisterStoredSecrets();
         InstallShippedReports();
         RegisterAllInstances();
@@ -78,6 +100,7 @@ protected:
             editor->hide();
         ProgrammStartAbbauen();
         uhr.reset();
+        server.reset();
         QLocale::setDefault(QLocale::c());
         RvTest::TearDown();
     }
@@ -175,6 +198,7 @@ protected:
         return t;
     }
 
+    std::unique_ptr<TLeereServerDatenbank> server;
     std::unique_ptr<FixedClock> uhr;
     QPointer<Tfrm_artikelpositionen> editor;
     QString kunde;
@@ -204,6 +228,15 @@ TEST_P(ErsterTagBuero, TheFirstInvoiceAsksForTheFirmDataAndThenCarriesThem) {
     prompts->Expect(frage, mrNo);
     re->btn_rechnungdruckenClick(editor->Seite(baRechnung).btn_drucken);
     EXPECT_EQ(Zeilen(QStringLiteral("Artikelpositionen"), QStringLiteral("Rechnung_nr = 1")), 1) << Gesehen().toStdString();
+    {
+        // the country's rate on the net of 4 x 24,50 = 98,00: Austria 20 % (19,60), Germany 19 % (18,62)
+        TQuery q(MainDb(), QStringLiteral("select MWSTABetrag_O, MWSTANetto, Rechnungsbetrag from Artikelpositionen where Rechnung_nr = 1"));
+        q.Open();
+        const bool at = GetParam().oesterreich;
+        EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("MWSTANetto")), 98.00);
+        EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("MWSTABetrag_O")), at ? 19.60 : 18.62);
+        EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Rechnungsbetrag")), at ? 117.60 : 116.62);
+    }
     const QString ohne = PdfDerStatuszeile();
     ASSERT_TRUE(QFile::exists(ohne)) << editor->Status(1).toStdString();
     EXPECT_TRUE(PdfText(ohne).contains(QStringLiteral("Ventileinsatz DN 15")));
@@ -246,7 +279,8 @@ TEST_P(ErsterTagBuero, TheFirstInvoiceAsksForTheFirmDataAndThenCarriesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Laender, ErsterTagBuero,
-                         ::testing::Values(TBuero{true, "Oesterreich"}, TBuero{false, "Deutschland"}),
+                         ::testing::Values(TBuero{true, "Oesterreich"}, TBuero{false, "Deutschland"},
+                                           TBuero{true, "Oesterreich_MariaDB", TSqlDialect::MySQL}),
                          [](const ::testing::TestParamInfo<TBuero>& i) { return std::string(i.param.name); });
 
 } // namespace

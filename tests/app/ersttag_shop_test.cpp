@@ -112,26 +112,48 @@ protected:
         ClearInstances(true);
         uhr = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
         prompts->AllowMessages();
-        // As the program starts: its templates into the program folder, every instance, then the start-up.
+        // A German shop on PostgreSQL goes the owner's way to its server: the program's first start on the
+        // embedded database, "Client-Server Einstellungen", then the program anew; the empty database is set up
+        // when the program asks and gets the first-run choices of its own. The other servers' days fill the same
+        // page before the first start, which then sets their empty database up.
+        const bool ueberDasMenue = server && tag.dialekt == TSqlDialect::PostgreSQL && !tag.oesterreich;
+        Starten(ueberDasMenue ? nullptr : server.get());
+        if (ueberDasMenue) {
+            server->UeberDieEinstellungen(*w);
+            ProgrammStartAbbauen();
+            prompts->Expect(QStringLiteral("ist leer"), mrYes);
+            Starten(nullptr);
+            EXPECT_EQ(prompts->Remaining(), 0) << Gesehen().toStdString();
+        }
+        ASSERT_EQ(DialectOf(MainDb()), tag.dialekt);
+    }
+    // As the program starts: its templates into the program folder, every instance, the connection page filled
+    // for `vorher` where given, then the start-up, which shows "Erste Einstellungen": the country of the day,
+    // "Kassenprogramm Einzelhandel".
+    void Starten(const TLeereServerDatenbank* vorher) {
         RegisterStoredSecrets();
         InstallShippedReports();
         RegisterAllInstances();
         ASSERT_TRUE(CreateStartupInstances({}, {})) << Gesehen().toStdString();
         w = qobject_cast<Tfrm_hauptfenster*>(Instance(QStringLiteral("frm_hauptfenster")));
         ASSERT_TRUE(w);
-        if (server)
-            ServerEinstellen();
+        if (vorher) {
+            auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
+            ASSERT_TRUE(e);
+            e->RestoreSettings();
+            vorher->Eintragen(*e);
+            e->SaveSettings();
+        }
         TStartUmgebung umgebung;
         umgebung.StandardDrucker = [] { return QStringLiteral("PDF"); };
-        WennModal<Tfrm_ersteeinstellungen> wahl([tag](Tfrm_ersteeinstellungen* d) {
-            d->gb_inland->SetItemIndex(tag.oesterreich ? 1 : 0);
+        const bool at = GetParam().oesterreich;
+        WennModal<Tfrm_ersteeinstellungen> wahl([at](Tfrm_ersteeinstellungen* d) {
+            d->gb_inland->SetItemIndex(at ? 1 : 0);
             d->gb_verwendenals->SetItemIndex(1);  // "Kassenprogramm Einzelhandel"
             d->btn_uebernehmen->click();
         });
         ASSERT_EQ(RunHauptfensterStart(w, umgebung), TStartErgebnis::Fertig) << Gesehen().toStdString();
-        // The first-run set-up is for the embedded database; a server database is the administrator's.
-        ASSERT_EQ(wahl.gesehen, !server);
-        ASSERT_EQ(DialectOf(MainDb()), tag.dialekt);
+        ASSERT_TRUE(wahl.gesehen);
     }
     void TearDown() override {
         ProgrammStartAbbauen();
@@ -139,13 +161,6 @@ protected:
         server.reset();
         QLocale::setDefault(QLocale::c());
         RvTest::TearDown();
-    }
-
-    // The connection settings of the settings form ("Mehrbenutzer mit SQL-Server"), as the owner fills them.
-    void ServerEinstellen() {
-        auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
-        ASSERT_TRUE(e);
-        server->Eintragen(*e, home->file(QStringLiteral("Installation.ini")));
     }
 
     QString Gesehen() const {
@@ -181,11 +196,6 @@ protected:
                                   std::pair{firma.ed_uid, at ? "ATU98765432" : "DE987654321"}})
             Tippe(feld, QString::fromUtf8(text));
         QTest::mouseClick(firma.btn_uebernehmen, Qt::LeftButton);
-        if (server && at) {
-            // A server database has no first-run set-up: the Austrian rates go into the form's VAT grid, valid
-            // from today, as the owner types them into a new row.
-            MwStSaetzeEintragen(firma, {20, 10, 13, 0});
-        }
     }
     QString Firmenname() const { return QString::fromUtf8(GetParam().oesterreich ? "Greißlerei Huber" : "Laden Krämer"); }
 
@@ -313,7 +323,7 @@ protected:
     void PruefeBelege(const QStringList& bons) {
         double saetze[4] = {};
         {
-            // the rates in force today: the newest row (a server database gets today's Austrian row beside the first)
+            // the rates in force today: the newest row
             TQuery m(MainDb(), QStringLiteral("select MWST_A, MWST_B, MWST_C, MWST_D from MWST where Firma = 1 order by GueltigAb desc"));
             m.Open();
             for (int i = 0; i < 4; ++i)
@@ -451,15 +461,13 @@ TEST_P(ErsterTagShop, TheFirstDayFromTheSetUpToTheDayClosing) {
     Firmendaten();
     EXPECT_EQ(Zeilen(QStringLiteral("Firmenstamm"), QStringLiteral("Firma = 1 and Name_FI = '") + Firmenname() + QStringLiteral("'")), 1)
         << Gesehen().toStdString();
-    if (server) {
-        // Without the first-run set-up a new database keeps net prices: a shop switches the article master to
-        // gross prices before its first article.
-        Tfrm_artikelstammdaten* form = OeffneArtikelstamm(akKeiner, QString());
-        prompts->Expect(QStringLiteral("Diese Einstellung gilt für alle Artikel!"));
-        prompts->Expect(QStringLiteral("in Bruttopreise umgerechnet"), mrNo);
-        form->rg_preisart->Button(1)->click();
-        EXPECT_EQ(prompts->Remaining(), 0) << Gesehen().toStdString();
-        delete form;
+    // The first-run choice of the shop's own database, embedded or on the server: its rates and gross prices.
+    {
+        TMwstSaetze saetze;
+        ReadMwstSaetze(1, Now(), saetze);
+        EXPECT_DOUBLE_EQ(saetze.MWST_A, at ? 20 : 19);
+        EXPECT_DOUBLE_EQ(saetze.MWST_B, at ? 10 : 7);
+        EXPECT_EQ(Session().CurrentPreisart, 1);
     }
     Artikel(QStringLiteral("1001"), QStringLiteral("Milch"), QStringLiteral("1,29"), 2, QStringLiteral("9001234000011"));
     Artikel(QStringLiteral("1002"), QStringLiteral("Seife"), QStringLiteral("3,9"), 1, QStringLiteral("9001234000028"));
@@ -651,15 +659,9 @@ TEST_P(ErsterTagShop, TheFirstDayFromTheSetUpToTheDayClosing) {
 // articles it reads right after the button and right after the keypad, without a click into the barcode field.
 TEST_P(ErsterTagShop, AMasterArticleSellsByItsButtonAndScansFollowEveryPress) {
     Firmendaten();
-    if (server) {
-        Tfrm_artikelstammdaten* form = OeffneArtikelstamm(akKeiner, QString());
-        prompts->Expect(QStringLiteral("Diese Einstellung gilt für alle Artikel!"));
-        prompts->Expect(QStringLiteral("in Bruttopreise umgerechnet"), mrNo);
-        form->rg_preisart->Button(1)->click();
-        delete form;
-    }
     Artikel(QStringLiteral("1001"), QStringLiteral("Milch"), QStringLiteral("1,29"), 2, QStringLiteral("9001234000011"));
     Artikel(QStringLiteral("1002"), QStringLiteral("Seife"), QStringLiteral("3,9"), 1, QStringLiteral("9001234000028"));
+    Artikel(QStringLiteral("1003"), QStringLiteral("Brezel"), QStringLiteral("2,5"), 2, QStringLiteral("9001234000035"));
     TillKnopf();
     MasterArtikelAufKnopf(QStringLiteral("1001"), QStringLiteral("Milch"), 2);
 
@@ -681,6 +683,12 @@ TEST_P(ErsterTagShop, AMasterArticleSellsByItsButtonAndScansFollowEveryPress) {
         QTest::mouseClick(k->Tastatur().btn_menge, Qt::LeftButton);  // the second soap: 2 pieces
         ScanneOhneF4(QStringLiteral("9001234000011"));  // right after the keypad
         EXPECT_DOUBLE_EQ(k->Zahlung().ed_gesamtbetrag->Wert(), 3.90 + 1.29 + 2 * 3.90 + 1.29) << Gesehen().toStdString();
+        // a gross 2,50 is charged 2,50, and its line shows it
+        ScanneOhneF4(QStringLiteral("9001234000035"));
+        EXPECT_DOUBLE_EQ(k->Zahlung().ed_gesamtbetrag->Wert(), 16.78) << Gesehen().toStdString();
+        const QModelIndex brezel = k->Bon().gr_barverkauf->model()->index(4, 5);
+        EXPECT_EQ(qobject_cast<TSpaltenFormate*>(k->Bon().gr_barverkauf->itemDelegateForIndex(brezel))->Zellentext(brezel),
+                  QStringLiteral("2,50"));
         QTest::mouseClick(k->Zahlung().btn_bargeld, Qt::LeftButton);
         bons << TakeReportPdfDrucke();
     });
@@ -695,13 +703,15 @@ TEST_P(ErsterTagShop, AMasterArticleSellsByItsButtonAndScansFollowEveryPress) {
         gesamt += RoundToCents(z.AsFloat(QStringLiteral("Menge")) * z.AsFloat(QStringLiteral("Preis")));
         bar = z.AsFloat(QStringLiteral("BarBetrag"));
     }
-    EXPECT_EQ(zeilen, (QStringList{QStringLiteral("1002 1"), QStringLiteral("1001 1"), QStringLiteral("1002 2"), QStringLiteral("1001 1")}));
-    EXPECT_DOUBLE_EQ(RoundToCents(gesamt), 14.28);
-    EXPECT_DOUBLE_EQ(bar, 14.28);
-    // the print names both articles and the total
+    EXPECT_EQ(zeilen, (QStringList{QStringLiteral("1002 1"), QStringLiteral("1001 1"), QStringLiteral("1002 2"), QStringLiteral("1001 1"),
+                                   QStringLiteral("1003 1")}));
+    EXPECT_DOUBLE_EQ(RoundToCents(gesamt), 16.78);
+    EXPECT_DOUBLE_EQ(bar, 16.78);
+    // the print names the articles, the 2,50 line and the total
     const QString text = LiesPdfText(bons.first());
     EXPECT_EQ(text.count(QStringLiteral("Milch")), 2) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("14,28"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2,50"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("16,78"))) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Laender, ErsterTagShop,

@@ -1,6 +1,9 @@
 #include "app/programm.h"
+#include "core/data/einstellungen.h"
 #include "core/startup.h"
+#include "shell/erststart.h"
 #include "shell/frm_hauptfenster.h"
+#include "support/testdb.h"
 #include "support/testsupport.h"
 
 #include <QCalendarWidget>
@@ -184,6 +187,12 @@ TEST_F(ProgramProcessTest, ClosingTheMainWindowWithTheSettingsFormOpenEndsTheRun
     {
         QSettings ini(home->file(QStringLiteral("Einstellungen.ini")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Tfrm_wartungen/cb_automatischsichern.checked"), true);
+    }
+    // A database whose first-run choices were taken: a new one would ask them, in portable mode too.
+    CreateDatabaseFile(home->file(QStringLiteral("RudadaVidezad.db")), vwFaktura);
+    {
+        TTestDatabase db(TSqlDialect::SQLite, home->file(QStringLiteral("RudadaVidezad.db")));
+        MarkErsteEinstellungenGetroffen(db.Db());
     }
     QProcess p;
     QProcessEnvironment env = Env();

@@ -2,10 +2,12 @@
 #include "core/clock.h"
 #include "core/data/database.h"
 #include "core/exceptions.h"
+#include "core/ordnerspeicher.h"
 #include "core/ui/formstorage.h"
 #include "core/paths.h"
 #include "core/data/query.h"
 #include "core/session.h"
+#include "core/settingsstore.h"
 #include "shell/erststart.h"
 #include "shell/frm_datenbankinitialisieren.h"
 #include "shell/frm_einstellungen.h"
@@ -61,7 +63,7 @@ class ErsteEinstellungenTest : public RvTest {
 public:
     void SetUp() override {
         RvTest::SetUp();
-        OpenProgramSettings()->remove(QStringLiteral("Programm/ErsterStart"));
+        OpenFolderSettings()->remove(QStringLiteral("Programm/ErsterStart"));
         clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 14), QTime(9, 15, 30)));
     }
     void TearDown() override {
@@ -332,32 +334,88 @@ TEST_F(ErsteEinstellungenTest, TheDialogShowsTheChoicesWithTheFirstOfEachChecked
                                        "Kassenprogramm Einzelhandel", "Kassenprogramm Gastronomie"}));
 }
 
-TEST_F(ErsteEinstellungenTest, TheFirstRunStepRunsOnceOnTheFirstEmbeddedStart) {
-    struct Case { bool clientServer, portable, due; };
-    for (const Case& c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
-        Session().ClientServerMode = c.clientServer;
+// Whether a database still waits for its first-run choices: what it records decides; a database older than
+// the record counts as set up only where an older version ran the first run for it (the embedded database of
+// a folder whose first start passed outside portable mode).
+TEST_F(ErsteEinstellungenTest, ADatabaseIsAskedUntilItRecordsItsChoicesWhereverItLies) {
+    struct Case {
+        const char* stand;  // "Offen", "Getroffen" or "Aelter"
+        bool server, portable, ersterStart, due;
+    };
+    const Case cases[] = {
+        {"Offen", false, false, false, true},      {"Offen", true, false, false, true},
+        {"Offen", false, true, false, true},       {"Getroffen", false, false, true, false},
+        {"Getroffen", true, true, true, false},    {"Aelter", false, false, false, false},
+        {"Aelter", false, false, true, true},      {"Aelter", true, false, false, true},
+        {"Aelter", false, true, false, true},
+    };
+    WorkingDatabase();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stand) + (c.server ? " server" : "") + (c.portable ? " portable" : "") +
+                     (c.ersterStart ? " first start" : ""));
+        const QString wert = QString::fromLatin1(c.stand) == QLatin1String("Offen")       ? QStringLiteral("0")
+                             : QString::fromLatin1(c.stand) == QLatin1String("Getroffen") ? QStringLiteral("1")
+                                                                                         : QStringLiteral("null");
+        Exec(Db(), QStringLiteral("update Einstellungen set ErsteEinstellungen = ") + wert);
+        Session().ClientServerMode = c.server;
         Session().CommandLineIniMode = c.portable;
-        EXPECT_TRUE(IsFirstStart());
-        EXPECT_EQ(FirstRunStepDue(), c.due);
+        auto ordner = OpenFolderSettings();
+        ordner->setValue(QStringLiteral("Programm/ErsterStart"), c.ersterStart);
+        ordner->sync();
+        EXPECT_EQ(IsFirstStart(), c.ersterStart);
+        EXPECT_EQ(FirstRunStepDue(Db()), c.due);
     }
     Session().ClientServerMode = false;
     Session().CommandLineIniMode = false;
+}
 
+// The start-up's step: the dialog for a database that waits for its choices, the file swap only for the working
+// file this start made; afterwards the database records the choice and the folder's first start is over.
+TEST_F(ErsteEinstellungenTest, TheFirstRunStepAsksOnceAndSwapsOnlyTheFileThisStartMade) {
     WorkingDatabase();
-    bool ticked = false;
+    // A database that holds data already: the choice reaches it where it is.
+    bool ticked = true;
     QTimer::singleShot(0, [&] {
         ASSERT_NE(frm_ersteeinstellungen, nullptr);
+        ticked = frm_ersteeinstellungen->cb_ersterstart->isChecked();
+        frm_ersteeinstellungen->gb_inland->SetItemIndex(1);
+        frm_ersteeinstellungen->gb_verwendenals->SetItemIndex(1);
+        frm_ersteeinstellungen->btn_uebernehmen->click();
+    });
+    EXPECT_TRUE(RunFirstRunStep(nullptr));
+    EXPECT_FALSE(ticked);
+    EXPECT_TRUE(HoldsOldData(MainDb()));
+    EXPECT_FALSE(QFileInfo::exists(Stamped()));
+    EXPECT_DOUBLE_EQ(Mwst().a, 20);
+    EXPECT_EQ(ReadArtikelPreisart(MainDb()), 1);
+    EXPECT_EQ(ReadErsteEinstellungen(MainDb()), TErsteEinstellungenStand::Getroffen);
+    EXPECT_FALSE(IsFirstStart());
+    EXPECT_FALSE(RunFirstRunStep(nullptr));
+
+    // The working file the folder's first start made: the use's database takes its place.
+    Exec(Db(), QStringLiteral("update Einstellungen set ErsteEinstellungen = 0"));
+    QTimer::singleShot(0, [&] {
         ticked = frm_ersteeinstellungen->cb_ersterstart->isChecked();
         frm_ersteeinstellungen->gb_inland->SetItemIndex(1);
         frm_ersteeinstellungen->gb_verwendenals->SetItemIndex(2);
         frm_ersteeinstellungen->btn_uebernehmen->click();
     });
-    EXPECT_TRUE(RunFirstRunStep(nullptr));
+    EXPECT_TRUE(RunFirstRunStep(nullptr, {}, {}, true));
     EXPECT_TRUE(ticked);
     EXPECT_FALSE(HoldsOldData(MainDb()));
     EXPECT_TRUE(QFileInfo::exists(Stamped()));
-    EXPECT_FALSE(IsFirstStart());
+    EXPECT_EQ(ReadErsteEinstellungen(MainDb()), TErsteEinstellungenStand::Getroffen);
+}
+
+// A database older than the record, in a folder whose first start passed with the embedded database: an older
+// version asked its choices back then, so the step records them without a dialog.
+TEST_F(ErsteEinstellungenTest, AnOlderEmbeddedDatabaseOfAFolderPastItsFirstStartIsNotAskedAgain) {
+    WorkingDatabase();
+    Exec(Db(), QStringLiteral("update Einstellungen set ErsteEinstellungen = null"));
+    MarkFirstStartDone();
     EXPECT_FALSE(RunFirstRunStep(nullptr));
+    EXPECT_EQ(ReadErsteEinstellungen(MainDb()), TErsteEinstellungenStand::Getroffen);
+    EXPECT_TRUE(HoldsOldData(MainDb()));
 }
 
 TEST_F(ErsteEinstellungenTest, EscapeAndTheCloseButtonAskFirstAndOnlyADecisionEndsTheFirstStart) {
@@ -376,6 +434,7 @@ TEST_F(ErsteEinstellungenTest, EscapeAndTheCloseButtonAskFirstAndOnlyADecisionEn
     EXPECT_TRUE(RunFirstRunStep(nullptr));
     EXPECT_TRUE(bleibtNachNein);
     EXPECT_TRUE(IsFirstStart());
+    EXPECT_EQ(ReadErsteEinstellungen(MainDb()), TErsteEinstellungenStand::Offen);
 
     bleibtNachNein = false;
     QTimer::singleShot(0, [&] {
@@ -390,6 +449,8 @@ TEST_F(ErsteEinstellungenTest, EscapeAndTheCloseButtonAskFirstAndOnlyADecisionEn
     EXPECT_TRUE(bleibtNachNein);
     EXPECT_FALSE(IsFirstStart());
     EXPECT_TRUE(HoldsOldData(MainDb()));  // nothing was taken over
+    // going on without a choice is the database's decision: it is not asked again
+    EXPECT_EQ(ReadErsteEinstellungen(MainDb()), TErsteEinstellungenStand::Getroffen);
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 

@@ -1,16 +1,20 @@
+#include "core/ordnerspeicher.h"
 #include "core/secrets.h"
 #include "shell/frm_einstellungen.h"
 
 #include "core/report/druckerwahl.h"
 #include "core/ui/druckerwahlfeld.h"
 #include "core/ui/formstorage.h"
+#include "core/settingsstore.h"
 #include "core/startup.h"
+#include "shell/ordnereinstellungen.h"
 #include "shell/shell_instances.h"
 #include "core/data/database.h"
 #include "core/data/schema.h"
 #include "shelltest.h"
 #include "support/testsupport.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -89,6 +93,7 @@ TEST_F(FrmEinstellungenTest, EveryNamedControlExistsWithItsKindAndDefault) {
         {"btn_help", "QPushButton", nullptr, {}},
         {"btn_schliessen", "QPushButton", "text", QStringLiteral("Schliessen")},
         {"fs_einstellungen", "TFormStorage", nullptr, {}},
+        {"fs_verbindung", "TFormStorage", nullptr, {}},
         {"cb_focusfarbe", "TColorBox", "colorValue", QColor(0x00, 0xFF, 0xFF)},
         {"ed_mwstmerken", "QLineEdit", "text", QStringLiteral("MwSt")},
         {"cb_periode", "QCheckBox", "checked", false},
@@ -129,9 +134,11 @@ TEST_F(FrmEinstellungenTest, EveryNamedControlExistsWithItsKindAndDefault) {
         {"cb_tolvan_aktivieren", "QCheckBox", "checked", false},
         {"sw_client_server", "QCheckBox", "checked", false},
         {"rg_servertyp", "TRadioGroup", "itemIndex", 1},
-        {"rg_sqlserverauthentifizierung", "TRadioGroup", "itemIndex", 0},
+        {"rg_sqlserverauthentifizierung", "TRadioGroup", "itemIndex", 1},
         {"ed_servername", "QLineEdit", "text", QString()},
-        {"ed_benutzer", "QLineEdit", "text", QStringLiteral("SA")},
+        {"ed_port", "QLineEdit", "text", QString()},
+        {"ed_datenbankname", "QLineEdit", "text", QStringLiteral("RudadaVidezad")},
+        {"ed_benutzer", "QLineEdit", "text", QString()},
         {"ed_passwort", "QLineEdit", "text", QString()},
         {"ed_connection", "QLineEdit", "text", QString()},
         {"l1", "QLabel", "text", QStringLiteral("Servername")},
@@ -166,7 +173,10 @@ TEST_F(FrmEinstellungenTest, EveryNamedControlExistsWithItsKindAndDefault) {
         EXPECT_TRUE(name->isReadOnly());
     }
     EXPECT_EQ(f->ed_passwort->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(f->rg_servertyp->isHidden());
+    // the kind of server is the owner's choice, named as the program knows them
+    EXPECT_FALSE(f->rg_servertyp->isHidden());
+    EXPECT_EQ(f->rg_servertyp->Button(0)->text(), QStringLiteral("MariaDB (MySQL)"));
+    EXPECT_EQ(f->rg_servertyp->Button(1)->text(), QStringLiteral("PostgreSQL"));
     EXPECT_TRUE(f->me_abfragestrings->isHidden());
     EXPECT_TRUE(f->cb_zahlenformat->isHidden());
     EXPECT_TRUE(f->cb_erfassungueberallrein->isHidden());
@@ -184,11 +194,18 @@ TEST_F(FrmEinstellungenTest, EveryNamedControlExistsWithItsKindAndDefault) {
     EXPECT_EQ(f->rg_emailversand->Button(1)->text(), QStringLiteral("Standard Emailclient"));
 }
 
-TEST_F(FrmEinstellungenTest, StoresSixtySixValuesAndNeverThePassword) {
+// 67 stored values: the program folder's connection and database slots in the folder's settings, the rest in
+// the user's store; never the password.
+TEST_F(FrmEinstellungenTest, StoresSixtySevenValuesTheFoldersApartAndNeverThePassword) {
     Tfrm_einstellungen* f = Open();
-    EXPECT_EQ(f->fs_einstellungen->StoredProps.size(), 66);
-    EXPECT_EQ(f->fs_einstellungen->StoredProps.removeDuplicates(), 0);
-    for (const QString& entry : f->fs_einstellungen->StoredProps) {
+    QStringList alle = f->fs_einstellungen->StoredProps + f->fs_verbindung->StoredProps;
+    EXPECT_EQ(alle.size(), 67);
+    EXPECT_EQ(alle.removeDuplicates(), 0);
+    EXPECT_EQ(f->fs_verbindung->StoredProps, OrdnerEinstellungen());
+    for (const char* c : {"sw_client_server.checked", "ed_servername.text", "ed_port.text", "ed_datenbank1.text",
+                          "ed_menue1.text", "ed_connection.text", "rg_servertyp.itemIndex", "ed_netzlaufwerkordner.text"})
+        EXPECT_TRUE(f->fs_verbindung->StoredProps.contains(QLatin1String(c))) << c;
+    for (const QString& entry : alle) {
         const int dot = entry.lastIndexOf(QLatin1Char('.'));
         QObject* control = f->findChild<QObject*>(entry.left(dot));
         ASSERT_NE(control, nullptr) << entry.toStdString();
@@ -244,6 +261,7 @@ TEST_F(FrmEinstellungenTest, ValuesRoundTripThroughTheNativeStoreAndThePortableI
             f->ed_menue3->setText(QStringLiteral("Filiale Graz"));
             f->ed_datenbank3->setText(QStringLiteral("Graz"));
             f->ed_servername->setText(QStringLiteral("dbserver"));
+            f->ed_port->setText(QStringLiteral("3307"));
             f->ed_benutzer->setText(QStringLiteral("kasse"));
             f->ed_passwort->setText(QStringLiteral("Pa55-wort"));
             f->ed_connection->setText(QStringLiteral("host=x;Password=Verb-geheim-9;dbname=y"));
@@ -273,6 +291,7 @@ TEST_F(FrmEinstellungenTest, ValuesRoundTripThroughTheNativeStoreAndThePortableI
         EXPECT_EQ(f->ed_datenbank3->text(), QStringLiteral("Graz"));
         EXPECT_EQ(f->ed_menue4->text(), QStringLiteral("Datenbank Firma 4"));
         EXPECT_EQ(f->ed_servername->text(), QStringLiteral("dbserver"));
+        EXPECT_EQ(f->ed_port->text(), QStringLiteral("3307"));
         EXPECT_EQ(f->ed_benutzer->text(), QStringLiteral("kasse"));
         EXPECT_EQ(f->ed_passwort->text(), QStringLiteral("Pa55-wort"));
         // The own connection text comes back whole; its password came from the secret store.
@@ -297,14 +316,19 @@ TEST_F(FrmEinstellungenTest, ValuesRoundTripThroughTheNativeStoreAndThePortableI
             EXPECT_FALSE(inhalt.contains("Pa55-wort"));
             EXPECT_FALSE(inhalt.contains("Verb-geheim-9"));
         } else {
-            EXPECT_TRUE(NativeStoreContents().contains("dbserver"));
+            // the connection is the program folder's, the user's store does not hold it
+            EXPECT_TRUE(LiesDatei(home->file(QStringLiteral("Datenbank.ini"))).contains("dbserver"));
+            EXPECT_FALSE(NativeStoreContents().contains("dbserver"));
+            EXPECT_TRUE(NativeStoreContents().contains("Etiketten"));
         }
+        EXPECT_FALSE(LiesDatei(FolderSettingsFile()).contains("Pa55-wort"));
         EXPECT_FALSE(NativeStoreContents().contains("Pa55-wort"));
         EXPECT_FALSE(NativeStoreContents().contains("Verb-geheim-9"));
         form.reset();
         OpenSettingsStore(true, QString())->remove(QStringLiteral("Tfrm_einstellungen"));
+        OpenFolderSettings()->remove(QStringLiteral("Tfrm_einstellungen"));
         WriteDatenbankPasswort(QString());
-        DeleteSecret(kVerbindungsPasswortKey);
+        DeleteSecret(VerbindungsPasswortKey());
     }
 }
 
@@ -314,16 +338,16 @@ TEST_F(FrmEinstellungenTest, AStoredConnectionPasswordMovesIntoTheSecretStore) {
     for (const bool portable : {false, true}) {
         SCOPED_TRACE(portable ? "portable" : "native");
         Session().CommandLineIniMode = portable;
-        OpenProgramSettings()->setValue(QStringLiteral("Tfrm_einstellungen/ed_connection.text"),
-                                        QStringLiteral("Server=db;PWD=Alt-geheim-3;Database=x"));
+        OpenFolderSettings()->setValue(QStringLiteral("Tfrm_einstellungen/ed_connection.text"),
+                                       QStringLiteral("Server=db;PWD=Alt-geheim-3;Database=x"));
         Tfrm_einstellungen* f = Open();
         EXPECT_EQ(f->ed_connection->text(), QStringLiteral("Server=db;Database=x;Password=Alt-geheim-3"));
-        EXPECT_EQ(OpenProgramSettings()->value(QStringLiteral("Tfrm_einstellungen/ed_connection.text")).toString(),
+        EXPECT_EQ(OpenFolderSettings()->value(QStringLiteral("Tfrm_einstellungen/ed_connection.text")).toString(),
                   QStringLiteral("Server=db;Database=x"));
-        EXPECT_EQ(ReadSecret(kVerbindungsPasswortKey), QStringLiteral("Alt-geheim-3"));
+        EXPECT_EQ(ReadSecret(VerbindungsPasswortKey()), QStringLiteral("Alt-geheim-3"));
         form.reset();
-        OpenProgramSettings()->remove(QStringLiteral("Tfrm_einstellungen"));
-        DeleteSecret(kVerbindungsPasswortKey);
+        OpenFolderSettings()->remove(QStringLiteral("Tfrm_einstellungen"));
+        DeleteSecret(VerbindungsPasswortKey());
     }
 }
 
@@ -346,8 +370,9 @@ TEST_F(FrmEinstellungenTest, StartCopyFromTheRestoredForm) {
         store->setValue(QStringLiteral("Tfrm_einstellungen/cb_kassaoeffnen.checked"), true);
         store->setValue(QStringLiteral("Tfrm_einstellungen/ed_mwstmerken.text"), QStringLiteral(" IVA "));
         store->setValue(QStringLiteral("Tfrm_einstellungen/ed_block_b.value"), 2.9);
-        store->setValue(QStringLiteral("Tfrm_einstellungen/ed_datenbank1.text"), QStringLiteral(" Haupt "));
-        store->setValue(QStringLiteral("Tfrm_einstellungen/ed_netzlaufwerkordner.text"), QStringLiteral("\"/srv/x\""));
+        auto ordner = OpenFolderSettings();
+        ordner->setValue(QStringLiteral("Tfrm_einstellungen/ed_datenbank1.text"), QStringLiteral(" Haupt "));
+        ordner->setValue(QStringLiteral("Tfrm_einstellungen/ed_netzlaufwerkordner.text"), QStringLiteral("\"/srv/x\""));
     }
     Tfrm_einstellungen* f = Open();
     int menus = 0;
@@ -606,22 +631,60 @@ TEST_F(FrmEinstellungenTest, NetworkFolderCheckWarnsOnlyForAMissingFolderAndKeep
     EXPECT_EQ(f->rg_mehrbenutzer_access->ItemIndex(), 0);
 }
 
-TEST_F(FrmEinstellungenTest, ServerHintsFollowTheKindAndNameNoPassword) {
+// The page speaks of the two servers the program talks to: their standard ports, no default login, no
+// operating-system account for MariaDB, and no word of another make of server.
+TEST_F(FrmEinstellungenTest, ServerHintsFollowTheKindAndNameNoDefaultLogin) {
     Tfrm_einstellungen* f = Open();
     f->show();
-    f->rg_servertyp->setVisible(true);
     f->pc_firma->setCurrentWidget(f->ts_mehrbenutzer);
-    f->rg_servertyp->Button(0)->click();
-    EXPECT_EQ(f->l4->text(), QStringLiteral("hier Datenbankservernamen eingeben."));
-    EXPECT_EQ(f->l5->text(), QStringLiteral("hier Benutzername für die Datenbank eingeben."));
-    EXPECT_EQ(f->l6->text(), QStringLiteral("hier Passwort für die Datenbank eingeben."));
-    f->rg_servertyp->Button(1)->click();
-    EXPECT_EQ(f->l4->text(), QStringLiteral("hier Computername oder IP Adresse  des Rechners wo die Datenbank liegt eingeben."));
-    EXPECT_EQ(f->l5->text(), QStringLiteral("hier Benutzername für die Datenbank eingeben (Standard = SA)"));
-    EXPECT_FALSE(f->l6->text().contains(QStringLiteral("Standard")));
-    for (QLabel* l : f->findChildren<QLabel*>())
-        EXPECT_FALSE(l->text().contains(QStringLiteral("Standard =")) && l->text().contains(QStringLiteral("Passwort")))
-            << l->text().toStdString();
+    struct Fall {
+        int typ;
+        const char* l4;
+        const char* port;
+        bool kontoWaehlbar;
+    };
+    for (const Fall& c : {Fall{0, "hier Datenbankservernamen eingeben.", "leer = Standardport 3306", false},
+                          Fall{1, "hier Computername oder IP Adresse  des Rechners wo die Datenbank liegt eingeben.",
+                               "leer = Standardport 5432", true}}) {
+        SCOPED_TRACE(c.typ);
+        f->rg_servertyp->Button(c.typ)->click();
+        EXPECT_EQ(f->l4->text(), QString::fromUtf8(c.l4));
+        EXPECT_EQ(f->l5->text(), QStringLiteral("hier Benutzername für die Datenbank eingeben."));
+        EXPECT_EQ(f->l6->text(), QStringLiteral("hier Passwort für die Datenbank eingeben."));
+        EXPECT_EQ(f->lbl_porthinweis->text(), QString::fromUtf8(c.port));
+        EXPECT_EQ(f->rg_sqlserverauthentifizierung->Button(0)->isEnabled(), c.kontoWaehlbar);
+    }
+    QStringList texte;
+    for (QLabel* l : f->ts_clientserver->findChildren<QLabel*>())
+        texte << l->text();
+    for (QAbstractButton* b : f->ts_clientserver->findChildren<QAbstractButton*>())
+        texte << b->text();
+    texte << f->pc_mehrbenutzer->tabText(0);
+    for (const QString& t : texte) {
+        EXPECT_FALSE(t.contains(QStringLiteral("Standard =")) || t.contains(QStringLiteral("(Standard"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("SQL-Server")) || t.contains(QStringLiteral("SQL Server"))) << t.toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("Windows"))) << t.toStdString();
+    }
+    EXPECT_TRUE(f->ed_benutzer->text().isEmpty());
+}
+
+// The server's database is slot 1 of the database choice: typed on the connection page without any key, it is
+// the slot's name, and the slot's name shows there; without the right to change the slots it stays as it is.
+TEST_F(FrmEinstellungenTest, TheDatabaseNameOnTheServerPageIsSlotOne) {
+    Tfrm_einstellungen* f = Open();
+    f->OeffnenAufSeite(QStringLiteral("ts_mehrbenutzer"));
+    ASSERT_EQ(f->pc_mehrbenutzer->currentWidget(), f->ts_clientserver);
+    EXPECT_FALSE(f->ed_datenbankname->isReadOnly());
+    f->ed_datenbankname->setFocus();
+    f->ed_datenbankname->selectAll();
+    QTest::keyClicks(f->ed_datenbankname, QStringLiteral("laden_wien"));
+    EXPECT_EQ(f->ed_datenbank1->text(), QStringLiteral("laden_wien"));
+    f->ed_datenbank1->setText(QStringLiteral("Haupt"));
+    EXPECT_EQ(f->ed_datenbankname->text(), QStringLiteral("Haupt"));
+    f->close();
+    Session().UserRights[brDatenbankwechsel] = false;
+    f->OeffnenAufSeite(QStringLiteral("ts_mehrbenutzer"));
+    EXPECT_TRUE(f->ed_datenbankname->isReadOnly());
 }
 
 TEST_F(FrmEinstellungenTest, FirmAndPeriodButtonsCheckTheirRightThenOpenTheirForms) {

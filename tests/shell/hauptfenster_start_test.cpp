@@ -3,8 +3,11 @@
 #include "core/data/datenbankpruefung.h"
 #include "core/exceptions.h"
 #include "core/data/dm_datenbank.h"
+#include "core/ordnerspeicher.h"
 #include "core/ui/formstorage.h"
+#include "core/paths.h"
 #include "core/secrets.h"
+#include "core/settingsstore.h"
 #include "core/data/einstellungen.h"
 #include "core/startup.h"
 #include "shell/erststart.h"
@@ -77,9 +80,10 @@ protected:
         ProgrammStartAbbauen();
         RvTest::TearDown();
     }
-    // A database as a previous run left it: created, first start already done.
+    // A database as a previous run left it: created, its first-run choices taken, the folder's first start done.
     void VorhandeneDatenbank() {
         ASSERT_TRUE(dm_datenbank->ConnectMain());
+        MarkErsteEinstellungenGetroffen(Db());
         MarkFirstStartDone();
     }
     QSqlDatabase Db() { return dm_datenbank->Datenbank_Verbindung(); }
@@ -493,6 +497,7 @@ TEST_F(StartTest, TheFullCheckRunsAfterAnUncleanEndOnRequestAndOnceADay) {
     MarkFirstStartDone();
     CreateDatabaseFile(DbFile(), vwFaktura);
     MitDatei(DbFile(), [](QSqlDatabase& db) {
+        MarkErsteEinstellungenGetroffen(db);
         Sql(db, QStringLiteral("begin"));
         for (int i = 0; i < 400; ++i)
             Sql(db, QStringLiteral("insert into Seriennummern (Artikel, Seriennummer) values ('A1', 'SN-%1')").arg(i, 6, 10, QLatin1Char('0')));
@@ -602,7 +607,14 @@ TEST_F(StartTest, AMissingDatabaseAfterTheFirstStartIsMadeOnlyWhenTheUserAgrees)
     for (const int antwort : {mrNo, mrYes}) {
         prompts->seen.clear();
         prompts->Expect(QStringLiteral("wurde nicht gefunden"), antwort);
+        // the database made now asks its first-run choices, and may be swapped for the use's own
+        WhenModal<Tfrm_ersteeinstellungen> wahl([](Tfrm_ersteeinstellungen* d) {
+            EXPECT_TRUE(d->cb_ersterstart->isChecked());
+            d->gb_inland->SetItemIndex(1);
+            d->btn_uebernehmen->click();
+        });
         const TStartErgebnis r = RunHauptfensterStart(w.get(), umgebung);
+        EXPECT_EQ(wahl.seen, antwort == mrYes);
         EXPECT_EQ(prompts->Remaining(), 0);
         ASSERT_FALSE(prompts->seen.isEmpty());
         EXPECT_TRUE(prompts->seen.first().text.contains(QStringLiteral("Nummerierung")));
@@ -663,7 +675,7 @@ TEST_F(StartTest, AMissingNetworkFolderStopsBeforeAnyConnection) {
     ASSERT_NE(e, nullptr);
     {
         // What an earlier session stored: a multi-user file in a folder that is gone.
-        auto store = OpenProgramSettings();
+        auto store = OpenFolderSettings();
         store->setValue(QStringLiteral("Tfrm_einstellungen/ed_netzlaufwerkordner.text"), home->file(QStringLiteral("fehlt")));
         store->setValue(QStringLiteral("Tfrm_einstellungen/rg_mehrbenutzer_access.itemIndex"), 1);
     }
@@ -712,7 +724,8 @@ TEST_F(StartTest, StartsOnAPostgreSqlServerFromTheSettingsLikeOnTheEmbeddedDatab
     } drop{cfg, name};
 
     {
-        auto store = OpenProgramSettings();
+        // what this folder's settings hold; "host:port" in the server field, as older settings have it
+        auto store = OpenFolderSettings();
         store->setValue(QStringLiteral("Tfrm_einstellungen/sw_client_server.checked"), true);
         store->setValue(QStringLiteral("Tfrm_einstellungen/rg_servertyp.itemIndex"), 1);
         store->setValue(QStringLiteral("Tfrm_einstellungen/rg_sqlserverauthentifizierung.itemIndex"), 1);
@@ -721,11 +734,29 @@ TEST_F(StartTest, StartsOnAPostgreSqlServerFromTheSettingsLikeOnTheEmbeddedDatab
         store->setValue(QStringLiteral("Tfrm_einstellungen/ed_benutzer.text"), cfg.value(QStringLiteral("user")));
         store->setValue(QStringLiteral("Tfrm_einstellungen/ed_datenbank1.text"), name);
     }
-    ASSERT_TRUE(WriteSecret(kServerPasswortKey, cfg.value(QStringLiteral("password"))));
+    ASSERT_TRUE(WriteSecret(ServerPasswortKey(), cfg.value(QStringLiteral("password"))));
 
-    // Client/server mode never runs the first-run file swap; the start-up ends ready without a prompt.
+    // The new server database gets its first-run choices as the embedded one does, without a file swap.
+    WhenModal<Tfrm_ersteeinstellungen> wahl([](Tfrm_ersteeinstellungen* d) {
+        EXPECT_FALSE(d->cb_ersterstart->isChecked());
+        d->gb_inland->SetItemIndex(1);        // Österreich
+        d->gb_verwendenals->SetItemIndex(1);  // Kassenprogramm Einzelhandel
+        d->btn_uebernehmen->click();
+    });
     EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+    EXPECT_TRUE(wahl.seen);
     EXPECT_TRUE(prompts->seen.isEmpty()) << prompts->seen.first().text.toStdString();
+    EXPECT_EQ(Session().CurrentPreisart, 1);
+    {
+        TQuery m(Db(), QStringLiteral("select MWST_A, MWST_B from MWST order by Firma, GueltigAb"));
+        m.Open();
+        EXPECT_DOUBLE_EQ(m.AsFloat(QStringLiteral("MWST_A")), 20);
+        EXPECT_DOUBLE_EQ(m.AsFloat(QStringLiteral("MWST_B")), 10);
+        TQuery l(Db(), QStringLiteral("select Name_LA, Kennung from Laender order by Land"));
+        l.Open();
+        EXPECT_EQ(l.AsString(QStringLiteral("Kennung")), QStringLiteral("AT"));
+    }
+    EXPECT_EQ(ReadErsteEinstellungen(Db()), TErsteEinstellungenStand::Getroffen);
     EXPECT_TRUE(Session().ClientServerMode);
     EXPECT_EQ(DialectOf(Db()), TSqlDialect::PostgreSQL);
     EXPECT_EQ(Db().databaseName(), name);
@@ -735,6 +766,47 @@ TEST_F(StartTest, StartsOnAPostgreSqlServerFromTheSettingsLikeOnTheEmbeddedDatab
     TQuery q(Db(), QStringLiteral("select WebShopServerName from Einstellungen"));
     q.Open();
     EXPECT_EQ(q.AsString(QStringLiteral("WebShopServerName")), QStringLiteral("01.09.2023"));
-    DeleteSecret(kServerPasswortKey);
+    DeleteSecret(ServerPasswortKey());
     dm_datenbank->CloseConnections();
+}
+
+// A second program folder of the same user, made while the first works on a database server: the program started
+// there asks its own first-run choices and works on its own new file; the first folder keeps its server.
+TEST_F(StartTest, ASecondProgramFolderStartsWithItsOwnFirstRunAndItsOwnDatabase) {
+    const QString ersterOrdner = ProgramFolder();
+    {
+        auto* e = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
+        ASSERT_NE(e, nullptr);
+        e->RestoreSettings();
+        // A server nobody answers at: a start that tried it would stop instead of asking the first run.
+        e->sw_client_server->setChecked(true);
+        e->ed_servername->setText(QStringLiteral("127.0.0.1"));
+        e->ed_port->setText(QStringLiteral("1"));
+        e->SaveSettings();
+        MarkFirstStartDone();
+    }
+    // The program ends; it is started again from the new folder.
+    w.reset();
+    ProgrammStartAbbauen();
+    TempProgramFolder zweiter;
+    RegisterShellInstances();
+    CreateRegisteredInstance(QStringLiteral("dm_datenbank"));
+    CreateRegisteredInstance(QStringLiteral("frm_einstellungen"));
+    w = std::make_unique<Tfrm_hauptfenster>();
+    WhenModal<Tfrm_ersteeinstellungen> wahl([](Tfrm_ersteeinstellungen* d) {
+        EXPECT_TRUE(d->cb_ersterstart->isChecked());
+        d->gb_inland->SetItemIndex(0);
+        d->btn_uebernehmen->click();
+    });
+    EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+    EXPECT_TRUE(wahl.seen);
+    EXPECT_TRUE(prompts->seen.isEmpty()) << prompts->seen.first().text.toStdString();
+    EXPECT_FALSE(Session().ClientServerMode);
+    EXPECT_EQ(DialectOf(Db()), TSqlDialect::SQLite);
+    EXPECT_EQ(QFileInfo(Db().databaseName()).absoluteFilePath(), QFileInfo(zweiter.file(QStringLiteral("RudadaVidezad.db"))).absoluteFilePath());
+    EXPECT_FALSE(IsFirstStart());
+    dm_datenbank->CloseConnections();
+    QSettings erster(QDir(ersterOrdner).filePath(QStringLiteral("Datenbank.ini")), QSettings::IniFormat);
+    EXPECT_TRUE(erster.value(QStringLiteral("Tfrm_einstellungen/sw_client_server.checked")).toBool());
+    EXPECT_EQ(erster.value(QStringLiteral("Tfrm_einstellungen/ed_servername.text")).toString(), QStringLiteral("127.0.0.1"));
 }

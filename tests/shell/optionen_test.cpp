@@ -1,3 +1,4 @@
+#include "core/ordnerspeicher.h"
 #include "core/secrets.h"
 #include "shell/optionen.h"
 #include "support/testsupport.h"
@@ -360,11 +361,12 @@ TEST_F(OptionenTest, BlockOffsetsAreCutTowardsZero) {
 TEST_F(OptionenTest, DatabasePasswordIsKeptInTheSecretStoreOnly) {
     ASSERT_TRUE(WriteDatenbankPasswort(QStringLiteral("geheim äöü 1")));
     EXPECT_EQ(ReadDatenbankPasswort(), QStringLiteral("geheim äöü 1"));
-    // The database module reads the server password under the same key.
-    EXPECT_EQ(ReadSecret(kServerPasswortKey), QStringLiteral("geheim äöü 1"));
+    // The start-up reads the server password under the same key, the program folder's.
+    EXPECT_EQ(ReadSecret(ServerPasswortKey()), QStringLiteral("geheim äöü 1"));
+    EXPECT_TRUE(ReadSecret(kServerPasswortKey).isEmpty());
     ASSERT_TRUE(WriteDatenbankPasswort(QStringLiteral("neu")));
     EXPECT_EQ(ReadDatenbankPasswort(), QStringLiteral("neu"));
     ASSERT_TRUE(WriteDatenbankPasswort(QString()));
     EXPECT_TRUE(ReadDatenbankPasswort().isEmpty());
-    EXPECT_TRUE(ReadSecret(kServerPasswortKey).isEmpty());
+    EXPECT_TRUE(ReadSecret(ServerPasswortKey()).isEmpty());
 }

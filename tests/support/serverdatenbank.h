@@ -2,18 +2,26 @@
 
 // The first-day suites' server database: an empty database of its own on the test server (RV_TEST_PG /
 // RV_TEST_MYSQL), as its administrator makes one for the program, and the settings form's connection page
-// filled as the owner fills it before the first start. The program makes every table itself.
+// filled as the owner fills it. The program makes every table itself.
 
 #include "core/data/database.h"
 #include "core/data/query.h"
+#include "core/ui/controls.h"
 #include "shell/frm_einstellungen.h"
+#include "shell/frm_hauptfenster.h"
 #include "support/testdb.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QSettings>
+#include <QPushButton>
 #include <QSqlDatabase>
+#include <QTabWidget>
+#include <QTest>
 #include <QUuid>
+#include <gtest/gtest.h>
 #include <iostream>
 
 class TLeereServerDatenbank {
@@ -48,25 +56,38 @@ public:
     TLeereServerDatenbank& operator=(const TLeereServerDatenbank&) = delete;
 
     bool Da() const { return !name.isEmpty(); }
-    QString Host() const { return settings.value(QStringLiteral("host")) + QLatin1Char(':') + settings.value(QStringLiteral("port")); }
+    QString Host() const { return settings.value(QStringLiteral("host")); }
+    QString Port() const { return settings.value(QStringLiteral("port")); }
 
-    // The settings form's page "Mehrbenutzer mit SQL-Server": server and port, user, password, the database in
-    // slot 1; a MySQL server is reached at start through the database the installation names.
-    void Eintragen(Tfrm_einstellungen& e, const QString& installationIni) const {
-        e.RestoreSettings();
-        e.sw_client_server->setChecked(true);
-        // the server type is no choice of the page: the store keeps which kind of server the slot names
-        e.rg_servertyp->SetItemIndex(m_dialect == TSqlDialect::MySQL ? 0 : 1);
-        e.rg_sqlserverauthentifizierung->SetItemIndex(1);
-        e.ed_servername->setText(Host());
-        e.ed_benutzer->setText(settings.value(QStringLiteral("user")));
-        e.ed_passwort->setText(settings.value(QStringLiteral("password")));
-        e.DatenbankEdit(1)->setText(name);
-        e.SaveSettings();
-        if (m_dialect == TSqlDialect::MySQL) {
-            QSettings installation(installationIni, QSettings::IniFormat);
-            installation.setValue(QStringLiteral("System/MySqlStartDatenbank"), name);
+    // The settings form's page "Mehrbenutzer mit Datenbankserver" as the owner fills it: the switch, the kind
+    // of server, server and port, the database, user and password. Closing the form stores it.
+    void Eintragen(Tfrm_einstellungen& e) const {
+        if (!e.sw_client_server->isChecked())
+            e.sw_client_server->click();
+        e.rg_servertyp->Button(m_dialect == TSqlDialect::MySQL ? 0 : 1)->click();
+        e.rg_sqlserverauthentifizierung->Button(1)->click();
+        for (auto [feld, text] : {std::pair{e.ed_servername, Host()}, std::pair{e.ed_port, Port()}, std::pair{e.ed_datenbankname, name},
+                                  std::pair{e.ed_benutzer, settings.value(QStringLiteral("user"))},
+                                  std::pair{e.ed_passwort, settings.value(QStringLiteral("password"))}}) {
+            feld->setFocus();
+            feld->selectAll();
+            QTest::keyClicks(feld, text);
         }
+    }
+
+    // "Client-Server Einstellungen" of the running program: the menu item opens the settings form on its page,
+    // the page is filled and "Schliessen" stores it. The connection is used from the next start on.
+    void UeberDieEinstellungen(Tfrm_hauptfenster& w) const {
+        w.Action(QStringLiteral("mnu_clientserver"))->trigger();
+        auto* e = qobject_cast<Tfrm_einstellungen*>(QApplication::activeWindow());
+        if (!e)
+            e = frm_einstellungen.data();
+        ASSERT_TRUE(e && e->isVisible());
+        ASSERT_EQ(e->pc_firma->currentWidget(), e->ts_mehrbenutzer);
+        ASSERT_EQ(e->pc_mehrbenutzer->currentWidget(), e->ts_clientserver);
+        Eintragen(*e);
+        e->btn_schliessen->click();
+        ASSERT_FALSE(e->isVisible());
     }
 
     QHash<QString, QString> settings;

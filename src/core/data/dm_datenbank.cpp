@@ -181,6 +181,15 @@ const TDialektText kDialektSql[] = {
 };
 } // namespace
 
+QString ServerMitPort(const TServerEinstellungen& server) {
+    if (server.Port <= 0)
+        return server.Servername.trimmed();
+    QString host;
+    int port = -1;
+    SplitHostPort(server.Servername, host, port);
+    return host + QLatin1Char(':') + QString::number(server.Port);
+}
+
 TVerbindungsDaten MainConnectionData(const TSession& s, const TServerEinstellungen& server, TVerbindungsAnlass anlass) {
     TVerbindungsDaten d;
     if (!s.ClientServerMode) {
@@ -208,14 +217,16 @@ TVerbindungsDaten MainConnectionData(const TSession& s, const TServerEinstellung
                              .arg(qMax(SperrWartezeit(), VerbindungsWartezeit()) + 5)
                        : QStringLiteral("connect_timeout=%1").arg(VerbindungsWartezeit());
     SplitHostPort(server.Servername, d.Host, d.Port);
-    if (mysql) {
+    if (server.Port > 0)
+        d.Port = server.Port;
+    const int auth = anlass == TVerbindungsAnlass::Start ? server.Authentifizierung : 1;
+    if (mysql && auth != 2) {
         d.Datenbank = anlass == TVerbindungsAnlass::Start ? server.MySqlStartDatenbank : s.SqlDatabaseName.trimmed();
         d.Benutzer = server.Benutzer.trimmed();
         d.Passwort = server.Passwort.trimmed();
         return d;
     }
     d.Datenbank = s.SqlDatabaseName.trimmed();
-    const int auth = anlass == TVerbindungsAnlass::Start ? server.Authentifizierung : 1;
     if (auth == 2) {
         d.Host.clear();
         d.Port = -1;
@@ -463,6 +474,12 @@ void SetJournalMode(const QSqlDatabase& db, bool wal) {
     Exec(db, wal ? QStringLiteral("PRAGMA journal_mode=WAL") : QStringLiteral("PRAGMA journal_mode=DELETE"));
 }
 
+// An empty database on a server is what its administrator made for the program: nothing is missing, it only
+// waits to be set up.
+const char* const kLeereServerdatenbankFrage =
+    "Die Datenbank \"%1\" auf dem Server %2 ist leer.\r\r"
+    "Soll sie jetzt für das Programm eingerichtet werden? Danach wählen Sie Land und Verwendung.";
+
 const char* const kNeueDatenbankFrage =
     "Die Datenbank \"%1\" wurde nicht gefunden.\r\r"
     "Soll eine neue, leere Datenbank angelegt werden?\r"
@@ -537,6 +554,7 @@ bool Tdm_datenbank::OpenMain(const TVerbindungsDaten& d, TNeueDatenbank neu) {
                 QFile::remove(d.Datenbank);  // a half-made file would pass for a database next time
                 return verbindung(ExceptionMessage(e));
             }
+            m_neuAngelegt = true;
             return true;
         }
         // An empty or unreadable file is never taken for a missing one: it stays as it is, to be restored.
@@ -576,10 +594,21 @@ bool Tdm_datenbank::OpenMain(const TVerbindungsDaten& d, TNeueDatenbank neu) {
     // Only reads until the database has shown that it is one of this program's version.
     const QStringList missing = MissingTables(db, TDatenbankTeil::Haupt);
     if (missing.size() == SchemaTables(TDatenbankTeil::Haupt).size() && !embedded) {
-        // An empty server database, made by its administrator for the program.
-        if (!darfAnlegen(d.Datenbank))
-            return false;
+        // An empty server database, made by its administrator for the program: set up, never reported missing.
+        const QString server = d.Port > 0 ? QStringLiteral("%1:%2").arg(d.Host).arg(d.Port) : d.Host;
+        switch (neu) {
+        case TNeueDatenbank::Anlegen: break;
+        case TNeueDatenbank::Nie:
+            return verbindung(QStringLiteral("Die Datenbank \"%1\" ist leer. Eine leere Datenbank wird beim Programmstart "
+                                             "eingerichtet, nicht beim Datenbankwechsel.").arg(d.Datenbank));
+        case TNeueDatenbank::Fragen:
+            if (!AskYesNo(QString::fromUtf8(kLeereServerdatenbankFrage).arg(d.Datenbank, server)))
+                return Fail(TVerbindungsFehler::Abgelehnt, QString(),
+                            QStringLiteral("Die leere Datenbank \"%1\" wurde nicht eingerichtet.").arg(d.Datenbank));
+            break;
+        }
         CreateNewDatabase(db, true);
+        m_neuAngelegt = true;
         return true;
     }
     if (!CheckVersionStamp()) {
@@ -618,6 +647,7 @@ void Tdm_datenbank::MarkiereOffen(const QString& datei) {
 bool Tdm_datenbank::ConnectMain(TVerbindungsAnlass anlass, TNeueDatenbank neu) {
     m_lastError.clear();
     m_failure = TVerbindungsFehler::Keiner;
+    m_neuAngelegt = false;
     m_pruefung.reset();
     const std::optional<TVerbindungsDaten> previous =
         QSqlDatabase::database(kMainConnection, false).isOpen() ? m_connected : std::nullopt;

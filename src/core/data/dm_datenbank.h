@@ -17,11 +17,18 @@
 class TDataSet;
 struct TSession;
 
+// The standard ports of the two kinds of server, which an empty port field stands for.
+constexpr int kPostgresStandardport = 5432;
+constexpr int kMariaDbStandardport = 3306;
+
 // The client/server fields of the settings form, read by the start-up and the database switch.
 struct TServerEinstellungen {
-    int Servertyp = 1;          // 0 MySQL/MariaDB, 1 the SQL server (PostgreSQL here)
-    int Authentifizierung = 0;  // 0 the operating-system account, 1 user and password, 2 own connection text
-    QString Servername;         // host, optionally "host:port"
+    int Servertyp = 1;          // 0 MariaDB/MySQL, 1 PostgreSQL
+    // 0 the operating-system account (PostgreSQL; MariaDB takes user and password), 1 user and password,
+    // 2 own connection text
+    int Authentifizierung = 1;
+    QString Servername;         // host; "host:port" as older settings have it
+    int Port = -1;              // the port field; -1: the port of "host:port", else the kind's standard port
     QString Benutzer;
     QString Passwort;  // kept in the secret store under kServerPasswortKey, never in the settings store
     QString Verbindungszeichenfolge;  // "key=value;key=value" (host, port, database, user, password)
@@ -31,6 +38,10 @@ struct TServerEinstellungen {
     // The database a MySQL server is reached under at start-up; the database switch uses SqlDatabaseName.
     QString MySqlStartDatenbank = QStringLiteral("RudadaVidezad");
 };
+
+// The server as "host:port" for whoever takes one text (the waiter phones' bridge): the port field wins over a
+// port the server name carries; without either the name as it stands.
+QString ServerMitPort(const TServerEinstellungen& server);
 
 enum class TVerbindungsAnlass { Start, Wechsel };
 
@@ -128,6 +139,8 @@ public:
     // Opens the local scratch database in the program folder (created when missing), else the fallback.
     bool ConnectLocal();
     void CloseConnections();
+    // Whether the last ConnectMain made the database it connected (a missing file, an empty server database).
+    bool NeuAngelegt() const { return m_neuAngelegt; }
     // Why the last connect failed (driver text with secrets blanked), for the caller's log.
     const QString& LastError() const { return m_lastError; }
     TVerbindungsFehler LastFailure() const { return m_failure; }
@@ -173,6 +186,7 @@ private:
     QSet<QString> m_local;
     std::map<QString, std::unique_ptr<TDataSet>> m_datasets;
     int m_dialectChoice = 0;
+    bool m_neuAngelegt = false;
     QString m_lastError;
     TVerbindungsFehler m_failure = TVerbindungsFehler::Keiner;
     std::optional<TVerbindungsDaten> m_connected;  // what the open main connection was made from

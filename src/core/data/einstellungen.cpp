@@ -71,6 +71,15 @@ void WriteArtikelPreisart(quint8 kind, const QSqlDatabase& db) {
         WriteColumn(db, QString(), {});  // nothing to write, but a missing row still raises
 }
 
+TErsteEinstellungenStand ReadErsteEinstellungen(const QSqlDatabase& db) {
+    const QVariant v = ReadColumn(QStringLiteral("ErsteEinstellungen"), db);
+    if (v.isNull())
+        return TErsteEinstellungenStand::Aelter;
+    return v.toInt() == 0 ? TErsteEinstellungenStand::Offen : TErsteEinstellungenStand::Getroffen;
+}
+
+void MarkErsteEinstellungenGetroffen(const QSqlDatabase& db) { WriteColumn(db, QStringLiteral("ErsteEinstellungen"), 1); }
+
 int ReadLagerchronologie() { return ReadColumn(QStringLiteral("Lagerchronologie")).toInt(); }
 
 void StoreLagerchronologieEnabled(int value) { WriteColumn(MainDb(), QStringLiteral("Lagerchronologie"), value); }

@@ -36,6 +36,12 @@ void WriteArtikelPreisart(quint8 kind);  // 0 or 1; any other kind writes nothin
 // The same on a database other than the main one (a database file being prepared).
 quint8 ReadArtikelPreisart(const QSqlDatabase& db);
 void WriteArtikelPreisart(quint8 kind, const QSqlDatabase& db);
+// Whether the first-run choices (country, use, price kind) were taken for a database: `Aelter` for a database
+// made before the program recorded it (the column is empty), `Offen` for one made since that has not had
+// them yet, `Getroffen` once they were taken or the user chose to go on without them.
+enum class TErsteEinstellungenStand { Aelter, Offen, Getroffen };
+TErsteEinstellungenStand ReadErsteEinstellungen(const QSqlDatabase& db);
+void MarkErsteEinstellungenGetroffen(const QSqlDatabase& db);
 int ReadLagerchronologie();
 void StoreLagerchronologieEnabled(int value);
 void WriteKassenIDS(const QString& id);

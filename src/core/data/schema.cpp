@@ -432,7 +432,9 @@ void InitializeNewDatabase(const QSqlDatabase& db) {
                 {QStringLiteral("RKSVS"), 0},
                 {QStringLiteral("KassenIDG"), QString()},
                 {QStringLiteral("RKSVG"), 0},
-                {QStringLiteral("Lagerchronologie"), 0}});
+                {QStringLiteral("Lagerchronologie"), 0},
+                // the first-run choices of country and use are still to come (ErsteEinstellungen)
+                {QStringLiteral("ErsteEinstellungen"), 0}});
     }
     if (!Exists(db, QStringLiteral("select * from Rechte where Type = 'Administrator'"))) {
         QList<QPair<QString, QVariant>> row{{QStringLiteral("Benutzer"), QStringLiteral("Administrator")},
@@ -604,6 +606,9 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"KassenbuchShopVerschieben", "Kassa", "Long"},
         {"KassenbuchGastro", "Kassa", "Long"},
         {"KassenbuchGastroVerschieben", "Kassa", "Long"},
+        // Whether the database's first-run choices (country, use, price kind) were taken: a database older
+        // than this column has it empty.
+        {"Einstellungen", "ErsteEinstellungen", "smallInt"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

@@ -1458,6 +1458,7 @@ static const TSpaltenDef kEinstellungen_main[] = {
     {"ZertifikatSeriennummerHexS", "Text(100)", nullptr},
     {"ZdaIDS", "Text(100)", nullptr},
     {"RechnungssummenErgaenzt", "smallInt", nullptr},
+    {"ErsteEinstellungen", "smallInt", nullptr},
 };
 static const char* const kKey_Einstellungen_main[] = {nullptr};
 static const char* const kIdx_Einstellungen_main[] = {nullptr};
@@ -2308,7 +2309,7 @@ const TTabellenDef kTabellen[] = {
     {"BestellungenVorschau", TDatenbankTeil::Haupt, kBestellungenVorschau_main, 66, kKey_BestellungenVorschau_main, kIdx_BestellungenVorschau_main, nullptr, nullptr},
     {"Bilder", TDatenbankTeil::Haupt, kBilder_main, 2, kKey_Bilder_main, kIdx_Bilder_main, nullptr, nullptr},
     {"DruckAuftraege", TDatenbankTeil::Haupt, kDruckAuftraege_main, 23, kKey_DruckAuftraege_main, kIdx_DruckAuftraege_main, nullptr, nullptr},
-    {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 42, kKey_Einstellungen_main, kIdx_Einstellungen_main, nullptr, nullptr},
+    {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 43, kKey_Einstellungen_main, kIdx_Einstellungen_main, nullptr, nullptr},
     {"ElPayDrucktext", TDatenbankTeil::Lokal, kElPayDrucktext_local, 1, kKey_ElPayDrucktext_local, kIdx_ElPayDrucktext_local, nullptr, nullptr},
     {"Firmenstamm", TDatenbankTeil::Haupt, kFirmenstamm_main, 39, kKey_Firmenstamm_main, kIdx_Firmenstamm_main, nullptr, nullptr},
     {"GastroObjekte", TDatenbankTeil::Haupt, kGastroObjekte_main, 17, kKey_GastroObjekte_main, kIdx_GastroObjekte_main, kChk_GastroObjekte_main, kFk_GastroObjekte_main},

@@ -223,7 +223,7 @@ TTischplanStartDaten Tfrm_tischeverwaltung::LiesStartDaten() {
     if (dm_datenbank) {
         const TServerEinstellungen& s = dm_datenbank->Server;
         d.Servertyp = s.Servertyp;
-        d.Servername = s.Servername;
+        d.Servername = ServerMitPort(s);
         d.Benutzer = s.Benutzer;
         d.Passwort = s.Passwort;
         d.ServerDatenbank = MainDb().driverName() != QLatin1String("QSQLITE");

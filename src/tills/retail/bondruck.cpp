@@ -23,6 +23,7 @@
 #include <QHash>
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace {
 const QString kBetrag = QStringLiteral(",0.00;-,0.00");
@@ -486,18 +487,40 @@ std::shared_ptr<TMemoryPipeline> BonDruckPipeline(const QList<QVariantMap>& zeil
         felder.removeAll(f);
     felder << berechnet;
     auto p = std::make_shared<TMemoryPipeline>(felder);
+    QList<TZeile> alle;
+    QList<TBonZeilenSplit> splits;
     for (TZeile z : zeilen) {
         if (ergaenzen)
             ergaenzen(z);
         TArtikelSteuer a;
         a.Klasse = Wert(z, "MWST").isNull() ? -1 : Wert(z, "MWST").toInt();
         a.NichtSteuerpflichtig = Wert(z, "NichtSteuerpflichtig").toInt() == 1;
-        const TBonZeilenSplit s = SplitGespeicherteZeile(Zahl(z, "Preis"), Zahl(z, "Menge"), Zahl(z, "Rabatt"), Wert(z, "KundeBruttoNetto").toInt(),
-                                                         Zahl(z, "AusserhausMwSt"), a, true, ZeilenKontext(k, GewogeneZeile(Text(z, "Info"))));
+        splits << SplitGespeicherteZeile(Zahl(z, "Preis"), Zahl(z, "Menge"), Zahl(z, "Rabatt"), Wert(z, "KundeBruttoNetto").toInt(),
+                                         Zahl(z, "AusserhausMwSt"), a, true, ZeilenKontext(k, GewogeneZeile(Text(z, "Info"))));
+        alle << z;
+    }
+    // A line prints what the receipt charged for it: with net prices its share of the VAT comes on top, handed
+    // out over the lines of each receipt as the till showed it (a receipt sold without VAT has none).
+    QList<double> betraege;
+    for (int von = 0; von < alle.size();) {
+        int bis = von + 1;
+        const auto beleg = [&](int i) {
+            return std::tuple{Wert(alle[i], "Firma").toInt(), Wert(alle[i], "Periode_bv").toInt(), Wert(alle[i], "Barverkauf_nr").toInt()};
+        };
+        while (bis < alle.size() && beleg(bis) == beleg(von))
+            ++bis;
+        TBonKontext bk = k;
+        bk.MitUst = Wert(alle[von], "KundeBruttoNetto").toInt() == 0;
+        betraege += BerechneteZeilenbetraege(splits.mid(von, bis - von), bk);
+        von = bis;
+    }
+    for (int n = 0; n < alle.size(); ++n) {
+        TZeile& z = alle[n];
+        const TBonZeilenSplit& s = splits[n];
         const double gesamt = Zahl(z, "BarBetrag");
         z.insert(QStringLiteral("barbetraggesamt"), gesamt);
         z.insert(QStringLiteral("preisu"), Zahl(z, "Preis") * Zahl(z, "Umrechnung"));
-        z.insert(QStringLiteral("betrag"), s.Betrag);
+        z.insert(QStringLiteral("betrag"), betraege[n]);
         for (int i = 0; i < 4; ++i) {
             z.insert(QStringLiteral("betrag_") + QLatin1Char(kKlassen[i] + 32), s.Klassen[i]);
             z.insert(QStringLiteral("mwst_") + QLatin1Char(kKlassen[i] + 32), SatzDerKlasse(k.Saetze, i + 1));

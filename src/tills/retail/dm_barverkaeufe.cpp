@@ -44,8 +44,11 @@ Tdm_barverkaeufe::Tdm_barverkaeufe(QObject* parent) : QObject(parent) {
     tbl_barverkauferfassen = new TDataSet(LocalDb(), kBonSql, this);
     tbl_barverkauferfassen->setObjectName(QStringLiteral("tbl_barverkauferfassen"));
     tbl_barverkauferfassen->SetUpdateTable(QStringLiteral("Artikelpositionen"), {QStringLiteral("ID_Artikelposition")});
-    tbl_barverkauferfassen->AddCalculatedField(QStringLiteral("Betrag"), [](const TDataSet& z) {
-        // the customer monitor shows it: the line as the receipt sums and stores it
+    tbl_barverkauferfassen->AddCalculatedField(QStringLiteral("Betrag"), [this](const TDataSet& z) {
+        // the grid and the customer monitor show it: what the receipt charges for the line
+        const auto berechnet = Zeilenbetraege.constFind(z.Value(QStringLiteral("ID_Artikelposition")).toLongLong());
+        if (berechnet != Zeilenbetraege.constEnd())
+            return *berechnet;
         return KassenZeilenbetrag(z.AsFloat(QStringLiteral("Preis")), z.AsFloat(QStringLiteral("Menge")), z.AsFloat(QStringLiteral("Rabatt")),
                                   ZeilenRappenRundung(Session().CurrentRappenRundung, Gewogen(z)));
     });

@@ -26,8 +26,12 @@ public:
 
     // ---- Local database --------------------------------------------------------------------------------
     // The receipt being keyed (the till's grid shows it): `Artikelpositionen`, ordered by its key, with the
-    // calculated line amount `Betrag` (the till's line total, KassenZeilenbetrag at the rounding in force).
+    // calculated line amount `Betrag`: what the receipt charges for the line (Zeilenbetraege), else the till's
+    // line total (KassenZeilenbetrag at the rounding in force).
     TDataSet* tbl_barverkauferfassen = nullptr;
+    // What the totals last computed each line to be charged, by ID_Artikelposition; with net prices the line's
+    // VAT is in it, so the grid and the customer monitor show what the till charges.
+    QHash<qint64, double> Zeilenbetraege;
     // All keyed lines with their split (`Betrag`, `Betrag_A`..`Betrag_D`, `MWST_A`..`MWST_D`,
     // `BetragNichtSteuerPflichtig`) by BonKontext.
     TDataSet* qry_BonDaten = nullptr;

@@ -392,6 +392,15 @@ void Tfrm_barverkauf::BonAktualisieren() {
     ShowWechselgeld();
 }
 
+void Tfrm_barverkauf::ZeilenbetraegeZeigen(const QHash<qint64, double>& betraege) {
+    if (!dm_barverkaeufe)
+        return;
+    // With gross prices a line charges its own amount; only net prices add VAT to it.
+    const bool mitMwst = Session().CurrentPreisart != 1 && Bon().rg_bruttonetto->ItemIndex() == 0;
+    dm_barverkaeufe->Zeilenbetraege = mitMwst ? betraege : QHash<qint64, double>();
+    Bon().gr_barverkauf->viewport()->update();
+}
+
 void Tfrm_barverkauf::SummenAnzeigen(const TBelegSummen& s) {
     Zahlung().ed_gesamtbetrag->SetWert(s.Gesamtbetrag);
     KundenmonitorBetraege();
@@ -464,6 +473,7 @@ void Tfrm_barverkauf::ComputeBonSummen(const QString& kunde, bool mitUst, bool a
     const TBonSummenErgebnis r = ::ComputeBonSummen(e);
     // The rounding of the customer's country is in force for what the till computes next.
     Session().CurrentRappenRundung = r.RappenRundung;
+    ZeilenbetraegeZeigen(r.Zeilenbetraege);
     const bool positionen = summen.HatPositionen;
     summen = r.Summen;
     summen.HatPositionen = positionen;
@@ -476,6 +486,7 @@ void Tfrm_barverkauf::ComputeBonSummeFast(TBelegSummen& summen) {
     }
     const TBonSummenErgebnis r = ::ComputeBonSummeFast(Bon().ed_kunde_bv->text().trimmed());
     Session().CurrentRappenRundung = r.RappenRundung;
+    ZeilenbetraegeZeigen({});
     const bool positionen = summen.HatPositionen;
     summen = r.Summen;
     summen.HatPositionen = positionen;

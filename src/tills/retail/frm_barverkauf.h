@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -203,6 +204,8 @@ public:
 
     // ---- Receipt totals ----------------------------------------------------------------------------------------
     void ComputeBonSummen(const QString& kunde, bool mitUst, bool ausserhaus, int ausserhausIndex, TBelegSummen& summen);
+    // What the receipt charges for each line goes to the grid's "Gesamt" and the customer monitor.
+    void ZeilenbetraegeZeigen(const QHash<qint64, double>& betraege);
     void ComputeBonSummeFast(TBelegSummen& summen);
     void ShowWechselgeld();
     void ShowGesamtbetragDisplay();

@@ -71,7 +71,8 @@ TBonPanel::TBonPanel(Tfrm_barverkauf& kasse, QWidget* parent) : QWidget(parent),
                                  {QStringLiteral("Groessenbezeichnung"), QStringLiteral("Größe")},
                                  {QStringLiteral("Preis"), QStringLiteral("Preis")},
                                  {QStringLiteral("Rabatt"), QStringLiteral("Rabatt")},
-                                 {QStringLiteral("Gesamt"), QStringLiteral("Gesamt")}});
+                                 // what the till charges for the line, VAT included where the prices are net
+                                 {QStringLiteral("Betrag"), QStringLiteral("Gesamt")}});
     gr_barverkauf_formate = new TSpaltenFormate(gr_barverkauf);
     gr_barverkauf_formate->SetzeMengen(kMengenspalte, QStringLiteral(",0.00;-,0.00"));
     for (int spalte : {3, 4, 5})

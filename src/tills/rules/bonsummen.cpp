@@ -20,6 +20,9 @@ TBonKontext ZeilenKontext(const TBonKontext& k, bool gewogen) {
 namespace {
 bool HatKlasse(int klasse) { return klasse >= mkA && klasse <= mkD; }
 
+// The VAT of a class total with net prices, as the receipt's totals compute it.
+double NettoMwst(double satz, double klassensumme) { return RoundToCents(static_cast<double>(satz / 100.0L * klassensumme)); }
+
 double Runden(double betrag, int rappenRundung) {
     const double cent = RoundToCents(betrag);
     return rappenRundung == 2 ? RoundToFiveCents(cent) : cent;
@@ -81,7 +84,7 @@ TBelegSummen SummiereBon(const QList<TBonZeilenSplit>& zeilen, const TBonKontext
             mwst[i] = RoundToCents(static_cast<double>(satz / 100.0L * NetFromGross(s[i], satz)));
             netto[i] = RoundToCents(s[i] - mwst[i]);
         } else {
-            mwst[i] = RoundToCents(static_cast<double>(satz / 100.0L * s[i]));
+            mwst[i] = NettoMwst(satz, s[i]);
             netto[i] = s[i];
             gesamt += s[i] + mwst[i];
         }
@@ -92,6 +95,31 @@ TBelegSummen SummiereBon(const QList<TBonZeilenSplit>& zeilen, const TBonKontext
     t.MwstA = mwst[0], t.MwstB = mwst[1], t.MwstC = mwst[2], t.MwstD = mwst[3];
     t.NettoA = netto[0], t.NettoB = netto[1], t.NettoC = netto[2], t.NettoD = netto[3];
     return t;
+}
+
+QList<double> BerechneteZeilenbetraege(const QList<TBonZeilenSplit>& zeilen, const TBonKontext& k) {
+    QList<double> out;
+    out.reserve(zeilen.size());
+    const bool mitMwst = k.Preisart != 1 && k.MitUst;
+    std::array<double, 4> bisher{};  // the net of each class up to the line before
+    for (const TBonZeilenSplit& z : zeilen) {
+        if (!mitMwst) {
+            out << z.Betrag;
+            continue;
+        }
+        // The receipt charges a class's lines with their VAT; a line of no class is not charged at all.
+        double betrag = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (z.Klassen[i] == 0)
+                continue;
+            const double satz = SatzDerKlasse(k.Saetze, i + 1);
+            const double danach = bisher[i] + z.Klassen[i];
+            betrag += RoundToCents(z.Klassen[i] + NettoMwst(satz, danach) - NettoMwst(satz, bisher[i]));
+            bisher[i] = danach;
+        }
+        out << betrag;
+    }
+    return out;
 }
 
 int RappenRundungDesKunden(const QString& kunde, int firma, const QSqlDatabase& db) {
@@ -117,9 +145,12 @@ TBonSummenErgebnis ComputeBonSummen(const TBonEingaben& e, const QSqlDatabase& l
     ReadMwstSaetze(firma, QDateTime(e.Heute.isValid() ? e.Heute : Date(), QTime(0, 0)), k.Saetze, db);
 
     QList<TBonZeilenSplit> zeilen;
+    QList<qint64> ids;
     QHash<QString, TArtikelSteuer> artikel;  // a receipt names few articles, often several times
-    TQuery q(lokal, QStringLiteral("select Artikel, Menge, Preis, Rabatt, Info from Artikelpositionen order by ID_Artikelposition"));
+    TQuery q(lokal, QStringLiteral("select ID_Artikelposition, Artikel, Menge, Preis, Rabatt, Info from Artikelpositionen "
+                                   "order by ID_Artikelposition"));
     for (q.Open(); !q.Eof(); q.Next()) {
+        ids << q.Field(QStringLiteral("ID_Artikelposition")).toLongLong();
         const QString nr = q.AsString(QStringLiteral("Artikel")).trimmed();
         auto it = artikel.find(nr);
         if (it == artikel.end()) {
@@ -137,6 +168,9 @@ TBonSummenErgebnis ComputeBonSummen(const TBonEingaben& e, const QSqlDatabase& l
                                 it.value(), ZeilenKontext(k, GewogeneZeile(q.AsString(QStringLiteral("Info")))));
     }
     r.Summen = SummiereBon(zeilen, k);
+    const QList<double> betraege = BerechneteZeilenbetraege(zeilen, k);
+    for (int i = 0; i < ids.size(); ++i)
+        r.Zeilenbetraege.insert(ids.at(i), betraege.at(i));
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include "tills/fiscal/belegsummen.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -64,11 +65,19 @@ TBonZeilenSplit SplitBonZeile(double preis, double menge, double rabatt, const T
 // rate x net in cents; five-cent rounding applies to the amount to pay only, never to the VAT.
 TBelegSummen SummiereBon(const QList<TBonZeilenSplit>& zeilen, const TBonKontext& k);
 
+// What the receipt charges for each of its lines, in the lines' order: with gross prices, or without VAT, the
+// line amount itself. With net prices and VAT the line's share of its class's VAT comes on top, handed out so
+// that the lines of a class add up to what the class costs, net and VAT as the totals compute them: the VAT
+// up to a line less the VAT up to the line before. A line without a class is not charged with net prices.
+QList<double> BerechneteZeilenbetraege(const QList<TBonZeilenSplit>& zeilen, const TBonKontext& k);
+
 // The totals and the rounding in force: the rounding of the customer's country, which the caller keeps for
 // what it computes next (CurrentRappenRundung).
 struct TBonSummenErgebnis {
     TBelegSummen Summen;
     int RappenRundung = 0;
+    // What each keyed line is charged (BerechneteZeilenbetraege), by its ID_Artikelposition.
+    QHash<qint64, double> Zeilenbetraege;
 };
 
 // The rounding of the customer's country: 0 for the walk-in customer, an unknown customer or country.

@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QUuid>
 #include <iostream>
+#include <tuple>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -59,6 +60,9 @@ TEST(MainConnectionDataTest, EachDatabaseSelectionGoesToTheSetters) {
         {"PostgreSQL eigene Zeichenfolge", true, 1, 2, TVerbindungsAnlass::Start, "QPSQL", "andere", 6000, "Zentrale", "sa", "geh;eim"},
         {"MySQL Start feste Datenbank", true, 0, 1, TVerbindungsAnlass::Start, "QMYSQL", "dbhost", 5433, "rv_fest", "kasse", "p;w=x"},
         {"MySQL Wechsel", true, 0, 1, TVerbindungsAnlass::Wechsel, "QMYSQL", "dbhost", 5433, "Filiale2", "kasse", "p;w=x"},
+        // MariaDB knows no operating-system login here: user and password, as before
+        {"MariaDB Betriebssystemkonto", true, 0, 0, TVerbindungsAnlass::Start, "QMYSQL", "dbhost", 5433, "rv_fest", "kasse", "p;w=x"},
+        {"MariaDB eigene Zeichenfolge", true, 0, 2, TVerbindungsAnlass::Start, "QMYSQL", "andere", 6000, "Zentrale", "sa", "geh;eim"},
     };
     for (const Case& c : cases) {
         s.ClientServerMode = c.clientServer;
@@ -78,6 +82,27 @@ TEST(MainConnectionDataTest, EachDatabaseSelectionGoesToTheSetters) {
             EXPECT_EQ(d.Passwort, QLatin1String(c.password)) << c.name;
         EXPECT_FALSE(d.Optionen.contains(QStringLiteral("sslmode"))) << c.name;
     }
+
+    // The port field wins over a port in the server name; without either the driver takes the kind's own.
+    server.Authentifizierung = 1;
+    for (const int typ : {0, 1}) {
+        server.Servertyp = typ;
+        server.Servername = QStringLiteral("dbhost:5433");
+        server.Port = 6543;
+        EXPECT_EQ(MainConnectionData(s, server, TVerbindungsAnlass::Start).Port, 6543) << typ;
+        EXPECT_EQ(MainConnectionData(s, server, TVerbindungsAnlass::Start).Host, QStringLiteral("dbhost")) << typ;
+        server.Servername = QStringLiteral("dbhost");
+        server.Port = -1;
+        EXPECT_EQ(MainConnectionData(s, server, TVerbindungsAnlass::Start).Port, -1) << typ;
+    }
+    // The waiter phones' bridge takes the server as one text: the port of the field goes into it.
+    for (const auto& [name, port, text] : {std::tuple{"dbhost:5433", 6543, "dbhost:6543"}, std::tuple{"dbhost", 6543, "dbhost:6543"},
+                                           std::tuple{"dbhost:5433", -1, "dbhost:5433"}, std::tuple{" dbhost ", -1, "dbhost"}}) {
+        server.Servername = QString::fromLatin1(name);
+        server.Port = port;
+        EXPECT_EQ(ServerMitPort(server), QString::fromLatin1(text)) << name << " " << port;
+    }
+    server.Port = -1;
 
     // An own text stored without its password gets the one of the secret store; a password in the text wins.
     s.ClientServerMode = true;
@@ -460,13 +485,17 @@ TEST_P(DmDatenbankDialektTest, DialectTextsFollowTheServerKindAndRunOnTheirDatab
 // A database of its own on the test server, made with the complete schema and dropped at the end.
 class TServerDatenbank {
 public:
-    explicit TServerDatenbank(TSqlDialect d) : m_dialect(d) {
+    // `leer`: as its administrator makes one for the program, without a table.
+    explicit TServerDatenbank(TSqlDialect d, bool leer = false) : m_dialect(d) {
         const QString env = qEnvironmentVariable(d == TSqlDialect::PostgreSQL ? "RV_TEST_PG" : "RV_TEST_MYSQL");
         if (env.isEmpty())
             return;
         settings = TTestDatabase::ParseSettings(env);
         name = QStringLiteral("rvt_dm_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
         Admin(QStringLiteral("CREATE DATABASE ") + name);
+        available = leer;
+        if (leer)
+            return;
         QSqlDatabase db = Open(QStringLiteral("rvt_dm_neu"), name);
         CreateSchema(db, TDatenbankTeil::Haupt);
         InitializeNewDatabase(db);
@@ -497,6 +526,16 @@ public:
         std::cerr << "test database " << name.toStdString() << " left behind: " << fehler.toStdString() << std::endl;
     }
     QString Host() const { return settings.value(QStringLiteral("host")) + QLatin1Char(':') + settings.value(QStringLiteral("port")); }
+    // The settings form's connection to this database: the kind, server and port apart, user and password.
+    void Eintragen(TServerEinstellungen& server) const {
+        server.Servertyp = m_dialect == TSqlDialect::MySQL ? 0 : 1;
+        server.Authentifizierung = 1;
+        server.Servername = settings.value(QStringLiteral("host"));
+        server.Port = settings.value(QStringLiteral("port")).toInt();
+        server.Benutzer = settings.value(QStringLiteral("user"));
+        server.Passwort = settings.value(QStringLiteral("password"));
+        server.MySqlStartDatenbank = name;
+    }
     QHash<QString, QString> settings;
     QString name;
     bool available = false;
@@ -590,6 +629,47 @@ TEST_P(DmDatenbankDialektTest, AServerDatabaseIsReachedThroughTheSettersAndCheck
     EXPECT_FALSE(dm->ConnectMain());
     EXPECT_FALSE(dm->LastError().isEmpty());
     EXPECT_FALSE(dm->LastError().contains(QStringLiteral("falsch-Passwort-123")));
+    dm->CloseConnections();
+}
+
+// An empty database on the server is what its administrator made for the program: the start offers to set it
+// up (never calling it missing or pointing to a backup), makes it on "Ja" with its first-run choices still to
+// come, leaves it empty on "Nein"; the database switch never sets one up.
+TEST_P(DmDatenbankDialektTest, AnEmptyServerDatabaseIsOfferedForSetUpNotCalledMissing) {
+    if (GetParam() == TSqlDialect::SQLite)
+        GTEST_SKIP() << "server connections only";
+    TServerDatenbank server(GetParam(), true);
+    if (!server.available)
+        GTEST_SKIP() << "no test server named";
+    Session().ClientServerMode = true;
+    Session().SqlDatabaseName = server.name;
+    server.Eintragen(dm->Server);
+    const QString frage = QStringLiteral("Die Datenbank \"%1\" auf dem Server %2:%3 ist leer.")
+                              .arg(server.name, server.settings.value(QStringLiteral("host")), server.settings.value(QStringLiteral("port")));
+
+    prompts->Expect(QStringLiteral("Eine leere Datenbank wird beim Programmstart eingerichtet"));
+    EXPECT_FALSE(dm->ConnectMain(TVerbindungsAnlass::Wechsel, TNeueDatenbank::Nie));
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    prompts->Expect(frage, mrNo);
+    EXPECT_FALSE(dm->ConnectMain(TVerbindungsAnlass::Start, TNeueDatenbank::Fragen));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(dm->LastFailure(), TVerbindungsFehler::Abgelehnt);
+    EXPECT_FALSE(dm->NeuAngelegt());
+    for (const PromptRequest& r : prompts->seen)
+        for (const char* falsch : {"nicht gefunden", "Sicherung", "fehlt"})
+            EXPECT_FALSE(r.text.contains(QLatin1String(falsch))) << r.text.toStdString();
+    EXPECT_EQ(prompts->seen.last().kind, PromptRequest::Question);
+
+    prompts->Expect(frage, mrYes);
+    ASSERT_TRUE(dm->ConnectMain(TVerbindungsAnlass::Start, TNeueDatenbank::Fragen)) << dm->LastError().toStdString();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(dm->NeuAngelegt());
+    EXPECT_TRUE(MissingTables(MainDb(), TDatenbankTeil::Haupt).isEmpty());
+    EXPECT_EQ(ReadErsteEinstellungen(MainDb()), TErsteEinstellungenStand::Offen);
+    // set up once: the next start finds a database of the program and asks nothing
+    ASSERT_TRUE(dm->ConnectMain(TVerbindungsAnlass::Start, TNeueDatenbank::Fragen));
+    EXPECT_FALSE(dm->NeuAngelegt());
     dm->CloseConnections();
 }
 

@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "core/data/einstellungen.h"
 #include "core/data/schema.h"
 #include "core/data/transaction.h"
 #include "support/testdb.h"
@@ -344,7 +345,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     // The closings' moment in both receipt tables, the TSE record in the retail cash book, the markers of a
     // retail receipt line and the till of a retail cash-book row; the archives and the restaurant's cash book
     // this old file does not have, so the schema makes them whole.
-    all << 44 << 46 << 48 << 52 << 54;
+    all << 44 << 46 << 48 << 52 << 54 << 58;
     EXPECT_EQ(AddMissingColumns(db), all);
     for (const char* sql : {"select KassenbuchBis from Barverkaeufe", "select KassenbuchBis from BarverkaeufeGastro",
                             "select JWSString from KassenbuchShop", "select Info from Barverkaeufe", "select Kassa from KassenbuchShop"})
@@ -353,6 +354,8 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     TQuery e(db, QStringLiteral("select RechnungssummenErgaenzt from Einstellungen"));
     e.Open();
     EXPECT_TRUE(e.IsNull(QStringLiteral("RechnungssummenErgaenzt")));
+    // Nor does it record first-run choices: an older database is asked unless an older version asked it.
+    EXPECT_EQ(ReadErsteEinstellungen(db), TErsteEinstellungenStand::Aelter);
 
     // Memo columns read "A" in rows that existed before (the tills skip such receipts as unsigned);
     // the others are empty.
@@ -704,7 +707,9 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            // the till whose drawer a cash-book row moved
                                            QStringLiteral("KassenbuchShop.Kassa"), QStringLiteral("KassenbuchGastro.Kassa"),
                                            // the keyed line's markers of a retail receipt line
-                                           QStringLiteral("Barverkaeufe.Info")};
+                                           QStringLiteral("Barverkaeufe.Info"),
+                                           // whether the database's first-run choices were taken
+                                           QStringLiteral("Einstellungen.ErsteEinstellungen")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)

@@ -1,5 +1,6 @@
 #include "barverkaufstest.h"
 
+#include "core/data/einstellungen.h"
 #include "core/report/report.h"
 #include "core/report/report_files.h"
 #include "core/ui/controls.h"
@@ -94,6 +95,38 @@ TEST_P(KasseSpeichernTest, PressingArticlesAndCashStoresPrintsAndBeginsTheNextSa
     Z().btn_speichern->click();
     EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe")), 4);
     EXPECT_TRUE(drucke.isEmpty());
+}
+
+// Net article prices at the till: each line shows what the till charges for it, VAT included, and that is
+// what the receipt stores and prints. 2,50 net at 7 % is charged 2,67 (it showed 2,50); a second one makes the
+// class's VAT 0,35, so that line carries 0,18 and the lines add up to the 5,35 charged.
+TEST_P(KasseSpeichernTest, WithNetPricesEveryLineShowsWhatTheTillCharges) {
+    Session().CurrentPreisart = 0;
+    WriteArtikelPreisart(0, Db());
+    TQuery(Db(), QStringLiteral("update MWST set MWST_A = 7")).ExecSQL();
+    Zeige();
+    auto gezeigt = [this](int zeile) {
+        const QModelIndex i = kasse->Bon().gr_barverkauf->model()->index(zeile, 5);
+        return qobject_cast<TSpaltenFormate*>(kasse->Bon().gr_barverkauf->itemDelegateForIndex(i))->Zellentext(i);
+    };
+    ASSERT_EQ(kasse->Bon().gr_barverkauf->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Gesamt"));
+    Druecke(3);
+    EXPECT_EQ(gezeigt(0), QStringLiteral("2,67"));
+    EXPECT_DOUBLE_EQ(Z().ed_gesamtbetrag->Wert(), 2.67);
+    Druecke(3);
+    ASSERT_EQ(Bonzeilen(), 2);
+    EXPECT_EQ(gezeigt(0), QStringLiteral("2,67"));
+    EXPECT_EQ(gezeigt(1), QStringLiteral("2,68"));
+    EXPECT_DOUBLE_EQ(Z().ed_gesamtbetrag->Wert(), 5.35);
+    Z().btn_bargeld->click();
+    TQuery q(Db(), QStringLiteral("select distinct BarBetrag, MWSTABetrag, NettoABetrag from Barverkaeufe"));
+    q.Open();
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("BarBetrag")), 5.35);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("MWSTABetrag")), 0.35);
+    EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("NettoABetrag")), 5.00);
+    ASSERT_EQ(texte.size(), 1);
+    for (const char* betrag : {"2,67", "2,68", "5,35"})
+        EXPECT_TRUE(texte[0].contains(QLatin1String(betrag))) << betrag << "\n" << texte[0].toStdString();
 }
 
 // 2,70 and 3,10 pressed, "Rab." 5 % on all lines, "BAR": the lines show 2,57 and 2,95, the till 5,52, and

@@ -91,6 +91,47 @@ TEST(Bonsummen, TotalsAndVatByClass) {
     }
 }
 
+// What each line is charged adds up to what the receipt charges, and a line shows what it costs whatever the
+// price kind: with net prices its VAT comes on top, shared out over the lines of its class.
+TEST(Bonsummen, EveryLineShowsWhatTheReceiptChargesForIt) {
+    const struct {
+        const char* fall;
+        TBonKontext k;
+        QList<TZeile> zeilen;
+        QList<double> betraege;
+    } faelle[] = {
+        // 2,50 net at 7 %: the line costs what the till charges, 2,67 (7 % of 2,50 is the double just below 0,175)
+        {"net, one line", [] { TBonKontext k = Kontext(0, 0, true); k.Saetze.MWST_B = 7; return k; }(),
+         {{2.50, 1, 0, 2}}, {2.67}},
+        {"gross, one line", Kontext(1, 0, true), {{2.50, 1, 0, 1}}, {2.50}},
+        // three lines of 0,10 net at 20 %: the class's VAT of 0,06 is shared 0,02 + 0,02 + 0,02
+        {"net, VAT shared in a class", Kontext(0, 0, true), {{0.10, 1, 0, 1}, {0.10, 1, 0, 1}, {0.10, 1, 0, 1}}, {0.12, 0.12, 0.12}},
+        // 0,04 net at 10 %: 0,004 is no cent on its own, 0,008 is one for two lines: the second line carries it
+        {"net, the class's cent on the line that makes it", Kontext(0, 0, true), {{0.04, 1, 0, 2}, {0.04, 1, 0, 2}}, {0.04, 0.05}},
+        // a line of no class is not charged with net prices
+        {"net, two classes and none", Kontext(0, 0, true), {{10, 1, 0, 1}, {10, 1, 0, 2}, {10, 1, 0, -1}}, {12, 11, 0}},
+        {"net without VAT", Kontext(0, 0, false), {{10, 1, 0, 1}}, {10}},
+        {"net, a return", Kontext(0, 0, true), {{10, 1, 0, 1}, {-10, 1, 0, 1}}, {12, -12}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        QList<TBonZeilenSplit> split;
+        for (const TZeile& z : f.zeilen) {
+            TArtikelSteuer a;
+            a.Klasse = z.klasse;
+            split << SplitBonZeile(z.preis, z.menge, z.rabatt, a, f.k);
+        }
+        const QList<double> betraege = BerechneteZeilenbetraege(split, f.k);
+        ASSERT_EQ(betraege.size(), f.betraege.size());
+        double summe = 0;
+        for (int i = 0; i < betraege.size(); ++i) {
+            EXPECT_DOUBLE_EQ(betraege[i], f.betraege[i]) << i;
+            summe += betraege[i];
+        }
+        EXPECT_DOUBLE_EQ(RoundToCents(summe), SummiereBon(split, f.k).Gesamtbetrag);
+    }
+}
+
 TEST(Bonsummen, LineAmounts) {
     const struct {
         double preis, menge, rabatt;
