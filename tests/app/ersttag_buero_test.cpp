@@ -257,6 +257,10 @@ TEST_P(ErsterTagBuero, TheFirstInvoiceAsksForTheFirmDataAndThenCarriesThem) {
     // the sender line over the address: name, street, postcode and town
     const QString absender = Firmenname() + QStringLiteral(",") + QString::fromUtf8(at ? "Hauptplatz 7,4020 Linz" : "Marktstraße 12,83209 Prien");
     EXPECT_TRUE(text.contains(absender)) << text.toStdString();
+    // an Austrian firm's customer in Linz is at home: no other country under the address
+    if (at) {
+        EXPECT_FALSE(text.contains(QStringLiteral("Deutschland"))) << text.toStdString();
+    }
     EXPECT_EQ(MailBetreff(baLieferschein), QStringLiteral("Lieferschein von Firma ") + Firmenname());
     // and the mail sheet, open all along, shows the name too
     const auto* betreff = editor->findChild<QLineEdit*>(QStringLiteral("ed_subject_ls"));
