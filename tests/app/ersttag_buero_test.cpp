@@ -261,6 +261,10 @@ TEST_P(ErsterTagBuero, TheFirstInvoiceAsksForTheFirmDataAndThenCarriesThem) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(at ? "UID-Nr.: ATU98765432" : "USt-IdNr.: DE987654321"))) << text.toStdString();
     const QString ohneText = PdfText(ohne);  // none before the firm had one
     EXPECT_FALSE(ohneText.contains(QStringLiteral("UID-Nr")) || ohneText.contains(QStringLiteral("USt-IdNr"))) << ohneText.toStdString();
+    // an Austrian firm's customer in Linz is at home: no other country under the address
+    if (at) {
+        EXPECT_FALSE(text.contains(QStringLiteral("Deutschland"))) << text.toStdString();
+    }
     EXPECT_EQ(MailBetreff(baLieferschein), QStringLiteral("Lieferschein von Firma ") + Firmenname());
     // and the mail sheet, open all along, shows the name too
     const auto* betreff = editor->findChild<QLineEdit*>(QStringLiteral("ed_subject_ls"));
