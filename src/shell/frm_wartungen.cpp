@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -175,7 +176,8 @@ void Tfrm_wartungen::Ausfuehren(bool befehl) {
             SqlBefehlAusfuehren(sql);
             ShowMessage(QStringLiteral("Befehl ausgeführt"));
         } else {
-            SqlAbfrageOeffnen(*qry_ausfuehren, sql);
+            lbl_zeilen->clear();
+            ZeilenHinweis(SqlAbfrageOeffnen(*qry_ausfuehren, sql));
         }
     } catch (const EDatenbankFehler& e) {
         ShowMessage(QStringLiteral("SQL Error ") + e.Message());
@@ -183,6 +185,11 @@ void Tfrm_wartungen::Ausfuehren(bool befehl) {
         ShowMessage(e.Message());
     }
     SqlGridBearbeitbar();
+}
+
+void Tfrm_wartungen::ZeilenHinweis(bool abgeschnitten) {
+    lbl_zeilen->setText(abgeschnitten ? kKonsoleErsteZeilen.arg(QLocale(QLocale::German).toString(qry_ausfuehren->RecordCount()))
+                                      : QString());
 }
 
 void Tfrm_wartungen::btn_ausfuehrenClick() { Ausfuehren(false); }
@@ -204,16 +211,20 @@ void Tfrm_wartungen::btn_dep_exportClick() {
     me_befehl->clear();
     const bool gastro = AskYesNo(QStringLiteral("Ja = GASTRO DEP\rNein = SHOP DEP"));
     me_befehl->setPlainText(DepExportSql(gastro));
+    lbl_zeilen->clear();
     try {
-        SqlAbfrageOeffnen(*qry_ausfuehren, me_befehl->toPlainText());
+        ZeilenHinweis(SqlAbfrageOeffnen(*qry_ausfuehren, me_befehl->toPlainText()));
     } catch (const EDatenbankFehler& e) {
         ShowMessage(QStringLiteral("SQL Error ") + e.Message());
         return;
+    } catch (const ETestException& e) {
+        ShowMessage(e.Message());
+        return;
     }
     SqlGridBearbeitbar();
+    // The file holds every receipt, also those beyond the rows the grid shows.
     const QString datei = DepExportPfad();
-    const QString tabelle = gastro ? QStringLiteral("BarverkaeufeGastro") : QStringLiteral("Barverkaeufe");
-    if (SchreibeTextExport(*qry_ausfuehren, tabelle, datei, true) == 0) {
+    if (SchreibeDep131Export(gastro, datei) == 0) {
         ShowMessage(kDepKeineDaten);
         return;
     }
