@@ -4,8 +4,8 @@
 // its rows are shown, "Zeilen" the rows shown, "MB_Spitze" the process's peak resident memory during the select
 // (VmHWM, reset before it), "Belege" the till's saves during it and "ms_Beleg_max" the longest of them.
 // Goal: the peak stays below 300 MB and the till saves throughout, on every database. For comparison
-// "MB_ohne_Grenze" (Arg 3..5, the same with the row limit at 10,000,000, SQLite only by default as it takes
-// gigabytes): what reading every row would cost.
+// "MB_1Million" (SQLite): a million rows read with no byte limit, what every row read into the grid costs (ten
+// times that for the ten million a console without its limit read).
 // Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL); the servers' console login needs the
 // rights its set-up needs (PostgreSQL CREATEROLE, MariaDB CREATE USER with the grant option).
 #include "core/data/database.h"
@@ -16,6 +16,7 @@
 #include "core/session.h"
 #include "shell/sqlkonsole.h"
 #include "shell/wartung.h"
+#include "support/nebenkasse.h"
 #include "support/konsolensperre.h"
 #include "support/rulesdb.h"
 
@@ -24,11 +25,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -47,53 +45,6 @@ void SpitzeZuruecksetzen() {
         f.write("5");
 }
 
-// A till of another workstation saving a receipt line again and again, each within the lock wait.
-class TKasse {
-public:
-    TKasse(TTestDatabase& tdb, TSqlDialect d) : m_thread([this, &tdb, d] { Laufen(tdb, d); }) {}
-    void Halt() {
-        m_halt = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    std::atomic<int> Belege{0}, Fehler{0};
-    std::atomic<qint64> MaxNs{0};
-
-private:
-    void Laufen(TTestDatabase& tdb, TSqlDialect d) {
-        QString name;
-        {
-            QSqlDatabase db = tdb.OpenSecondConnection();
-            name = db.connectionName();
-            if (d == TSqlDialect::SQLite)
-                PrepareSqliteSession(db, SperrWartezeit());
-            else
-                PrepareServerSession(db);
-            while (!m_halt) {
-                QElapsedTimer t;
-                t.start();
-                try {
-                    TTransaktion tr(db);
-                    const int id = NextKey(db, QStringLiteral("BarverkaeufeGastro"), QStringLiteral("ID_Barverkaufspositionen"));
-                    TQuery(db, QStringLiteral("insert into BarverkaeufeGastro (ID_Barverkaufspositionen, Artikel) values (:pid, 'KASSE')"))
-                        .Param(QStringLiteral("pid"), id)
-                        .ExecSQL();
-                    tr.Commit();
-                    ++Belege;
-                } catch (...) {
-                    ++Fehler;
-                }
-                MaxNs = std::max<qint64>(MaxNs, t.nsecsElapsed());
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-    std::atomic<bool> m_halt{false};
-    std::thread m_thread;
-};
-
 void Lauf(benchmark::State& state, bool ohneGrenze) {
     const auto d = static_cast<TSqlDialect>(state.range(0));
     std::unique_ptr<QLockFile> sperre;
@@ -110,14 +61,14 @@ void Lauf(benchmark::State& state, bool ohneGrenze) {
     SetMainDb(tdb.Db());
     Session().UserRights[brSQL_Ausfuehren] = true;
     Session().CurrentUser = QStringLiteral("Bench");
-    SetKonsolenGrenzen(ohneGrenze ? 10000000 : 0, ohneGrenze ? (qint64(1) << 40) : 0, ohneGrenze ? 600000 : 0);
+    SetKonsolenGrenzen(ohneGrenze ? 1000000 : 0, ohneGrenze ? (qint64(1) << 40) : 0, ohneGrenze ? 600000 : 0);
     const QString sql = d == TSqlDialect::PostgreSQL
                             ? QStringLiteral("select g, g * 2 as doppelt, 'Zeile ' || g as text from generate_series(1, 10000000) g")
                             : QStringLiteral("select a.Land, b.Land, c.Land, d.Land, e.Land, f.Land, g.Land, a.Name_LA from Laender a, "
                                              "Laender b, Laender c, Laender d, Laender e, Laender f, Laender g");
     double s = 0, spitze = 0;
     int zeilen = 0;
-    TKasse kasse(tdb, d);
+    TNebenkasse kasse(tdb, d);
     for (auto _ : state) {
         TDataSet ds(tdb.Db());
         SpitzeZuruecksetzen();
@@ -135,28 +86,28 @@ void Lauf(benchmark::State& state, bool ohneGrenze) {
         ds.Close();
         ds.SetDatabase(tdb.Db());
     }
-    kasse.Halt();
+    const QStringList fehler = kasse.Halt();
     SchliesseKonsolenVerbindung(tdb.Db());
     SetKonsolenGrenzen(0, 0, 0);
     const double n = std::max<double>(1, double(state.iterations()));
     state.counters["s"] = s / n;
     state.counters["Zeilen"] = zeilen;
-    state.counters[ohneGrenze ? "MB_ohne_Grenze" : "MB_Spitze"] = spitze;
-    state.counters["Belege"] = kasse.Belege;
-    state.counters["Beleg_Fehler"] = kasse.Fehler;
-    state.counters["ms_Beleg_max"] = kasse.MaxNs / 1e6;
+    state.counters[ohneGrenze ? "MB_1Million" : "MB_Spitze"] = spitze;
+    state.counters["Belege"] = kasse.Belege();
+    state.counters["Beleg_Fehler"] = double(fehler.size());
+    state.counters["ms_Beleg_max"] = kasse.LaengsterMs();
     std::fprintf(stderr, "Konsole %s%s: %.2f s, %d Zeilen, Spitze %.0f MB, %d Belege daneben (%d Fehler, längster %.0f ms)\n",
-                 DialectName(d), ohneGrenze ? " ohne Grenze" : "", s / n, zeilen, spitze, int(kasse.Belege), int(kasse.Fehler),
-                 kasse.MaxNs / 1e6);
+                 DialectName(d), ohneGrenze ? " (eine Million Zeilen ohne Bytegrenze)" : "", s / n, zeilen, spitze, kasse.Belege(), int(fehler.size()),
+                 kasse.LaengsterMs());
 }
 
 void BM_Konsole10Millionen(benchmark::State& state) { Lauf(state, false); }
-void BM_Konsole10MillionenOhneGrenze(benchmark::State& state) { Lauf(state, true); }
+void BM_KonsoleEineMillionOhneGrenze(benchmark::State& state) { Lauf(state, true); }
 
 } // namespace
 
 BENCHMARK(BM_Konsole10Millionen)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_Konsole10MillionenOhneGrenze)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_KonsoleEineMillionOhneGrenze)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

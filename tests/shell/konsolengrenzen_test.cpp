@@ -63,7 +63,7 @@ TEST_P(KonsolenGrenzenTest, TenMillionRowsShowTheFirstOnesWhileATillSaves) {
     } zurueck;
     ZehnLaender();
     KonsoleAufraeumen(Db());
-    TKasse kasse(*tdb, GetParam());
+    TNebenkasse kasse(*tdb, GetParam());
     TDataSet ds(Db());
     bool abgeschnitten = false;
     ASSERT_NO_THROW(abgeschnitten = SqlAbfrageOeffnen(ds, ZehnMillionen(), Db()));

@@ -199,7 +199,7 @@ TEST_P(KonsolenSchreibweisenTest, NoSpellingTakesATillsLockWaitsWritesOrReadsASe
     }
 
     TSchreibweisen schreibweisen(d, 4711u + quint32(d));
-    TKasse kasse(*tdb, d);
+    TNebenkasse kasse(*tdb, d);
     int texte = 0, direkt = 0, gelaufen = 0;
     for (const TNutzlast& last : lasten) {
         // the long count costs the time limit each time it runs: a few spellings of it

@@ -11,6 +11,7 @@
 #include "core/secrets.h"
 #include "shell/sqlkonsole.h"
 #include "shell/wartung.h"
+#include "support/nebenkasse.h"
 #include "support/konsolensperre.h"
 #include "support/rulesdb.h"
 
@@ -23,11 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <atomic>
-#include <chrono>
 #include <initializer_list>
-#include <mutex>
-#include <thread>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -242,56 +239,4 @@ protected:
     QList<QSqlDatabase> anmeldungen;
     QStringList aufraeumen;                            // on the test's own connection, after the others closed
     QList<QPair<QSqlDatabase, QString>> aufraeumenMit;  // on the connection named, first
-};
-
-// A till of another workstation: it saves a restaurant receipt line (its key drawn under the tills' lock) again
-// and again on a connection of its own until it is stopped, within the program's lock wait; every save that
-// fails is kept.
-class TKasse {
-public:
-    TKasse(TTestDatabase& tdb, TSqlDialect d) : m_thread([this, &tdb, d] { Laufen(tdb, d); }) {}
-    ~TKasse() { Halt(); }
-    QStringList Halt() {
-        m_halt = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        std::lock_guard<std::mutex> l(m_mutex);
-        return m_fehler;
-    }
-    int Belege() const { return m_belege; }
-
-private:
-    void Laufen(TTestDatabase& tdb, TSqlDialect d) {
-        QString name;
-        {
-            QSqlDatabase db = tdb.OpenSecondConnection();
-            name = db.connectionName();
-            if (d == TSqlDialect::SQLite)
-                PrepareSqliteSession(db, SperrWartezeit());
-            else
-                PrepareServerSession(db);
-            while (!m_halt) {
-                try {
-                    TTransaktion t(db);
-                    const int id = NextKey(db, QStringLiteral("BarverkaeufeGastro"), QStringLiteral("ID_Barverkaufspositionen"));
-                    TQuery(db, QStringLiteral("insert into BarverkaeufeGastro (ID_Barverkaufspositionen, Artikel) values (:pid, 'KASSE')"))
-                        .Param(QStringLiteral("pid"), id)
-                        .ExecSQL();
-                    t.Commit();
-                    ++m_belege;
-                } catch (const std::exception& e) {
-                    std::lock_guard<std::mutex> l(m_mutex);
-                    m_fehler << QString::fromUtf8(e.what());
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-    std::atomic<bool> m_halt{false};
-    std::atomic<int> m_belege{0};
-    std::mutex m_mutex;
-    QStringList m_fehler;
-    std::thread m_thread;
 };
