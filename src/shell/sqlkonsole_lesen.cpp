@@ -113,6 +113,7 @@ private:
             }
             inhalt += QChar(c);
         }
+        m_i = m_n;  // (a backslash at the very end stepped past it)
         Unklar(anfang, QString(QChar(q)));
         return inhalt;
     }

@@ -113,6 +113,25 @@ TEST(KonsolenLesung, EachDialectIsReadAsItsServerReadsIt) {
     }
 }
 
+// Every blank of Unicode (and the zero-width ones) after "--": a comment to PostgreSQL and SQLite, to MariaDB
+// the start of a name, so what follows is code there.
+TEST(KonsolenLesung, EveryUnicodeBlankAfterTwoDashesIsReadAsEachServerReadsIt) {
+    QList<char16_t> leer{0x180e, 0x200b, 0x200c, 0x200d, 0x2060, 0xfeff};
+    for (char32_t c = 0x80; c < 0x10000; ++c)
+        if (!QChar::isSurrogate(c) && (QChar::isSpace(c) || QChar::category(c) == QChar::Separator_Space))
+            leer << char16_t(c);
+    ASSERT_GE(leer.size(), 20);
+    for (const char16_t c : leer) {
+        SCOPED_TRACE(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toStdString());
+        const QString lock = QStringLiteral("select 1 --") + QChar(c) + QStringLiteral(", get_lock('x', 0), sleep(25)");
+        const auto my = KonsolenVerbot(lock, TSqlDialect::MySQL);
+        ASSERT_TRUE(my.has_value());
+        EXPECT_EQ(my->Name, QStringLiteral("GET_LOCK"));
+        EXPECT_FALSE(KonsolenVerbot(QStringLiteral("select 1 --") + QChar(c) + QStringLiteral(", pg_advisory_lock(1)"), TSqlDialect::PostgreSQL));
+        EXPECT_FALSE(KonsolenVerbot(QStringLiteral("select 1 --") + QChar(c) + QStringLiteral(", load_extension('x')"), TSqlDialect::SQLite));
+    }
+}
+
 // One statement in the server's reading: a ";" behind what one server takes for a comment is the end of the
 // first statement for another.
 TEST(KonsolenLesung, TheEndOfTheStatementIsTheServersToo) {
