@@ -66,8 +66,10 @@ QStringList SchuetzeProgrammDateien(const QString& sicherungsordner) {
 }
 
 QString DateischutzProtokollText(const QStringList& eingeschraenkt) {
-    // A folder stands for what it holds: the line keeps to its 150 characters with the places, not every PDF.
-    // The program folder itself is narrowed alone, not with what it holds: it stands for itself, in full.
+    // A folder stands for what it holds, a database for its side files: the line keeps to its 150 characters with
+    // the places, not every PDF.
+    // The program folder itself is narrowed alone, not with what it holds: it stands for itself, by that word (the
+    // line keeps its 150 characters for the places in it).
     const QDir programm(ProgramFolder());
     const QString programmordner = QDir::cleanPath(ProgramFolder());
     const QString home = QDir::homePath();
@@ -75,13 +77,19 @@ QString DateischutzProtokollText(const QStringList& eingeschraenkt) {
     for (const QString& p : eingeschraenkt) {
         const QString pfad = QDir::cleanPath(QFileInfo(p).absoluteFilePath());
         if (pfad == programmordner) {
-            namen << pfad;
+            namen << QStringLiteral("Programmordner");
             continue;
         }
         bool imOrdner = false;
         for (const QString& o : eingeschraenkt) {
             const QString ordner = QDir::cleanPath(QFileInfo(o).absoluteFilePath());
             imOrdner = imOrdner || (o != p && ordner != programmordner && pfad.startsWith(ordner + QLatin1Char('/')));
+        }
+        // SQLite's side files (-wal, -shm, -journal) stand with their database
+        for (const QString& o : eingeschraenkt) {
+            const QString datei = QDir::cleanPath(QFileInfo(o).absoluteFilePath());
+            for (const char* endung : {"-wal", "-shm", "-journal"})
+                imOrdner = imOrdner || pfad == datei + QLatin1String(endung);
         }
         if (imOrdner)
             continue;

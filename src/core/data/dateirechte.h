@@ -23,6 +23,6 @@ QStringList SchuetzeDatenbankDateien(const QString& datenbank);
 QStringList SchuetzeProgrammDateien(const QString& sicherungsordner);
 
 // The activity log's line for what was narrowed: how many, and where (a folder that was narrowed stands for
-// what it holds, but for the program folder, which is named in full; names inside the program folder relative
+// what it holds, but for the program folder, named "Programmordner"; names inside the program folder relative
 // to it, in the home folder after "~", others in full).
 QString DateischutzProtokollText(const QStringList& eingeschraenkt);

@@ -678,7 +678,7 @@ TEST_P(DmDatenbankDialektTest, WhatAnOlderVersionLeftReadableIsNarrowedAtTheStar
     static const QRegularExpression anzahl(QStringLiteral("\\((\\d+)\\): "));
     EXPECT_GE(anzahl.match(log.first()).captured(1).toInt(), int(dateien.size() + ordner.size() + 1)) << log.first().toStdString();
     EXPECT_TRUE(log.first().contains(QStringLiteral("EMAILS"))) << log.first().toStdString();
-    EXPECT_TRUE(log.first().contains(programmordner)) << log.first().toStdString();
+    EXPECT_TRUE(log.first().contains(QStringLiteral("Programmordner"))) << log.first().toStdString();
     // the next start finds nothing left to narrow and says nothing
     ASSERT_TRUE(dm->ConnectMain());
     EXPECT_EQ(zeilen().size(), 1);
