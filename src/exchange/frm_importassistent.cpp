@@ -157,8 +157,10 @@ void TImportassistentFormular::ZuordnungZeigen(const QStringList& spalten, const
 
 void TImportassistentFormular::btn_spaltenClick() {
     bool keineTabelle = false;
+    // (the reading rests the controls: whether the format has tables is asked before)
+    const bool tabellen = cb_tabelle->isEnabled();
     MitLeseanzeige([&] {
-        if (cb_tabelle->isEnabled()) {
+        if (tabellen) {
             TabellenLesen();
             keineTabelle = cb_tabelle->count() == 0;
             if (keineTabelle)

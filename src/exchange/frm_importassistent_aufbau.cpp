@@ -129,6 +129,7 @@ TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent)
     knoepfe->addWidget(pb_fortschritt, 1);
     // While a file is read in a child process: how long it runs, and the way to stop it.
     lbl_lesen = MakeLabel(this, "lbl_lesen", QString());
+    lbl_lesen->setWordWrap(false);
     lbl_lesen->setVisible(false);
     knoepfe->addWidget(lbl_lesen);
     btn_abbrechen = MakeButton(this, "btn_abbrechen", QStringLiteral("Abbrechen"));
