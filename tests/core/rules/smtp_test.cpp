@@ -186,6 +186,7 @@ TEST_F(SmtpTest, ARefusalQuotingTheCredentialsEncodedShowsThemNowhere) {
                                   "535 login {password_url} refused"}) {
         SCOPED_TRACE(ablehnung);
         TSmtpTestServer::TOptionen o;
+        o.Tls = QStringLiteral("starttls");
         o.Benutzer = QStringLiteral("velmar");
         o.Passwort = QStringLiteral("richtig-123");
         o.AnmeldungNoetig = true;
@@ -193,7 +194,7 @@ TEST_F(SmtpTest, ARefusalQuotingTheCredentialsEncodedShowsThemNowhere) {
         TSmtpTestServer server(o);
         RV_REQUIRE_SMTP(server);
         QStringList protokoll;
-        const TSmtpErgebnis e = SmtpSenden(Konto(server, TSmtpVerschluesselung::Keine, o.Benutzer, passwort), Mail(),
+        const TSmtpErgebnis e = SmtpSenden(Konto(server, TSmtpVerschluesselung::StartTls, o.Benutzer, passwort), Mail(),
                                            [&](const QString& z) { protokoll << z; });
         EXPECT_FALSE(e.Gesendet);
         EXPECT_TRUE(e.AnmeldungAbgelehnt);
