@@ -170,9 +170,12 @@ void Tfrm_wartungen::SqlGridBearbeitbar() {
 
 void Tfrm_wartungen::Ausfuehren(bool befehl) {
     const QString sql = me_befehl->toPlainText();
+    // A text refused before it ran leaves the last rows in the grid: their note stays with them.
+    const QString hinweis = lbl_zeilen->text();
     try {
         if (befehl) {
             qry_ausfuehren->Close();
+            lbl_zeilen->clear();
             SqlBefehlAusfuehren(sql);
             ShowMessage(QStringLiteral("Befehl ausgeführt"));
         } else {
@@ -180,8 +183,10 @@ void Tfrm_wartungen::Ausfuehren(bool befehl) {
             ZeilenHinweis(SqlAbfrageOeffnen(*qry_ausfuehren, sql));
         }
     } catch (const EDatenbankFehler& e) {
+        lbl_zeilen->setText(qry_ausfuehren->Active() ? hinweis : QString());
         ShowMessage(QStringLiteral("SQL Error ") + e.Message());
     } catch (const ETestException& e) {
+        lbl_zeilen->setText(qry_ausfuehren->Active() ? hinweis : QString());
         ShowMessage(e.Message());
     }
     SqlGridBearbeitbar();

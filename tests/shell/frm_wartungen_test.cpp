@@ -159,7 +159,24 @@ TEST_P(FrmWartungenTest, TheConsoleSaysWhenItShowsOnlyTheFirstRows) {
     form->me_befehl->setPlainText(QStringLiteral("select * from Laender"));
     form->btn_ausfuehrenClick();
     EXPECT_EQ(form->qry_ausfuehren->RecordCount(), 2);
-    EXPECT_EQ(form->lbl_zeilen->text(), QStringLiteral("Die Abfrage liefert mehr Zeilen; gezeigt werden die ersten 2 Zeilen."));
+    const QString ersteZwei = QStringLiteral("Die Abfrage liefert mehr Zeilen; gezeigt werden die ersten 2 Zeilen.");
+    EXPECT_EQ(form->lbl_zeilen->text(), ersteZwei);
+    // a text refused before it runs leaves those rows, and their note with them
+    form->me_befehl->setPlainText(QStringLiteral("delete from Laender"));
+    prompts->Expect(QStringLiteral("Die SQL-Konsole liest nur Daten!"));
+    form->btn_ausfuehrenClick();
+    EXPECT_EQ(form->qry_ausfuehren->RecordCount(), 2);
+    EXPECT_EQ(form->lbl_zeilen->text(), ersteZwei);
+    // one the server refuses has emptied the grid: no note is left
+    form->me_befehl->setPlainText(QStringLiteral("select * from GibtEsNicht"));
+    prompts->Expect(QStringLiteral("SQL Error "));
+    form->btn_ausfuehrenClick();
+    EXPECT_FALSE(form->qry_ausfuehren->Active());
+    EXPECT_EQ(form->lbl_zeilen->text(), QString());
+    EXPECT_EQ(prompts->Remaining(), 0);
+    form->me_befehl->setPlainText(QStringLiteral("select * from Laender"));
+    form->btn_ausfuehrenClick();
+    EXPECT_EQ(form->lbl_zeilen->text(), ersteZwei);
     form->me_befehl->setPlainText(QStringLiteral("select * from Laender where Land = 1"));
     form->btn_ausfuehrenClick();
     EXPECT_EQ(form->qry_ausfuehren->RecordCount(), 1);
