@@ -68,6 +68,8 @@ extern const TFuzzZiel kFuzzKartenterminal;
 extern const TFuzzZiel kFuzzWaage;
 extern const TFuzzZiel kFuzzArtikelverteilung;
 extern const TFuzzZiel kFuzzDruckauftrag;
+// The SQL console's check of the user's SQL, in the three dialects, held against the servers' own reading.
+extern const TFuzzZiel kFuzzKonsole;
 
 // What a target tells the fuzzer beyond the coverage of our own code: the readers hand much of their work to
 // Qt, whose code is not instrumented, so a target reports what Qt made of an input (kinds of formats, their

@@ -514,15 +514,11 @@ QString SchwaerzeWerte(const QString& text) {
 }
 } // namespace
 
-QString RedactSecrets(const QString& text) {
+namespace {
+
+// The known secrets blanked in a text as values (SchwaerzeWerte) and by what they are, longest first.
+QString SchwaerzeBekannte(const QString& text, const QStringList& known) {
     QString out = SchwaerzeWerte(text);
-    // Longest first: a shorter secret inside a longer one would otherwise blank only its own part and leave
-    // the rest of the longer one readable.
-    QSet<QString> alle = KnownSecrets();
-    for (auto it = VersuchsGeheimnisse().cbegin(); it != VersuchsGeheimnisse().cend(); ++it)
-        alle.insert(it.key());
-    QStringList known = alle.values();
-    std::sort(known.begin(), known.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& s : known) {
         if (s.size() >= kGanzerWertAb) {
             out.replace(s, QStringLiteral("***"));
@@ -540,6 +536,60 @@ QString RedactSecrets(const QString& text) {
         out.replace(alsWert, QStringLiteral("\\1***"));
     }
     return out;
+}
+
+// Whether `wort` holds a secret in an encoded form: base64 (as a mail server quotes the login it refused: AUTH
+// LOGIN sends user and password so, AUTH PLAIN "<NUL>user<NUL>password") or percent-encoded (a URL, a form).
+// What it decodes to shows a secret when a known one of four characters or more stands in it, or a value the
+// words that name a secret introduce.
+bool KodiertGeheim(const QString& wort, const QStringList& known) {
+    QList<QByteArray> formen;
+    const QByteArray roh = wort.toLatin1();
+    for (const auto art : {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding})
+        if (const auto b = QByteArray::fromBase64Encoding(roh, art | QByteArray::AbortOnBase64DecodingErrors))
+            formen << *b;
+    if (wort.contains(QLatin1Char('%')) || wort.contains(QLatin1Char('+'))) {
+        formen << QByteArray::fromPercentEncoding(roh);
+        formen << QByteArray::fromPercentEncoding(QByteArray(roh).replace('+', ' '));
+    }
+    for (const QByteArray& f : formen) {
+        for (const QString& t : {QString::fromUtf8(f), QString::fromLatin1(f)}) {
+            if (t == wort || t.isEmpty())
+                continue;
+            for (const QString& s : known)
+                if (s.size() >= 4 && t.contains(s))
+                    return true;
+            if (GeheimWort().match(t).hasMatch() && SchwaerzeWerte(t) != t)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString RedactSecrets(const QString& text) {
+    // Longest first: a shorter secret inside a longer one would otherwise blank only its own part and leave
+    // the rest of the longer one readable.
+    QSet<QString> alle = KnownSecrets();
+    for (auto it = VersuchsGeheimnisse().cbegin(); it != VersuchsGeheimnisse().cend(); ++it)
+        alle.insert(it.key());
+    QStringList known = alle.values();
+    std::sort(known.begin(), known.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QString klar = SchwaerzeBekannte(text, known);
+    // Then the words that hold one encoded, each blanked whole.
+    static const QRegularExpression wort(QStringLiteral("[A-Za-z0-9+/_%.~=-]{4,}"));
+    QString out;
+    qsizetype pos = 0;
+    for (auto it = wort.globalMatch(klar); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!KodiertGeheim(m.captured(), known))
+            continue;
+        out += QStringView(klar).mid(pos, m.capturedStart() - pos);
+        out += QStringLiteral("***");
+        pos = m.capturedEnd();
+    }
+    return pos == 0 ? klar : out + QStringView(klar).mid(pos);
 }
 
 QString DatenbankPasswort() { return ReadSecret(kDatenbankPasswortKey, QStringLiteral("lumbrix")); }

@@ -25,6 +25,9 @@ QString SecretFilePath();
 // a form), is blanked out of texts bound for a log. Values shorter than 4 characters are not matched as
 // text, only "password=..." style pairs are. Values shorter than 8 characters are blanked only where they
 // stand as a whole value (after "PIN", "Passwort", "=", ":" ...), never inside other numbers or words.
+// A word that holds a secret encoded (base64 in either alphabet, as a mail server quotes a refused login, or
+// percent-encoded, as a URL or form carries it) is blanked whole: what it decodes to holds a known secret of
+// four characters or more, or a value a word naming a secret introduces.
 void RegisterSecretValue(const QString& value);
 QString RedactSecrets(const QString& text);
 

@@ -16,6 +16,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/fortschritt.h"
+#include "core/rules/kindprozess.h"
 #include "core/ui/spaltenbreiten.h"
 #include "core/ui/hilfe.h"
 #include "core/ui/mausrad.h"
@@ -26,6 +27,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLocale>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -50,22 +53,6 @@ QPointer<Tfrm_kundenimport> frm_kundenimport;
 namespace {
 
 const QString kKeineZuordnung = QStringLiteral("(nicht importieren)");
-
-// The file dialog's filter: every file the wizards read, then each format's own files.
-QString ImportDateifilter() {
-    QStringList alle, einzeln;
-    for (const TImportQuellformatInfo& f : ImportQuellformate()) {
-        if (!f.Lesen)
-            continue;
-        QStringList muster;
-        for (const QString& e : f.Endungen)
-            muster << QStringLiteral("*.") + e;
-        alle << muster;
-        einzeln << f.Name + QStringLiteral(" (") + muster.join(QLatin1Char(' ')) + QLatin1Char(')');
-    }
-    return QStringLiteral("Importdateien (") + alle.join(QLatin1Char(' ')) + QStringLiteral(");;") + einzeln.join(QStringLiteral(";;")) +
-           QStringLiteral(";;Alle Dateien (*.*)");
-}
 
 struct TGridSpalte {
     QString Feld;
@@ -99,148 +86,6 @@ void GridFuellen(QTableWidget* grid, TQuery& q, const QList<TGridSpalte>& spalte
 }
 
 }  // namespace
-
-TImportassistentFormular::TImportassistentFormular(bool kunden, QWidget* parent) : QDialog(parent), m_kunden(kunden) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* haupt = new QVBoxLayout(this);
-    auto* kopf = new QHBoxLayout;
-    Kopfzeile = kopf;
-    haupt->addLayout(kopf);
-
-    auto* quelle = new QFormLayout;
-    auto* dateizeile = new QHBoxLayout;
-    ed_datei = MakeEdit(this, "ed_datei");
-    btn_datei = MakeButton(this, "btn_datei", QStringLiteral("..."));
-    dateizeile->addWidget(ed_datei, 1);
-    dateizeile->addWidget(btn_datei);
-    lbl_datei = new QLabel(QStringLiteral("Quelldatei"), this);
-    quelle->addRow(lbl_datei, dateizeile);
-    cb_format = Named<QComboBox>(this, "cb_format");
-    for (const TImportQuellformatInfo& f : ImportQuellformate())
-        cb_format->addItem(f.Name);
-    quelle->addRow(QStringLiteral("Format"), cb_format);
-    ed_tabelle = Named<QSpinBox>(this, "ed_tabelle");
-    ed_tabelle->setRange(1, 9999);
-    ed_tabelle->setValue(1);
-    ed_tabelle->setToolTip(QStringLiteral("die wievielte Tabelle der Seite oder des Dokuments oder das wievielte Blatt der Datei gelesen wird"));
-    // The table of a source that has several: by number (HTML, Word) or by name (Access, ODBC), and the data
-    // source's password, on one line so the mapping keeps its room.
-    auto* tabellenzeile = new QHBoxLayout;
-    tabellenzeile->addWidget(ed_tabelle);
-    tabellenzeile->addWidget(new QLabel(QStringLiteral("Tabelle"), this));
-    cb_tabelle = Named<QComboBox>(this, "cb_tabelle");
-    cb_tabelle->setToolTip(QStringLiteral("die Tabelle der Access-Datenbank oder der ODBC-Datenquelle"));
-    tabellenzeile->addWidget(cb_tabelle, 1);
-    tabellenzeile->addWidget(new QLabel(QStringLiteral("Kennwort der Datenquelle"), this));
-    ed_kennwort = MakeEdit(this, "ed_kennwort");
-    ed_kennwort->setEchoMode(QLineEdit::Password);
-    tabellenzeile->addWidget(ed_kennwort);
-    quelle->addRow(QStringLiteral("Tabelle Nr."), tabellenzeile);
-    // The separator and the two switches of a text source on one line, so the mapping keeps its room.
-    auto* textzeile = new QHBoxLayout;
-    ed_trennzeichen = MakeEdit(this, "ed_trennzeichen", QStringLiteral(";"));
-    ed_trennzeichen->setMaxLength(1);
-    ed_trennzeichen->setMaximumWidth(40);
-    textzeile->addWidget(ed_trennzeichen);
-    cb_textbegrenzer = Named<QCheckBox>(this, "cb_textbegrenzer");
-    cb_textbegrenzer->setText(QStringLiteral("Texte in Anführungszeichen"));
-    textzeile->addWidget(cb_textbegrenzer);
-    cb_titelzeile = Named<QCheckBox>(this, "cb_titelzeile");
-    cb_titelzeile->setText(QStringLiteral("erste Zeile enthält die Spaltennamen"));
-    cb_titelzeile->setChecked(true);
-    textzeile->addWidget(cb_titelzeile);
-    textzeile->addStretch(1);
-    quelle->addRow(QStringLiteral("Feldtrennung"), textzeile);
-    btn_spalten = MakeButton(this, "btn_spalten", QStringLiteral("Spalten lesen"));
-    // How the text cells write their numbers, beside the button that reads the columns they are mapped from.
-    auto* spaltenzeile = new QHBoxLayout;
-    spaltenzeile->addWidget(btn_spalten);
-    spaltenzeile->addSpacing(24);
-    auto* lbl_zahlformat = new QLabel(QStringLiteral("Zahlen in Textzellen"), this);
-    spaltenzeile->addWidget(lbl_zahlformat);
-    cb_zahlformat = Named<QComboBox>(this, "cb_zahlformat");
-    for (auto f : {TImportZahlformat::Automatisch, TImportZahlformat::Dezimalkomma, TImportZahlformat::Dezimalpunkt})
-        cb_zahlformat->addItem(ImportZahlformatName(f));
-    cb_zahlformat->setToolTip(QStringLiteral("wie die Quelle Zahlen in Textzellen schreibt: automatisch erkennt jede Spalte es an ihren "
-                                             "Werten („12.50“ Dezimalpunkt, „1.234,56“ Dezimalkomma)"));
-    lbl_zahlformat->setBuddy(cb_zahlformat);
-    spaltenzeile->addWidget(cb_zahlformat);
-    spaltenzeile->addStretch(1);
-    quelle->addRow(QString(), spaltenzeile);
-    haupt->addLayout(quelle);
-
-    auto* vorlagen = new QHBoxLayout;
-    vorlagen->addWidget(new QLabel(QStringLiteral("Gespeicherte Zuordnung"), this));
-    cb_zuordnung = Named<QComboBox>(this, "cb_zuordnung");
-    cb_zuordnung->setEditable(true);
-    cb_zuordnung->setInsertPolicy(QComboBox::NoInsert);
-    vorlagen->addWidget(cb_zuordnung, 1);
-    btn_zuordnungladen = MakeButton(this, "btn_zuordnungladen", QStringLiteral("Zuordnung laden"));
-    btn_zuordnungspeichern = MakeButton(this, "btn_zuordnungspeichern", QStringLiteral("Zuordnung speichern"));
-    btn_zuordnungloeschen = MakeButton(this, "btn_zuordnungloeschen", QStringLiteral("Zuordnung löschen"));
-    for (QPushButton* b : {btn_zuordnungladen, btn_zuordnungspeichern, btn_zuordnungloeschen})
-        vorlagen->addWidget(b);
-    haupt->addLayout(vorlagen);
-
-    gr_zuordnung = Named<QTableWidget>(this, "gr_zuordnung");
-    gr_zuordnung->setColumnCount(2);
-    gr_zuordnung->setHorizontalHeaderLabels({QStringLiteral("Spalte der Datei"), QStringLiteral("Feld")});
-    SpaltenNachInhalt(gr_zuordnung, QStringLiteral("Feld"));
-    // The mapping is what the user works in: it gets most of the room, the list of written rows the rest.
-    haupt->addWidget(gr_zuordnung, 3);
-    // A pass of the mouse wheel over the mapping scrolls it instead of changing the field under the pointer.
-    MausradNurMitFokus(gr_zuordnung);
-
-    auto* knoepfe = new QHBoxLayout;
-    btn_sichern = MakeButton(this, "btn_sichern", QStringLiteral("Datenbank vorher sichern"));
-    btn_calculate = MakeButton(this, "btn_calculate", QStringLiteral("Import starten"));
-    btn_help = MakeButton(this, "btn_help", QStringLiteral("Hilfe"));
-    btn_close = MakeButton(this, "btn_close", QStringLiteral("Schliessen"));
-    pb_fortschritt = Named<QProgressBar>(this, "pb_fortschritt");
-    knoepfe->addWidget(pb_fortschritt, 1);
-    for (QPushButton* b : {btn_sichern, btn_calculate, btn_help, btn_close})
-        knoepfe->addWidget(b);
-    haupt->addLayout(knoepfe);
-    me_errors = Named<QListWidget>(this, "me_errors");
-    me_errors->setMaximumHeight(80);
-    haupt->addWidget(me_errors);
-    gr_kunden = Named<QTableWidget>(this, "gr_kunden");
-    gr_kunden->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    haupt->addWidget(gr_kunden, 1);
-
-    // Opened, it fits a 1024 x 768 screen with its panel and shows a table's columns in the mapping.
-    resize(900, 660);
-
-    connect(btn_datei, &QPushButton::clicked, this, [this] {
-        const QString d = QFileDialog::getOpenFileName(this, QString(), QString(), ImportDateifilter());
-        if (d.isEmpty())
-            return;
-        ed_datei->setText(d);
-        cb_format->setCurrentIndex(int(ImportQuellformatVonDatei(d)));
-        cb_tabelle->clear();
-    });
-    // A path typed in gets the format of its ending as a chosen one does (a data source's name keeps ODBC).
-    connect(ed_datei, &QLineEdit::editingFinished, this, [this] { DateiendungUebernehmen(); });
-    // A table picked from the list is read at once.
-    connect(cb_tabelle, qOverload<int>(&QComboBox::activated), this,
-            [this] { RunGuarded([this] { ZuordnungZeigen(ImportassistentQuellSpalten(Auftrag()), nullptr); }); });
-    connect(cb_format, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { FormatGewaehlt(); });
-    FormatGewaehlt();
-    connect(btn_spalten, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_spaltenClick(); }); });
-    connect(btn_calculate, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_calculateClick(); }); });
-    connect(btn_zuordnungladen, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_zuordnungladenClick(); }); });
-    connect(btn_zuordnungspeichern, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_zuordnungspeichernClick(); }); });
-    connect(btn_zuordnungloeschen, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn_zuordnungloeschenClick(); }); });
-    ZuordnungenLaden(QString());
-    connect(btn_sichern, &QPushButton::clicked, this, [] {
-        RunGuarded([] {
-            SammelfakturaSichern();
-            ShowMessage(QStringLiteral("Datenbank wurde gesichert."));
-        });
-    });
-    connect(btn_help, &QPushButton::clicked, this, [] { OpenHelpContext(350); });
-    connect(btn_close, &QPushButton::clicked, this, &QDialog::close);
-}
 
 void TImportassistentFormular::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -311,14 +156,80 @@ void TImportassistentFormular::ZuordnungZeigen(const QStringList& spalten, const
 }
 
 void TImportassistentFormular::btn_spaltenClick() {
-    if (cb_tabelle->isEnabled()) {
-        TabellenLesen();
-        if (cb_tabelle->count() == 0) {
-            ShowMessage(QStringLiteral("Die Quelle enthält keine Tabelle."));
-            return;
+    bool keineTabelle = false;
+    // (the reading rests the controls: whether the format has tables is asked before)
+    const bool tabellen = cb_tabelle->isEnabled();
+    MitLeseanzeige([&] {
+        if (tabellen) {
+            TabellenLesen();
+            keineTabelle = cb_tabelle->count() == 0;
+            if (keineTabelle)
+                return;
         }
+        ZuordnungZeigen(ImportassistentQuellSpalten(Auftrag()), nullptr);
+    });
+    if (keineTabelle)
+        ShowMessage(QStringLiteral("Die Quelle enthält keine Tabelle."));
+}
+
+void TImportassistentFormular::MitLeseanzeige(const std::function<void()>& lesen) {
+    if (m_liest)
+        return;  // a click that came through while a reading runs
+    // Every control but the reading's own rests meanwhile, so nothing starts a second reading or an import.
+    QList<QPointer<QWidget>> ruhend;
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isEnabled() && w != btn_abbrechen && w != lbl_lesen && w != pb_fortschritt) {
+            w->setEnabled(false);
+            ruhend << w;
+        }
+    m_liest = true;
+    m_abbrechen = false;
+    struct TEnde {
+        TImportassistentFormular* f;
+        QList<QPointer<QWidget>>& ruhend;
+        ~TEnde() {
+            for (const QPointer<QWidget>& w : ruhend)
+                if (w)
+                    w->setEnabled(true);
+            f->m_liest = false;
+            f->btn_abbrechen->setVisible(false);
+            f->lbl_lesen->setVisible(false);
+            if (f->pb_fortschritt->maximum() == 0)
+                f->pb_fortschritt->setRange(0, 100);
+        }
+    } ende{this, ruhend};
+    TKindWache wache([this](qint64 ms, qint64 bytes) {
+        if (!btn_abbrechen->isVisible()) {
+            btn_abbrechen->setVisible(true);
+            lbl_lesen->setVisible(true);
+            pb_fortschritt->setRange(0, 0);  // the library says nothing of how far it is: the bar moves while it works
+        }
+        QString text = QStringLiteral("Die Datei wird gelesen … %1 s").arg(ms / 1000);
+        if (bytes > 0)
+            text += QStringLiteral(", %1 MB übernommen").arg(QLocale(QLocale::German).toString(double(bytes) / (1024 * 1024), 'f', 1));
+        lbl_lesen->setText(text);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return !m_abbrechen;
+    });
+    lesen();
+}
+
+void TImportassistentFormular::closeEvent(QCloseEvent* event) {
+    // Closed while a file is read: the reading stops first, the window stays for its message.
+    if (m_liest) {
+        m_abbrechen = true;
+        event->ignore();
+        return;
     }
-    ZuordnungZeigen(ImportassistentQuellSpalten(Auftrag()), nullptr);
+    QDialog::closeEvent(event);
+}
+
+void TImportassistentFormular::reject() {
+    if (m_liest) {
+        m_abbrechen = true;
+        return;
+    }
+    QDialog::reject();
 }
 
 void TImportassistentFormular::ZuordnungenLaden(const QString& gewaehlt) {
@@ -370,7 +281,7 @@ void TImportassistentFormular::btn_zuordnungladenClick() {
     a.Zahlformat = anwenden.Zahlformat;
     QStringList spalten;
     try {
-        spalten = ImportassistentQuellSpalten(a);
+        MitLeseanzeige([&] { spalten = ImportassistentQuellSpalten(a); });
     } catch (const EFehler& e) {
         const TImportQuellformatInfo& f = ImportQuellformatInfo(a.Format);
         throw ETestException(QStringLiteral("Die Zuordnung „%1“ kann nicht geladen werden: die Quelle „%2“ ist als %3 nicht lesbar.\r\r%4")
@@ -439,7 +350,8 @@ void TImportassistentFormular::btn_calculateClick() {
     TImportassistentAuftrag a = Auftrag();
     TFortschrittsAnzeige anzeige(pb_fortschritt);
     a.Fortschritt = &anzeige;
-    const TImportassistentErgebnis e = Importieren(a);
+    TImportassistentErgebnis e;
+    MitLeseanzeige([&] { e = Importieren(a); });
     me_errors->addItems(e.Fehler);
     // Only new records are appended: the rows left out for that are said, else "Import beendet" after a file
     // of known keys reads as if it had been imported.
@@ -524,9 +436,11 @@ void Tfrm_artikelimport::ImportierteLaden() {
 }
 
 void Tfrm_artikelimport::closeEvent(QCloseEvent* event) {
+    TImportassistentFormular::closeEvent(event);
+    if (!event->isAccepted())
+        return;
     // Imported articles get their store rows when stores are in use.
     RunGuarded([] { CleanupLagerstamm(); });
-    QDialog::closeEvent(event);
 }
 
 // ---- Customers ----

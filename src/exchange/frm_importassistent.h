@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -44,6 +45,8 @@ public:
     QPushButton* btn_close = nullptr;
     QPushButton* btn_help = nullptr;
     QProgressBar* pb_fortschritt = nullptr;
+    QLabel* lbl_lesen = nullptr;             // while a file is read in a child process: how long it runs, what it handed over
+    QPushButton* btn_abbrechen = nullptr;    // "Abbrechen": stops that reading (shown only meanwhile)
     QListWidget* me_errors = nullptr;
     QTableWidget* gr_kunden = nullptr;
 
@@ -61,6 +64,9 @@ public Q_SLOTS:
 protected:
     TImportassistentFormular(bool kunden, QWidget* parent);
     void showEvent(QShowEvent* event) override;
+    // Closed or Esc while a file is read: the reading stops, the window stays.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
     // Runs the import of the form's master.
     virtual TImportassistentErgebnis Importieren(TImportassistentAuftrag& auftrag) = 0;
     // Fills `gr_kunden` with the rows of this program run.
@@ -78,7 +84,13 @@ private:
     // Fills the mapping grid with the file's columns: by `zuordnung` when given, else by equal names.
     void ZuordnungZeigen(const QStringList& spalten, const QList<TImportZuordnung>* zuordnung);
     void ZuordnungenLaden(const QString& gewaehlt);
+    // Runs `lesen` with the window answerable while a file is read in a child process (core/rules/kindprozess.h):
+    // the other controls rest, the bar moves, `lbl_lesen` says how long it runs, and "Abbrechen", closing or Esc
+    // stop the child (the reading then fails with kLesenAbgebrochen).
+    void MitLeseanzeige(const std::function<void()>& lesen);
     bool m_kunden;
+    bool m_liest = false;
+    bool m_abbrechen = false;
 };
 
 // "Artikel Import": new articles from a file, with the defaults of the template article `ed_artikel`.

@@ -19,7 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <climits>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -135,8 +137,10 @@ struct TLauf {
     int Vorhanden = 0;
 };
 
-// Reads the file and writes its rows in one transaction; the first problem is shown in the runner's frame
-// after the rollback and kept for `me_errors`.
+// Reads the file, then writes its rows in one transaction; the first problem is shown in the runner's frame
+// after the rollback and kept for `me_errors`. The file is read whole before the transaction: a reading in a
+// child process lets the window's events run (and "Abbrechen"), which an open transaction never may, and the
+// other workstations' saves do not wait for the reading of a large file behind the key lock.
 TImportassistentErgebnis Laufen(const TImportassistentAuftrag& a, const QSqlDatabase& db, const QString& tabelle,
                                 const std::function<void(const TImportQuellzeile&, const TImportTypen&, TLauf&)>& zeile) {
     TImportassistentErgebnis e;
@@ -151,16 +155,24 @@ TImportassistentErgebnis Laufen(const TImportassistentAuftrag& a, const QSqlData
             a.Fortschritt->Start(QStringLiteral("Importiere"));
             a.Fortschritt->Total(0);
         }
+        std::vector<TImportQuellzeile> zeilen;
+        LiesImportassistentQuelle(a, {}, [&](const TImportQuellzeile& z) {
+            lauf.Zeile = z.Nummer;
+            zeilen.push_back(z);
+        });
+        lauf.Zeile = 0;
+        if (a.Fortschritt)
+            a.Fortschritt->Total(int(qMin<size_t>(zeilen.size(), INT_MAX)));
         TTransaktion t(db);
         // Whether a key is new decides every insert: a second workstation importing waits here.
         LockKeyTable(db, tabelle);
         TAnweisungsVorrat vorrat(db);
-        LiesImportassistentQuelle(a, {}, [&](const TImportQuellzeile& z) {
+        for (const TImportQuellzeile& z : zeilen) {
             lauf.Zeile = z.Nummer;
             zeile(z, typen, lauf);
             if (a.Fortschritt)
                 a.Fortschritt->Step(lauf.Angefuegt + lauf.Vorhanden);
-        });
+        }
         t.Commit();
         e.Ausgefuehrt = true;
     } catch (const EFehler& x) {

@@ -365,6 +365,7 @@ void LiesImKind(const TKindDateien& dateien, const QString& kaputt, const TKindL
     case TKindEnde::Zeit:
         throw EDatencheck(QStringLiteral("Das Lesen der Importdatei hat länger als %1 Sekunden gedauert; die Datei wird als beschädigt abgewiesen.")
                               .arg(sekunden));
+    case TKindEnde::Gestoppt: throw EDatencheck(kLesenAbgebrochen);
     case TKindEnde::Abgestuerzt:
     case TKindEnde::Abgebrochen: throw EDatencheck(kaputt);
     }

@@ -338,16 +338,17 @@ void LiesKalender(const QByteArray& bytes, const TImportQuellOptionen&, const TI
     // A NUL ends the text for the parsers: what follows it is no part of the calendar.
     if (const qsizetype nul = text.indexOf('\0'); nul >= 0)
         text.truncate(nul);
-    if (!text.toUpper().contains("BEGIN:VCALENDAR"))
-        throw EDatencheck(kKaputt);
-    TiefePruefen(text);
-    static const QRegularExpression version1(QStringLiteral("^VERSION\\s*:\\s*1\\.0\\s*$"),
-                                             QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
-    const bool vcal = version1.match(QString::fromLatin1(text)).hasMatch();
     TZeilensammler sammler(false, spalten, zeile);
+    // The looks at the whole text run in the child as well, before libical reads it: for a large calendar they take
+    // seconds, which the window meanwhile shows and lets stop.
     LiesImKind({text, QString(), {}}, kKaputt,
                [&](const QByteArray&, TKindAusgabe& aus) {
-                   if (vcal)
+                   if (!text.toUpper().contains("BEGIN:VCALENDAR"))
+                       aus.Fehler(kKaputt);
+                   TiefePruefen(text);
+                   static const QRegularExpression version1(QStringLiteral("^VERSION\\s*:\\s*1\\.0\\s*$"),
+                                                            QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+                   if (version1.match(QString::fromLatin1(text)).hasMatch())
                        VcalLesen(text, aus);
                    else
                        IcalLesen(text, aus);

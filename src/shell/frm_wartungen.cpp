@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -169,20 +170,31 @@ void Tfrm_wartungen::SqlGridBearbeitbar() {
 
 void Tfrm_wartungen::Ausfuehren(bool befehl) {
     const QString sql = me_befehl->toPlainText();
+    // A text refused before it ran leaves the last rows in the grid: their note stays with them.
+    const QString hinweis = lbl_zeilen->text();
     try {
         if (befehl) {
             qry_ausfuehren->Close();
+            lbl_zeilen->clear();
             SqlBefehlAusfuehren(sql);
             ShowMessage(QStringLiteral("Befehl ausgeführt"));
         } else {
-            SqlAbfrageOeffnen(*qry_ausfuehren, sql);
+            lbl_zeilen->clear();
+            ZeilenHinweis(SqlAbfrageOeffnen(*qry_ausfuehren, sql));
         }
     } catch (const EDatenbankFehler& e) {
+        lbl_zeilen->setText(qry_ausfuehren->Active() ? hinweis : QString());
         ShowMessage(QStringLiteral("SQL Error ") + e.Message());
     } catch (const ETestException& e) {
+        lbl_zeilen->setText(qry_ausfuehren->Active() ? hinweis : QString());
         ShowMessage(e.Message());
     }
     SqlGridBearbeitbar();
+}
+
+void Tfrm_wartungen::ZeilenHinweis(bool abgeschnitten) {
+    lbl_zeilen->setText(abgeschnitten ? kKonsoleErsteZeilen.arg(QLocale(QLocale::German).toString(qry_ausfuehren->RecordCount()))
+                                      : QString());
 }
 
 void Tfrm_wartungen::btn_ausfuehrenClick() { Ausfuehren(false); }
@@ -204,16 +216,20 @@ void Tfrm_wartungen::btn_dep_exportClick() {
     me_befehl->clear();
     const bool gastro = AskYesNo(QStringLiteral("Ja = GASTRO DEP\rNein = SHOP DEP"));
     me_befehl->setPlainText(DepExportSql(gastro));
+    lbl_zeilen->clear();
     try {
-        SqlAbfrageOeffnen(*qry_ausfuehren, me_befehl->toPlainText());
+        ZeilenHinweis(SqlAbfrageOeffnen(*qry_ausfuehren, me_befehl->toPlainText()));
     } catch (const EDatenbankFehler& e) {
         ShowMessage(QStringLiteral("SQL Error ") + e.Message());
         return;
+    } catch (const ETestException& e) {
+        ShowMessage(e.Message());
+        return;
     }
     SqlGridBearbeitbar();
+    // The file holds every receipt, also those beyond the rows the grid shows.
     const QString datei = DepExportPfad();
-    const QString tabelle = gastro ? QStringLiteral("BarverkaeufeGastro") : QStringLiteral("Barverkaeufe");
-    if (SchreibeTextExport(*qry_ausfuehren, tabelle, datei, true) == 0) {
+    if (SchreibeDep131Export(gastro, datei) == 0) {
         ShowMessage(kDepKeineDaten);
         return;
     }

@@ -79,6 +79,7 @@ public:
     TDataSet* qry_ausfuehren = nullptr;
     QTableView* gr_sql = nullptr;
     TDBNavigator* nav_sql = nullptr;
+    QLabel* lbl_zeilen = nullptr;  // "… gezeigt werden die ersten N Zeilen." when the select had more rows
     QPushButton* btn_export = nullptr;
     QPushButton* btn_dep_export = nullptr;
 
@@ -134,6 +135,7 @@ private:
     QWidget* BuildReports();
     // The console's select or command; errors show "SQL Error " + the message.
     void Ausfuehren(bool befehl);
+    void ZeilenHinweis(bool abgeschnitten);
     void SqlGridBearbeitbar();
     QString Ordner() const;
 

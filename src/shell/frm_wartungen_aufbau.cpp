@@ -261,7 +261,11 @@ QWidget* Tfrm_wartungen::BuildSql() {
                                                    TDBNavigator::nbLast,
                                ts_sql);
     nav_sql->setObjectName(QStringLiteral("nav_sql"));
-    l->addWidget(nav_sql);
+    lbl_zeilen = MakeLabel(ts_sql, "lbl_zeilen", QString());
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(nav_sql);
+    unten->addWidget(lbl_zeilen, 1);
+    l->addLayout(unten);
     connect(btn_ausfuehren, &QPushButton::clicked, this, &Tfrm_wartungen::btn_ausfuehrenClick);
     connect(btn_update, &QPushButton::clicked, this, &Tfrm_wartungen::btn_updateClick);
     connect(btn_export, &QPushButton::clicked, this, &Tfrm_wartungen::btn_exportClick);

@@ -4,130 +4,25 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <span>
 
 // ---- One statement ----
 
-namespace {
-
-bool IstNamenszeichen(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-// The end of a quoted text that starts at `i` with `zeichen`: the index after its closing quote, or the
-// text's length when it never closes. A doubled quote stands for itself; with `backslash` a backslash
-// takes the next character literally (MariaDB strings, PostgreSQL E'' strings).
-qsizetype NachZitat(const QString& s, qsizetype i, QChar schluss, bool backslash) {
-    for (++i; i < s.size(); ++i) {
-        if (backslash && s[i] == QLatin1Char('\\')) {
-            ++i;
-            continue;
-        }
-        if (s[i] == schluss) {
-            if (i + 1 < s.size() && s[i + 1] == schluss) {
-                ++i;
-                continue;
-            }
-            return i + 1;
-        }
-    }
-    return s.size();
-}
-
-// A PostgreSQL dollar quote "$tag$ … $tag$" starting at `i`; -1 when `i` starts none ("$1" is a parameter).
-qsizetype NachDollarZitat(const QString& s, qsizetype i) {
-    qsizetype j = i + 1;
-    while (j < s.size() && IstNamenszeichen(s[j]) && !(j == i + 1 && s[j].isDigit()))
-        ++j;
-    if (j >= s.size() || s[j] != QLatin1Char('$'))
-        return -1;
-    const QString marke = s.mid(i, j - i + 1);
-    const qsizetype ende = s.indexOf(marke, j + 1);
-    return ende < 0 ? s.size() : ende + marke.size();
-}
-
-// A block comment starting at `i` ("/*"): the index after it. PostgreSQL nests them.
-qsizetype NachBlockkommentar(const QString& s, qsizetype i, bool verschachtelt) {
-    int tiefe = 1;
-    for (i += 2; i < s.size(); ++i) {
-        if (verschachtelt && s[i] == QLatin1Char('/') && i + 1 < s.size() && s[i + 1] == QLatin1Char('*')) {
-            ++tiefe;
-            ++i;
-        } else if (s[i] == QLatin1Char('*') && i + 1 < s.size() && s[i + 1] == QLatin1Char('/')) {
-            ++i;
-            if (--tiefe == 0)
-                return i + 1;
-        }
-    }
-    return s.size();
-}
-
-} // namespace
-
 bool IstEineAnweisung(const QString& sql, TSqlDialect dialekt) { return EineAnweisung(sql, dialekt) >= 0; }
 
 qsizetype EineAnweisung(const QString& s, TSqlDialect d) {
-    const bool mysql = d == TSqlDialect::MySQL;
+    const TKonsolenLesung l = LiesKonsolenText(s, d);
+    if (!l.Unklar.isEmpty())
+        return -1;  // not surely one statement
     qsizetype ende = -1;  // the ";" that ended the statement: only blanks and comments may follow
-    for (qsizetype i = 0; i < s.size();) {
-        const QChar c = s[i];
-        const QChar n = i + 1 < s.size() ? s[i + 1] : QChar();
-        // Comments. MariaDB takes "--" as a comment only before a blank, and runs the text of "/*!" and
-        // "/*M!" as SQL: those are read as statement text here.
-        const bool zeilenkommentar = (c == QLatin1Char('-') && n == QLatin1Char('-') &&
-                                      (!mysql || i + 2 >= s.size() || s[i + 2].isSpace())) ||
-                                     (mysql && c == QLatin1Char('#'));
-        if (zeilenkommentar) {
-            const qsizetype zeilenende = s.indexOf(QLatin1Char('\n'), i);
-            i = zeilenende < 0 ? s.size() : zeilenende + 1;
-            continue;
-        }
-        if (c == QLatin1Char('/') && n == QLatin1Char('*')) {
-            const bool ausfuehrbar = mysql && (s.mid(i, 3) == QLatin1String("/*!") || s.mid(i, 4) == QLatin1String("/*M!"));
-            if (!ausfuehrbar) {
-                i = NachBlockkommentar(s, i, d == TSqlDialect::PostgreSQL);
-                continue;
-            }
-        }
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
+    for (const TKonsolenWort& w : l.Woerter) {
         if (ende >= 0)
-            return -1;  // a second statement
-        if (c == QLatin1Char(';')) {
-            ende = i;
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            // PostgreSQL's E'…' takes backslash escapes, MariaDB's strings always do.
-            const bool eString = d == TSqlDialect::PostgreSQL && i > 0 && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e')) &&
-                                 (i < 2 || !IstNamenszeichen(s[i - 2]));
-            i = NachZitat(s, i, c, mysql || eString);
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            i = NachZitat(s, i, c, mysql);
-            continue;
-        }
-        if (c == QLatin1Char('`') && d != TSqlDialect::PostgreSQL) {
-            i = NachZitat(s, i, c, false);
-            continue;
-        }
-        if (c == QLatin1Char('[') && d == TSqlDialect::SQLite) {
-            const qsizetype zu = s.indexOf(QLatin1Char(']'), i + 1);
-            i = zu < 0 ? s.size() : zu + 1;
-            continue;
-        }
-        if (c == QLatin1Char('$') && d == TSqlDialect::PostgreSQL && (i == 0 || !IstNamenszeichen(s[i - 1]))) {
-            const qsizetype nach = NachDollarZitat(s, i);
-            if (nach >= 0) {
-                i = nach;
-                continue;
-            }
-        }
-        ++i;
+            return -1;  // a second statement (an empty one too)
+        if (w.Art == TKonsolenWort::TArt::Zeichen && w.Wert == QLatin1String(";"))
+            ende = w.Anfang;
     }
     return ende >= 0 ? ende : s.size();
 }
@@ -136,69 +31,7 @@ qsizetype EineAnweisung(const QString& s, TSqlDialect d) {
 
 namespace {
 
-// PostgreSQL's U&"…" names: with the escape character `esc` (a backslash unless UESCAPE names another),
-// esc XXXX and esc +XXXXXX stand for characters, a doubled esc for itself.
-QString UnicodeName(const QString& roh, QChar esc) {
-    QString out;
-    for (qsizetype i = 0; i < roh.size(); ++i) {
-        if (roh[i] != esc || i + 1 >= roh.size()) {
-            out += roh[i];
-            continue;
-        }
-        if (roh[i + 1] == esc) {
-            out += esc;
-            ++i;
-            continue;
-        }
-        const bool lang = roh[i + 1] == QLatin1Char('+');
-        const qsizetype stellen = lang ? 6 : 4;
-        bool ok = false;
-        const uint code = roh.mid(i + 1 + (lang ? 1 : 0), stellen).toUInt(&ok, 16);
-        if (!ok || roh.mid(i + 1 + (lang ? 1 : 0), stellen).size() != stellen) {
-            out += roh[i];
-            continue;
-        }
-        out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        i += stellen + (lang ? 1 : 0);
-    }
-    return out;
-}
-
-// After a U&"…" name at `i`: blanks and comments, then "UESCAPE 'c'" where the text names another escape
-// character. Gives that character and moves `i` past the clause; a backslash when there is none. A clause
-// in any other form stays in the text, where the word UESCAPE is refused.
-QChar UnicodeEscape(const QString& s, qsizetype& i) {
-    qsizetype j = i;
-    auto leer = [&] {
-        for (;;) {
-            while (j < s.size() && s[j].isSpace())
-                ++j;
-            if (s.mid(j, 2) == QLatin1String("--")) {
-                const qsizetype z = s.indexOf(QLatin1Char('\n'), j);
-                j = z < 0 ? s.size() : z + 1;
-            } else if (s.mid(j, 2) == QLatin1String("/*")) {
-                j = NachBlockkommentar(s, j, true);
-            } else {
-                return;
-            }
-        }
-    };
-    const QChar backslash = QLatin1Char('\\');
-    leer();
-    if (s.mid(j, 7).compare(QLatin1String("uescape"), Qt::CaseInsensitive) != 0 || (j + 7 < s.size() && IstNamenszeichen(s[j + 7])))
-        return backslash;
-    j += 7;
-    leer();
-    if (j >= s.size() || s[j] != QLatin1Char('\''))
-        return backslash;
-    const qsizetype ende = NachZitat(s, j, QLatin1Char('\''), false);
-    QString zeichen = s.mid(j + 1, std::max<qsizetype>(0, ende - j - 2));
-    zeichen.replace(QStringLiteral("''"), QStringLiteral("'"));
-    if (zeichen.size() != 1 || ende > s.size() || s[ende - 1] != QLatin1Char('\''))
-        return backslash;
-    i = ende;
-    return zeichen[0];
-}
+bool IstNamenszeichen(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
 // A quoted name as one word of the code: what would split it (blanks, dots, brackets) becomes "_", so a
 // quoted "pg_catalog.lower" is never read as the catalogue's lower. PostgreSQL keeps a quoted name's
@@ -211,89 +44,32 @@ QString AlsEinName(const QString& name, TSqlDialect d) {
         wort += IstNamenszeichen(c) || c == QLatin1Char('$') ? c : QLatin1Char('_');
     if (d == TSqlDialect::PostgreSQL && name != name.toLower())
         wort += QLatin1Char('$');
-    return wort;
+    return wort.toLower();
 }
 
-// The statement as the server reads its words: comments and text literals become blanks; quoted names,
-// dollar-quoted bodies and MariaDB's executable comments ("/*! … */") count as code. Lower case.
-QString KonsolenCode(const QString& s, TSqlDialect d) {
-    const bool mysql = d == TSqlDialect::MySQL;
+// The statement as the server reads its words, one blank between them: comments and text literals are gone;
+// names in lower case, quoted names as one word, numbers "0", PostgreSQL's dollar-quoted bodies as they stand
+// (a body may be code: DO, a function) and MariaDB's executable comments as the code they are.
+QString KonsolenCode(const TKonsolenLesung& l, TSqlDialect d) {
     QString out;
-    bool inAusfuehrbar = false;
-    for (qsizetype i = 0; i < s.size();) {
-        const QChar c = s[i];
-        const QChar n = i + 1 < s.size() ? s[i + 1] : QChar();
-        if ((c == QLatin1Char('-') && n == QLatin1Char('-') && (!mysql || i + 2 >= s.size() || s[i + 2].isSpace())) ||
-            (mysql && c == QLatin1Char('#'))) {
-            const qsizetype zeilenende = s.indexOf(QLatin1Char('\n'), i);
-            i = zeilenende < 0 ? s.size() : zeilenende + 1;
+    for (const TKonsolenWort& w : l.Woerter) {
+        if (!out.isEmpty())
             out += QLatin1Char(' ');
-            continue;
+        switch (w.Art) {
+        case TKonsolenWort::TArt::Name: out += w.Wert; break;
+        case TKonsolenWort::TArt::ZitierterName: out += AlsEinName(w.Wert, d); break;
+        case TKonsolenWort::TArt::Text: out += w.Wert; break;
+        case TKonsolenWort::TArt::Zahl: out += QLatin1Char('0'); break;
+        case TKonsolenWort::TArt::Zeichen: out += w.Wert; break;
         }
-        if (c == QLatin1Char('/') && n == QLatin1Char('*')) {
-            if (mysql && (s.mid(i, 3) == QLatin1String("/*!") || s.mid(i, 4) == QLatin1String("/*M!"))) {
-                i += s[i + 2] == QLatin1Char('M') ? 4 : 3;
-                while (i < s.size() && s[i].isDigit())
-                    ++i;
-                inAusfuehrbar = true;
-                out += QLatin1Char(' ');
-                continue;
-            }
-            i = NachBlockkommentar(s, i, d == TSqlDialect::PostgreSQL);
-            out += QLatin1Char(' ');
-            continue;
-        }
-        if (inAusfuehrbar && c == QLatin1Char('*') && n == QLatin1Char('/')) {
-            inAusfuehrbar = false;
-            i += 2;
-            out += QLatin1Char(' ');
-            continue;
-        }
-        if (c == QLatin1Char('\'') || (c == QLatin1Char('"') && mysql)) {
-            const bool eString = d == TSqlDialect::PostgreSQL && i > 0 && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e')) &&
-                                 (i < 2 || !IstNamenszeichen(s[i - 2]));
-            i = NachZitat(s, i, c, mysql || eString);
-            out += QLatin1Char(' ');
-            continue;
-        }
-        if ((c == QLatin1Char('"') && !mysql) || (c == QLatin1Char('`') && d != TSqlDialect::PostgreSQL) ||
-            (c == QLatin1Char('[') && d == TSqlDialect::SQLite)) {
-            const QChar schluss = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const qsizetype nach = c == QLatin1Char('[') ? (s.indexOf(schluss, i + 1) < 0 ? s.size() : s.indexOf(schluss, i + 1) + 1)
-                                                         : NachZitat(s, i, schluss, false);
-            QString name = s.mid(i + 1, std::max<qsizetype>(0, nach - i - 2));
-            name.replace(QString(2, schluss), QString(schluss));
-            const bool unicode = d == TSqlDialect::PostgreSQL && i >= 2 && s[i - 1] == QLatin1Char('&') &&
-                                 (s[i - 2] == QLatin1Char('U') || s[i - 2] == QLatin1Char('u'));
-            i = nach;
-            if (unicode) {
-                out.chop(2);  // the "U&" belongs to the name
-                name = UnicodeName(name, UnicodeEscape(s, i));
-            }
-            out += QLatin1Char(' ') + AlsEinName(name, d) + QLatin1Char(' ');
-            continue;
-        }
-        if (c == QLatin1Char('$') && d == TSqlDialect::PostgreSQL && (i == 0 || !IstNamenszeichen(s[i - 1]))) {
-            const qsizetype nach = NachDollarZitat(s, i);
-            if (nach >= 0) {
-                // a body may be code (DO, a function): its words count
-                const qsizetype markeEnde = s.indexOf(QLatin1Char('$'), i + 1);
-                const qsizetype markeLaenge = markeEnde - i + 1;
-                out += QLatin1Char(' ') + s.mid(markeEnde + 1, std::max<qsizetype>(0, nach - markeEnde - 1 - markeLaenge)) + QLatin1Char(' ');
-                i = nach;
-                continue;
-            }
-        }
-        out += c;
-        ++i;
     }
-    return out.toLower();
+    return out;
 }
 
 // Why a text is refused, each with its message.
 enum class TVerbotsArt {
     Dateien,  // reaches the server's files or programs, or switches the session
-    Sperre,   // takes or holds a lock the saves of the other workstations wait for
+    Sperre,   // takes or holds a lock the saves of the other workstations wait for, or waits itself
     Text,     // runs a text as SQL, which this check cannot read
 };
 
@@ -335,8 +111,6 @@ constexpr TVerbot kPostgresVerbote[] = {
     {"\\bset_config\\b", "set_config"},
     {"^\\s*reset\\b", "RESET"},
     {"^\\s*discard\\b", "DISCARD"},
-    // a U&"…" name's escape clause in a form this check does not decode
-    {"\\buescape\\b", "UESCAPE"},
 };
 // The embedded database: a copy into a file of the text's choice, another file attached, a library loaded.
 constexpr TVerbot kSqliteVerbote[] = {
@@ -359,20 +133,39 @@ constexpr TVerbot kMysqlVerbote[] = {
     {"\\bprepare\\b", "PREPARE", TVerbotsArt::Text},
     {"\\bdeallocate\\b", "DEALLOCATE", TVerbotsArt::Text},
     {"\\bnot\\s+atomic\\b", "BEGIN NOT ATOMIC", TVerbotsArt::Text},
-    // named locks (the tills draw their keys under one), table and row locks, and a statement held open
+    // named locks (the tills draw their keys under one), table, row and read locks, and a statement held open
     {"\\b(get|release|release_all|is_free|is_used)_locks?\\b", "GET_LOCK", TVerbotsArt::Sperre},
     {"^\\s*(un)?lock\\b", "LOCK", TVerbotsArt::Sperre},
     {"^\\s*flush\\b", "FLUSH", TVerbotsArt::Sperre},
     {"^\\s*backup\\b", "BACKUP LOCK", TVerbotsArt::Sperre},
+    {"^\\s*check\\b", "CHECK TABLE", TVerbotsArt::Sperre},
+    {"^\\s*checksum\\b", "CHECKSUM TABLE", TVerbotsArt::Sperre},
+    {"^\\s*handler\\b", "HANDLER", TVerbotsArt::Sperre},
+    {"^\\s*xa\\b", "XA", TVerbotsArt::Sperre},
     {"\\bfor\\s+update\\b", "FOR UPDATE", TVerbotsArt::Sperre},
     {"\\bfor\\s+share\\b", "FOR SHARE", TVerbotsArt::Sperre},
     {"\\block\\s+in\\s+share\\s+mode\\b", "LOCK IN SHARE MODE", TVerbotsArt::Sperre},
     {"\\bsleep\\b", "SLEEP", TVerbotsArt::Sperre},
+    {"\\bbenchmark\\b", "BENCHMARK", TVerbotsArt::Sperre},
+    {"\\bmaster_(gtid|pos)_wait\\b", "MASTER_GTID_WAIT", TVerbotsArt::Sperre},
+    {"\\bwsrep_sync_wait\\w*", "WSREP_SYNC_WAIT", TVerbotsArt::Sperre},
 };
+
+// The first words of a query, by dialect.
+const QSet<QString>& Abfragewoerter(TSqlDialect d) {
+    static const QSet<QString> pg{QStringLiteral("select"), QStringLiteral("with"), QStringLiteral("values"), QStringLiteral("table"),
+                                  QStringLiteral("explain"), QStringLiteral("show")};
+    static const QSet<QString> my{QStringLiteral("select"), QStringLiteral("with"),    QStringLiteral("values"),
+                                  QStringLiteral("show"),   QStringLiteral("explain"), QStringLiteral("describe"), QStringLiteral("desc")};
+    static const QSet<QString> lite{QStringLiteral("select"), QStringLiteral("with"), QStringLiteral("values"), QStringLiteral("explain")};
+    return d == TSqlDialect::PostgreSQL ? pg : d == TSqlDialect::MySQL ? my : lite;
+}
 
 // PostgreSQL's grammar words that stand before "(" without calling a function: subqueries and lists, the
 // SQL forms the parser maps to the catalogue itself (coalesce, substring … from …), type names that take a
-// length ("character varying(20)").
+// length ("character varying(20)"), clauses ("fetch first (1) rows only"). Besides these the server's own
+// key words count, as the catalogue on the connection names them. Either counts only while no function of
+// that name is on the search path: then the name is checked as the call it may be.
 const QSet<QString>& Grammatikwoerter() {
     static const QSet<QString> woerter = [] {
         QSet<QString> w;
@@ -393,60 +186,6 @@ const QSet<QString>& Grammatikwoerter() {
     return woerter;
 }
 
-// The functions `code` (KonsolenCode's form, PostgreSQL) calls: every name or "schema.name" before "(",
-// but a grammar word alone, and a name after "as", "::" (a type, an alias's columns) or ")" (an alias's
-// columns). Any other name before "(" counts as a call, also where it is an alias's columns after a table
-// name: such a text is refused rather than a call let through.
-QStringList Funktionsaufrufe(const QString& code) {
-    struct TWort {
-        QString Text;
-        bool Name;
-    };
-    QList<TWort> woerter;
-    for (qsizetype i = 0; i < code.size();) {
-        const QChar c = code[i];
-        if (c.isSpace()) {
-            ++i;
-        } else if (c.isLetter() || c == QLatin1Char('_')) {
-            const qsizetype anfang = i;
-            while (i < code.size() && (IstNamenszeichen(code[i]) || code[i] == QLatin1Char('$')))
-                ++i;
-            woerter.append({code.mid(anfang, i - anfang), true});
-        } else if (c.isDigit()) {
-            while (i < code.size() && (code[i].isLetterOrNumber() || code[i] == QLatin1Char('.') || code[i] == QLatin1Char('_')))
-                ++i;
-            woerter.append({QStringLiteral("0"), false});
-        } else if (c == QLatin1Char(':') && i + 1 < code.size() && code[i + 1] == QLatin1Char(':')) {
-            woerter.append({QStringLiteral("::"), false});
-            i += 2;
-        } else {
-            woerter.append({QString(c), false});
-            ++i;
-        }
-    }
-    QStringList aufrufe;
-    for (qsizetype i = 0; i < woerter.size(); ++i) {
-        if (!woerter[i].Name || (i > 0 && woerter[i - 1].Text == QLatin1String(".")))
-            continue;
-        // the whole "schema.name"
-        qsizetype ende = i;
-        QString name = woerter[i].Text;
-        while (ende + 2 < woerter.size() && woerter[ende + 1].Text == QLatin1String(".") && woerter[ende + 2].Name) {
-            ende += 2;
-            name += QLatin1Char('.') + woerter[ende].Text;
-        }
-        if (ende + 1 >= woerter.size() || woerter[ende + 1].Text != QLatin1String("("))
-            continue;
-        const QString davor = i > 0 ? woerter[i - 1].Text : QString();
-        if (davor == QLatin1String("as") || davor == QLatin1String("::") || davor == QLatin1String(")"))
-            continue;
-        if (ende == i && Grammatikwoerter().contains(name))
-            continue;
-        aufrufe << name;
-    }
-    return aufrufe;
-}
-
 TKonsolenVerbot Verbot(const TVerbot& v) {
     const QString name = QString::fromUtf8(v.Name);
     switch (v.Art) {
@@ -457,10 +196,116 @@ TKonsolenVerbot Verbot(const TVerbot& v) {
     return {name, kKonsoleNurDaten.arg(name)};
 }
 
+bool IstZeichen(const TKonsolenWort& w, const char* z) { return w.Art == TKonsolenWort::TArt::Zeichen && w.Wert == QLatin1String(z); }
+bool IstName(const TKonsolenWort& w) { return w.Art == TKonsolenWort::TArt::Name || w.Art == TKonsolenWort::TArt::ZitierterName; }
+// How a name stands in the message: a quoted one in its quotes.
+QString Genannt(const TKonsolenWort& w) {
+    return w.Art == TKonsolenWort::TArt::ZitierterName ? QLatin1Char('"') + w.Wert + QLatin1Char('"') : w.Wert;
+}
+
+// A common table expression's name with its columns, "t(a, b) as (…)" after "with", "recursive" or ",": where
+// the grammar wants a query's name, no call. Its closing bracket must be followed by "as" and an opening one
+// (or "not"/"materialized"), which no call in a select list is.
+bool CteSpalten(const QList<TKonsolenWort>& w, qsizetype i) {
+    if (i == 0 || !(w[i - 1].Wert == QLatin1String("with") || w[i - 1].Wert == QLatin1String("recursive") || IstZeichen(w[i - 1], ",")))
+        return false;
+    int tiefe = 0;
+    for (qsizetype k = i + 1; k < w.size(); ++k) {
+        if (IstZeichen(w[k], "("))
+            ++tiefe;
+        else if (IstZeichen(w[k], ")") && --tiefe == 0) {
+            if (k + 2 >= w.size() || w[k + 1].Art != TKonsolenWort::TArt::Name || w[k + 1].Wert != QLatin1String("as"))
+                return false;
+            const TKonsolenWort& n = w[k + 2];
+            return IstZeichen(n, "(") || (n.Art == TKonsolenWort::TArt::Name && (n.Wert == QLatin1String("not") || n.Wert == QLatin1String("materialized")));
+        }
+        // only column names and commas stand in a CTE's list of columns
+        else if (tiefe == 1 && !IstZeichen(w[k], ",") && !IstName(w[k]))
+            return false;
+    }
+    return false;
+}
+
+// PostgreSQL: every name before "(" (with its "schema." parts) is a call, unless the catalogue allows it, or
+// no function of that name exists and it is a grammar word or stands where only a type or an alias's columns
+// can (after "as", "::" or ")"). A name the catalogue does not know is refused too: it is an alias's columns
+// after a table's name or a function another schema will bring, and such a text is refused rather than a call
+// let through. A name, operator or type planted beside the catalogue is refused wherever it stands.
+std::optional<TKonsolenVerbot> PostgresAufrufe(const TKonsolenLesung& l, const TKonsolenKatalog& k) {
+    const QList<TKonsolenWort>& w = l.Woerter;
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        if (IstName(w[i]) && k.FremdeTypen.contains(w[i].Wert))
+            return TKonsolenVerbot{Genannt(w[i]), kKonsoleFremd.arg(Genannt(w[i]))};
+        if (w[i].Art == TKonsolenWort::TArt::Zeichen)
+            for (const QString& op : k.FremdeOperatoren)
+                if (w[i].Wert.contains(op))
+                    return TKonsolenVerbot{op, kKonsoleFremd.arg(op)};
+        if (!IstName(w[i]) || (i > 0 && IstZeichen(w[i - 1], ".")))
+            continue;
+        // the whole "schema.name"
+        qsizetype ende = i;
+        QStringList teile{w[i].Wert};
+        QString genannt = Genannt(w[i]);
+        while (ende + 2 < w.size() && IstZeichen(w[ende + 1], ".") && IstName(w[ende + 2])) {
+            ende += 2;
+            teile << w[ende].Wert;
+            genannt += QLatin1Char('.') + Genannt(w[ende]);
+        }
+        if (ende + 1 >= w.size() || !IstZeichen(w[ende + 1], "("))
+            continue;
+        if (teile.size() > 1) {
+            // only the catalogue's own, by its schema's name
+            if (teile.size() == 2 && teile[0] == QLatin1String("pg_catalog") && k.Funktionen.contains(teile[1]))
+                continue;
+            return TKonsolenVerbot{genannt, kKonsoleFunktion.arg(genannt)};
+        }
+        const QString& name = teile[0];
+        if (k.Funktionen.contains(name))
+            continue;
+        if (k.Bekannt.contains(name))
+            return TKonsolenVerbot{genannt, kKonsoleFunktion.arg(genannt)};
+        const bool grammatik = w[i].Art == TKonsolenWort::TArt::Name &&
+                               (Grammatikwoerter().contains(name) || k.Schluesselwoerter.contains(name));
+        const bool typOderSpalten = i > 0 && (w[i - 1].Wert == QLatin1String("as") || IstZeichen(w[i - 1], "::") || IstZeichen(w[i - 1], ")"));
+        if (grammatik || typOderSpalten || CteSpalten(w, i))
+            continue;
+        return TKonsolenVerbot{genannt, kKonsoleFunktion.arg(genannt)};
+    }
+    return std::nullopt;
+}
+
+// MariaDB: a function loaded from a library (mysql.func) runs for every login; by its name, wherever it stands.
+std::optional<TKonsolenVerbot> MariaAufrufe(const TKonsolenLesung& l, const TKonsolenKatalog& k) {
+    for (const TKonsolenWort& w : l.Woerter)
+        if (IstName(w) && k.Bekannt.contains(w.Wert.toLower()))
+            return TKonsolenVerbot{Genannt(w), kKonsoleFremd.arg(Genannt(w))};
+    return std::nullopt;
+}
+
+// The kind of statement: a query, by its first word after any opening brackets.
+std::optional<TKonsolenVerbot> KeineAbfrage(const TKonsolenLesung& l, TSqlDialect d) {
+    qsizetype i = 0;
+    while (i < l.Woerter.size() && IstZeichen(l.Woerter[i], "(") && d != TSqlDialect::SQLite)
+        ++i;
+    if (i >= l.Woerter.size())
+        return std::nullopt;  // an empty text; the server says so
+    const TKonsolenWort& erstes = l.Woerter[i];
+    if (erstes.Art == TKonsolenWort::TArt::Name && Abfragewoerter(d).contains(erstes.Wert))
+        return std::nullopt;
+    const QString genannt = erstes.Art == TKonsolenWort::TArt::Name ? erstes.Wert.toUpper() : Genannt(erstes);
+    const QString weitere = d == TSqlDialect::PostgreSQL ? QStringLiteral(", TABLE, EXPLAIN, SHOW")
+                            : d == TSqlDialect::MySQL    ? QStringLiteral(", SHOW, DESCRIBE, EXPLAIN")
+                                                         : QStringLiteral(", EXPLAIN");
+    return TKonsolenVerbot{genannt, kKonsoleNurAbfragen.arg(genannt, weitere)};
+}
+
 } // namespace
 
-std::optional<TKonsolenVerbot> KonsolenVerbot(const QString& sql, TSqlDialect d, const QSet<QString>* funktionen) {
-    const QString code = KonsolenCode(sql, d);
+std::optional<TKonsolenVerbot> KonsolenVerbot(const QString& sql, TSqlDialect d, const TKonsolenKatalog* katalog) {
+    const TKonsolenLesung l = LiesKonsolenText(sql, d);
+    if (!l.Unklar.isEmpty())
+        return TKonsolenVerbot{l.Unklar, kKonsoleUnklar.arg(l.Unklar)};
+    const QString code = KonsolenCode(l, d);
     std::span<const TVerbot> verbote = d == TSqlDialect::PostgreSQL ? std::span<const TVerbot>(kPostgresVerbote)
                                        : d == TSqlDialect::MySQL    ? std::span<const TVerbot>(kMysqlVerbote)
                                                                     : std::span<const TVerbot>(kSqliteVerbote);
@@ -469,29 +314,61 @@ std::optional<TKonsolenVerbot> KonsolenVerbot(const QString& sql, TSqlDialect d,
         if (muster.match(code).hasMatch())
             return Verbot(v);
     }
-    if (d == TSqlDialect::PostgreSQL && funktionen) {
-        static const QString katalog = QStringLiteral("pg_catalog.");
-        for (const QString& aufruf : Funktionsaufrufe(code)) {
-            const QString name = aufruf.startsWith(katalog) ? aufruf.mid(katalog.size()) : aufruf;
-            if (!funktionen->contains(name))
-                return TKonsolenVerbot{aufruf, kKonsoleFunktion.arg(aufruf)};
+    // What MariaDB runs of "/*! … */" depends on its version: the check reads it as code above, and refuses it.
+    if (l.AusfuehrbarerKommentar)
+        return TKonsolenVerbot{QStringLiteral("/*!"), kKonsoleUnklar.arg(QStringLiteral("/*!"))};
+    if (katalog && d == TSqlDialect::PostgreSQL)
+        if (auto v = PostgresAufrufe(l, *katalog))
+            return v;
+    if (katalog && d == TSqlDialect::MySQL)
+        if (auto v = MariaAufrufe(l, *katalog))
+            return v;
+    return KeineAbfrage(l, d);
+}
+
+TKonsolenKatalog KonsolenKatalog(const QSqlDatabase& db) {
+    TKonsolenKatalog k;
+    switch (DialectOf(db)) {
+    case TSqlDialect::SQLite: break;
+    case TSqlDialect::PostgreSQL: {
+        // F: every overload of the name the search path reaches is the catalogue's own and marked by the server as
+        // neither changing nor waiting for anything (immutable or stable): the locks, the file functions, pg_sleep
+        // and whatever an extension or a schema brings are volatile or not the catalogue's. A few volatile ones only
+        // draw a random number or read the clock. B: every function name on the path. K: the key words. O and T:
+        // operators and domains (whose checks run functions) on the path outside the catalogue.
+        TQuery q(db, QStringLiteral(
+                         "select 'F' as Art, p.proname as Name from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on n.oid = "
+                         "p.pronamespace where n.nspname = any (pg_catalog.current_schemas(true)) group by p.proname "
+                         "having bool_and(n.nspname = 'pg_catalog' and (p.provolatile <> 'v' or p.proname in "
+                         "('random', 'clock_timestamp', 'timeofday', 'gen_random_uuid'))) "
+                         "union all select distinct 'B', p.proname from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on n.oid = "
+                         "p.pronamespace where n.nspname = any (pg_catalog.current_schemas(true)) "
+                         "union all select 'K', word from pg_catalog.pg_get_keywords() "
+                         "union all select distinct 'O', o.oprname from pg_catalog.pg_operator o join pg_catalog.pg_namespace n on n.oid = "
+                         "o.oprnamespace where n.nspname = any (pg_catalog.current_schemas(true)) and n.nspname <> 'pg_catalog' "
+                         "union all select distinct 'T', t.typname from pg_catalog.pg_type t join pg_catalog.pg_namespace n on n.oid = "
+                         "t.typnamespace where n.nspname = any (pg_catalog.current_schemas(true)) and n.nspname <> 'pg_catalog' "
+                         "and t.typtype = 'd'"));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const QString art = q.AsString(QStringLiteral("Art")), name = q.AsString(QStringLiteral("Name"));
+            (art == QLatin1String("F")   ? k.Funktionen
+             : art == QLatin1String("B") ? k.Bekannt
+             : art == QLatin1String("K") ? k.Schluesselwoerter
+             : art == QLatin1String("O") ? k.FremdeOperatoren
+                                         : k.FremdeTypen)
+                .insert(name);
         }
+        break;
     }
-    return std::nullopt;
+    case TSqlDialect::MySQL: {
+        // The functions loaded from libraries run for every login without a right of their own. Where the program's
+        // login may not read the list, the check goes by its words alone.
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select name from mysql.func")))
+            while (q.next())
+                k.Bekannt.insert(q.value(0).toString().toLower());
+        break;
+    }
+    }
+    return k;
 }
-
-QSet<QString> KonsolenFunktionen(const QSqlDatabase& db) {
-    // Every overload of the name the search path reaches must be the catalogue's own and marked by the server
-    // as neither changing nor waiting for anything (immutable or stable): the locks, the file functions,
-    // pg_sleep and whatever an extension or a schema brings are volatile or not the catalogue's. A few
-    // volatile ones only draw a random number or read the clock.
-    TQuery q(db, QStringLiteral("select p.proname as Name from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on n.oid = p.pronamespace "
-                                "where n.nspname = any (pg_catalog.current_schemas(true)) group by p.proname "
-                                "having bool_and(n.nspname = 'pg_catalog' and (p.provolatile <> 'v' or p.proname in "
-                                "('random', 'clock_timestamp', 'timeofday', 'gen_random_uuid')))"));
-    QSet<QString> namen;
-    for (q.Open(); !q.Eof(); q.Next())
-        namen.insert(q.AsString(QStringLiteral("Name")));
-    return namen;
-}
-

@@ -13,27 +13,32 @@ class TDataSet;
 
 // The reading side of the SQL console ("Select ausführen"). Its text is the user's own SQL, so walls stand
 // between it and what it must not reach, each enough on its own:
-// - the text must be one statement: a ";" outside quotes and comments may only end it;
-// - texts that would reach the server's files or programs, switch the session, take a lock the saves wait for
-//   or run a text as SQL are refused by their words; on PostgreSQL every function the text calls must be one
-//   of the catalogue's that change nothing and wait for nothing (an allow-list, KonsolenFunktionen);
+// - the text is read as its server reads it (LiesKonsolenText: comments, quotes and names by the server's own
+//   rules); what the check cannot read for sure is refused, and it must be one query (SELECT, WITH, VALUES …);
+// - texts that would reach the server's files or programs, switch the session, take a lock the saves wait for,
+//   wait, or run a text as SQL are refused by their words; on PostgreSQL every function the text calls must be
+//   one of the catalogue's that change nothing and wait for nothing (an allow-list), and a name, operator or type
+//   planted beside the catalogue is refused wherever it stands;
 // - it runs on a connection of its own whose session cannot write (SQLite opened read-only, PostgreSQL and
 //   MariaDB with the session's transactions read only), opened anew for every select so no earlier text can
-//   have changed the session, and taking one statement only (MariaDB with multiple statements switched off in
-//   the client library, PostgreSQL with the text first prepared by the server; SQLite's driver refuses a
-//   second statement by itself, and SQLite's judgement of the prepared statement refuses one that writes),
-//   and closed as soon as the result is read, which is then shown from memory: whatever lock a text took
-//   (a session's advisory or named lock) ends with it, so the console holds nothing between statements;
+//   have changed the session, and taking one statement only, with a time limit on the server (PostgreSQL
+//   statement_timeout, MariaDB max_statement_time, SQLite a progress handler) that ends before a till waiting
+//   for it gives up, and a limit of rows and bytes read (KonsolenZeilengrenze), after which the statement is
+//   cancelled on the server; the connection is closed as soon as the rows are read, which are then shown from
+//   memory: whatever lock a text took ends with it, so the console holds nothing between statements;
+// - the locks the tills draw their keys under carry a secret part in their names (core/rules/identifiers.h),
+//   which the console's login cannot read, so no text can name them;
 // - on the servers that connection logs in as a login of the console's own, "<database>_konsole": it may read
-//   the program's tables but not the secret columns (KonsolenGeheimnisse), is no superuser, may make no login
-//   and is a member of no role, so no text can reach more than it may. The program's login makes it anew at the
-//   console's first select after the maintenance form opened (PostgreSQL: a superuser or CREATEROLE; MariaDB: CREATE USER and the grant option, the account at this
-//   workstation's host), so a login of that name made beforehand with other rights keeps none of them, and
-//   sets its random password, kept as the program's secret and sent to the server only as the
-//   server's hash of it. Where the program's login may not, the console stays off on that server and says why
-//   (kKonsoleAus); it never reads as the program's login. SQLite has no logins: a guard refuses the secret
-//   columns, other files and libraries, and calls only the functions of its allow-list (none that takes or
-//   returns a pointer, loads a library or reaches a file) while a statement is prepared.
+//   the program's tables (never a view) but not the secret columns (KonsolenGeheimnisse), is no superuser, may
+//   make no login and is a member of no role, so no text can reach more than it may. The program's login makes
+//   it anew at the console's first select after the maintenance form opened (PostgreSQL: a superuser or
+//   CREATEROLE; MariaDB: CREATE USER and the grant option; every account of that name at any host is dropped
+//   first), so a login of that name made beforehand with other rights keeps none of them, and sets its random
+//   password, kept as the program's secret and sent to the server only as the server's hash of it. Where the
+//   program's login may not, the console stays off on that server and says why (kKonsoleAus); it never reads as
+//   the program's login. SQLite has no logins: a guard refuses the secret columns, other files and libraries,
+//   and calls only the functions of its allow-list (none that takes or returns a pointer, loads a library or
+//   reaches a file) while a statement is prepared.
 
 // The columns the console never shows: PIN forms, password forms, secrets kept in the database.
 struct TGeheimeSpalten {
@@ -70,35 +75,99 @@ inline const QString kKonsoleTextAlsSql =
     QStringLiteral("Die SQL-Konsole liest nur Daten!\r\r%1 führt einen Text als SQL-Anweisung aus, den die SQL-Konsole "
                    "nicht prüfen kann, und wird nicht ausgeführt.");
 // The console calls only functions of an allow-list: on PostgreSQL those of the server's catalogue that change
-// nothing and wait for nothing (KonsolenFunktionen), on SQLite those that compute a value from their
+// nothing and wait for nothing (TKonsolenKatalog), on SQLite those that compute a value from their
 // arguments (no pointer, library or file).
 inline const QString kKonsoleFunktion =
     QStringLiteral("Die SQL-Konsole liest nur Daten!\r\rSie ruft nur Funktionen auf, die aus ihren Argumenten einen Wert "
                    "berechnen, ohne etwas zu verändern, zu sperren oder auf etwas zu warten; %1 gehört nicht dazu und wird "
                    "nicht ausgeführt.");
+// A name, operator or type of the database that is not the server's own (made beside the catalogue by someone
+// with the right to): what it runs, the check cannot see.
+inline const QString kKonsoleFremd =
+    QStringLiteral("Die SQL-Konsole liest nur Daten!\r\r%1 ist keine Funktion, kein Operator und kein Typ des "
+                   "Datenbankservers selbst; was dahinter läuft, kann die SQL-Konsole nicht prüfen, und der Text wird nicht "
+                   "ausgeführt.");
+// What the check cannot read as surely as the server does.
+inline const QString kKonsoleUnklar =
+    QStringLiteral("Die SQL-Konsole liest nur Daten!\r\rDen Text ab „%1“ kann sie nicht sicher so lesen wie der "
+                   "Datenbankserver, und er wird nicht ausgeführt.");
+// "Select ausführen" runs queries only; statements without a result are the write mode's.
+inline const QString kKonsoleNurAbfragen =
+    QStringLiteral("Die SQL-Konsole liest nur Daten!\r\r„Select ausführen“ führt nur Abfragen aus (SELECT, WITH, VALUES"
+                   "%2); %1 gehört nicht dazu und wird nicht ausgeführt.");
+// The console shows at most KonsolenZeilengrenze rows; more are left on the server.
+inline const QString kKonsoleErsteZeilen =
+    QStringLiteral("Die Abfrage liefert mehr Zeilen; gezeigt werden die ersten %1 Zeilen.");
+// A select runs at most KonsolenZeitgrenzeMs.
+inline const QString kKonsoleZeit =
+    QStringLiteral("Die Abfrage wurde nach %1 Sekunden abgebrochen: so lange darf eine Abfrage der SQL-Konsole laufen, "
+                   "damit die Kassen und Belege der anderen Arbeitsplätze nicht auf sie warten.");
 
 // What the console refuses of a text: what it names and the whole message.
 struct TKonsolenVerbot {
     QString Name;  // "COPY", "pg_read_file", "INTO OUTFILE", "pg_advisory…", "GET_LOCK", "EXECUTE", a function …
     QString Meldung;
 };
-// What of `sql` reaches the server's files or programs, takes a lock or runs a text as SQL; nothing for a text
-// that only reads data. Names are found in code, in quoted names and in PostgreSQL's dollar-quoted bodies,
-// never inside text literals. On PostgreSQL with `funktionen` (KonsolenFunktionen) every function the text
-// calls must be one of them.
-std::optional<TKonsolenVerbot> KonsolenVerbot(const QString& sql, TSqlDialect dialekt, const QSet<QString>* funktionen = nullptr);
-// PostgreSQL: the functions the console may call, read from the catalogue on `db` (the program's connection,
-// whose search path the console's connection takes): names whose every overload on the search path is the
-// catalogue's and marked immutable or stable, and random/clock_timestamp/timeofday/gen_random_uuid.
-QSet<QString> KonsolenFunktionen(const QSqlDatabase& db);
+
+// The text as its server reads it: its words in order, or where the reading stopped (`Unklar` not empty: the
+// text is refused). Names are the server's lower case; quoted names keep their letters.
+struct TKonsolenWort {
+    enum class TArt { Name, ZitierterName, Text, Zahl, Zeichen };
+    TArt Art;
+    QString Wert;           // Name: lower case; ZitierterName: as quoted (escapes decoded); Zeichen: the character
+                            // or PostgreSQL operator; Text: empty, a PostgreSQL dollar-quoted body in lower case
+    qsizetype Anfang = 0;   // in the text
+    qsizetype Ende = 0;
+    bool Ausfuehrbar = false;  // inside MariaDB's "/*! … */"
+};
+struct TKonsolenLesung {
+    QList<TKonsolenWort> Woerter;
+    QString Unklar;          // what could not be read ("/*", "'", "U+0000", "/*!", …)
+    qsizetype UnklarBei = -1;
+    bool AusfuehrbarerKommentar = false;  // MariaDB "/*! … */" or "/*M! … */"
+};
+TKonsolenLesung LiesKonsolenText(const QString& sql, TSqlDialect dialekt);
+
+// What the check knows of the server the text goes to, read on the program's connection (whose search path the
+// console's connection takes). Empty sets: the check reads the words alone.
+struct TKonsolenKatalog {
+    // PostgreSQL: the names whose every function on the search path is the catalogue's and marked immutable or
+    // stable (and random, clock_timestamp, timeofday, gen_random_uuid)
+    QSet<QString> Funktionen;
+    // PostgreSQL: every function name on the search path; MariaDB: the server's loadable functions (mysql.func)
+    QSet<QString> Bekannt;
+    // PostgreSQL: the server's key words (pg_get_keywords), which stand before "(" without calling anything
+    // unless a function of that name exists
+    QSet<QString> Schluesselwoerter;
+    // PostgreSQL: operators and domains on the search path outside the catalogue
+    QSet<QString> FremdeOperatoren;
+    QSet<QString> FremdeTypen;
+};
+TKonsolenKatalog KonsolenKatalog(const QSqlDatabase& db);
+
+// What of `sql` the console refuses: a text it cannot read as the server does, one that reaches the server's
+// files or programs, takes a lock, waits, runs a text as SQL or is no query; with `katalog` (PostgreSQL,
+// MariaDB) also a call outside the allow-list and a name, operator or type planted beside the catalogue.
+// Nothing for a text that only reads data. Names are found in code, in quoted names, in MariaDB's executable
+// comments and in PostgreSQL's dollar-quoted bodies, never inside text literals.
+std::optional<TKonsolenVerbot> KonsolenVerbot(const QString& sql, TSqlDialect dialekt, const TKonsolenKatalog* katalog = nullptr);
 
 // Whether `sql` is at most one statement in the dialect's words: nothing but blanks and comments may follow
 // a ";" that stands outside quotes, quoted names and comments.
 bool IstEineAnweisung(const QString& sql, TSqlDialect dialekt);
 // Where that one statement ends: the index of its closing ";" (what follows it is only blanks and comments,
-// which SQLite's driver would take for a second statement), the text's length without one, -1 for a text
-// of more than one statement.
+// which SQLite's driver would take for a second statement), the text's length without one, -1 for a text of more
+// than one statement (an empty one after a ";" too) and for one the check cannot read (LiesKonsolenText).
 qsizetype EineAnweisung(const QString& sql, TSqlDialect dialekt);
+
+// The limits of a console select: at most this many rows and about this many bytes of values are read (the
+// rest stays on the server, whose statement is cancelled), and it runs at most KonsolenZeitgrenzeMs: half the
+// time a till waits for a lock (SperrWartezeit), at least half a second, so a till waiting behind the console's
+// read still saves. Tests set smaller limits.
+int KonsolenZeilengrenze();
+qint64 KonsolenBytegrenze();
+int KonsolenZeitgrenzeMs();
+void SetKonsolenGrenzen(int zeilen, qint64 bytes, int zeitMs = 0);  // 0: the default
 
 // The console's connection beside `haupt`: the same database, read only, one statement at a time, on a
 // server as the console's own login. Any earlier console connection of `haupt` is closed first. Throws
@@ -113,5 +182,6 @@ void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt);
 // console; edits of its rows (the live mode) are written on `haupt`. Checks neither the right, the single
 // statement nor the text's words (SqlAbfrageOeffnen does); the connection refuses what would write and a
 // second statement by itself. A text that reads a secret column throws ETestException with kKonsoleGeheim
-// (and is logged, without the text).
-void OeffneKonsolenAbfrage(TDataSet& ds, const QString& sql, const QSqlDatabase& haupt);
+// (and is logged, without the text); one that runs past the time limit ETestException with kKonsoleZeit.
+// Returns whether rows were left out (KonsolenZeilengrenze, KonsolenBytegrenze).
+bool OeffneKonsolenAbfrage(TDataSet& ds, const QString& sql, const QSqlDatabase& haupt);

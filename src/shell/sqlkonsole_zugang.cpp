@@ -7,6 +7,7 @@
 #include "core/data/sqlitehandle.h"
 #include "core/exceptions.h"
 #include "core/secrets.h"
+#include "shell/sqlkonsole_intern.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -27,6 +28,8 @@
 #include <mysql.h>
 #include <sqlite3.h>
 
+using namespace konsole_intern;
+
 // ---- What the console never shows ----
 
 const QList<TGeheimeSpalten>& KonsolenGeheimnisse() {
@@ -34,6 +37,8 @@ const QList<TGeheimeSpalten>& KonsolenGeheimnisse() {
         {QStringLiteral("Angestellte"), {QStringLiteral("PIN"), QStringLiteral("PinHandySalz"), QStringLiteral("PinHandyHash")}},
         {QStringLiteral("Rechte"), {QStringLiteral("Passwort")}},
         {QStringLiteral("Einstellungen"), {QStringLiteral("WebShopPasswort")}},
+        // the secret part of the names of the locks the tills draw their keys under (core/rules/identifiers.h)
+        {QStringLiteral("Sperrnamen"), {QStringLiteral("Geheimnis")}},
     };
     return liste;
 }
@@ -52,8 +57,10 @@ bool IstGeheim(const QString& tabelle, const QString& spalte) {
     return g && g->Spalten.contains(spalte, Qt::CaseInsensitive);
 }
 
+} // namespace
+
 // The table with secret columns that a refusal of the server (or of SQLite's guard) names, if any.
-const TGeheimeSpalten* VerweigerteGeheimnisse(const QString& meldung) {
+const TGeheimeSpalten* konsole_intern::VerweigerteGeheimnisse(const QString& meldung) {
     static const QRegularExpression verweigert(QStringLiteral("permission denied|command denied|is prohibited|not authorized"),
                                                QRegularExpression::CaseInsensitiveOption);
     if (!verweigert.match(meldung).hasMatch())
@@ -65,8 +72,6 @@ const TGeheimeSpalten* VerweigerteGeheimnisse(const QString& meldung) {
     }
     return nullptr;
 }
-
-} // namespace
 
 // ---- The read-only connection ----
 
@@ -88,9 +93,11 @@ PGconn* PgVerbindung(const QSqlDatabase& db) {
     return verbindung;
 }
 
+} // namespace
+
 // PostgreSQL prepares a statement as one command only ("cannot insert multiple commands into a prepared
 // statement"); the unnamed statement of the extended protocol runs nothing and is replaced by the next one.
-void PostgresEineAnweisung(const QSqlDatabase& db, const QString& sql) {
+void konsole_intern::PostgresEineAnweisung(const QSqlDatabase& db, const QString& sql) {
     PGconn* verbindung = PgVerbindung(db);
     PGresult* ergebnis = PQprepare(verbindung, "", sql.toUtf8().constData(), 0, nullptr);
     const bool ok = ergebnis && PQresultStatus(ergebnis) == PGRES_COMMAND_OK;
@@ -99,6 +106,8 @@ void PostgresEineAnweisung(const QSqlDatabase& db, const QString& sql) {
     if (!ok)
         throw EDatenbankFehler(fehler);
 }
+
+namespace {
 
 // MariaDB's client library sends several statements in one text when the connection allows it, and Qt's
 // driver always allows it; the console's connection does not.
@@ -111,11 +120,15 @@ void MysqlMehrereAnweisungenAus(const QSqlDatabase& db) {
         throw EDatenbankFehler(QString::fromUtf8(mysql_error(verbindung)));
 }
 
-sqlite3* SqliteVerbindung(const QSqlDatabase& db) {
+} // namespace
+
+sqlite3* konsole_intern::SqliteVerbindung(const QSqlDatabase& db) {
     if (sqlite3* h = SqliteHandle(db))
         return h;
     throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine SQLite-Verbindung."));
 }
+
+namespace {
 
 // The functions of SQLite's documentation that compute a value from their arguments: the core, date and time,
 // aggregate, window, math and JSON functions. Left out are those that load a library (load_extension), reach
@@ -176,15 +189,18 @@ int KonsolenWaechter(void*, int aktion, const char* a, const char* b, const char
     }
 }
 
+} // namespace
+
 // A statement that would write runs on none of the console's connections, but SQLite's VACUUM INTO makes
 // its target file before the read-only connection refuses it: SQLite's own judgement of the prepared
 // statement decides before it runs, and the connection refuses it as it refuses any write. A function the
 // guard refused is named in the console's message (kKonsoleFunktion).
-void SqliteNurLesend(const QSqlDatabase& db, const QString& sql) {
+void konsole_intern::SqliteNurLesend(const QSqlDatabase& db, const QString& sql) {
     sqlite3_stmt* anweisung = nullptr;
     const QByteArray text = sql.toUtf8();
+    const char* rest = nullptr;
     t_verweigerteFunktion.clear();
-    if (sqlite3_prepare_v2(SqliteVerbindung(db), text.constData(), static_cast<int>(text.size()), &anweisung, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(SqliteVerbindung(db), text.constData(), static_cast<int>(text.size()), &anweisung, &rest) != SQLITE_OK) {
         if (!t_verweigerteFunktion.isEmpty()) {
             const QString name = QString::fromUtf8(t_verweigerteFunktion);
             WriteProtokoll(ProtokollText(QStringLiteral("SQL Abfrage verweigert (%1)").arg(name)));
@@ -194,14 +210,21 @@ void SqliteNurLesend(const QSqlDatabase& db, const QString& sql) {
     }
     const bool lesend = !anweisung || sqlite3_stmt_readonly(anweisung);
     sqlite3_finalize(anweisung);
+    // The reading runs the first statement only and would leave the rest unsaid: a text holding a second is
+    // refused, as the connection's driver refuses it.
+    if (rest && rest < text.constData() + text.size()) {
+        sqlite3_stmt* zweite = nullptr;
+        const int rc = sqlite3_prepare_v2(SqliteVerbindung(db), rest, static_cast<int>(text.constData() + text.size() - rest), &zweite, nullptr);
+        sqlite3_finalize(zweite);
+        if (rc != SQLITE_OK || zweite)
+            throw EDatenbankFehler(kNurEineAnweisung);
+    }
     if (!lesend) {
         static const QRegularExpression erstesWort(QStringLiteral("^\\W*(\\w+)"));
         throw EDatenbankFehler(QStringLiteral("Die SQL-Konsole liest nur Daten: %1 schreibt und wird nicht ausgeführt.")
                                    .arg(erstesWort.match(sql).captured(1).toUpper()));
     }
 }
-
-} // namespace
 
 // ---- The console's own reading login ----
 
@@ -285,14 +308,17 @@ QStringList OffeneSpalten(const QSqlDatabase& db, const QString& schema, const Q
     return spalten;
 }
 
-// The tables of `schema` (MariaDB: the database).
+// The tables of `schema` (MariaDB: the database), never a view: a view reads in its owner's rights, so one over
+// a secret column (an administrator's, made with "Befehl ausführen") would hand it out, and it may call what it
+// likes. Nor a sequence, whose reading moves it on.
 QStringList Tabellen(const QSqlDatabase& db, const QString& schema) {
-    return ErsteSpalte(db, QStringLiteral("select table_name from information_schema.tables where table_schema = ?"), {schema});
+    return ErsteSpalte(db, QStringLiteral("select table_name from information_schema.tables where table_schema = ? and table_type = 'BASE TABLE'"),
+                       {schema});
 }
 
 // PostgreSQL: the login "<database>_konsole", made anew on `admin` (the program's login, a superuser or one
-// with CREATEROLE): it may log in and read the tables of `schema` (also those made later) but for the secret
-// columns, and nothing else; no superuser, no CREATEROLE, member of no role and no role a member of it, no
+// with CREATEROLE): it may log in and read the tables of `schema` as they are at the set-up (no view) but for the
+// secret columns, and nothing else; no superuser, no CREATEROLE, member of no role and no role a member of it, no
 // right on anything else beyond what every login has. A role of that name is dropped first with the rights
 // given to it; one that owns objects, or holds rights the program's login cannot take back, is left alone and
 // the console stays off with the reason. Its password comes from the secret store, sent as the server's hash.
@@ -331,13 +357,15 @@ TKonsolenZugang PostgresLesekonto(const QSqlDatabase& admin, const QString& serv
         // tables, a function that reads files, a role), and none of them may stay.
         QSqlQuery da = Abfrage(admin,
                                QStringLiteral("select r.rolsuper or r.rolreplication or r.rolbypassrls, exists (select 1 from pg_shdepend d "
-                                              "where d.refclassid = 'pg_authid'::regclass and d.refobjid = r.oid and d.deptype = 'o') "
-                                              "from pg_roles r where r.rolname = ?"),
+                                              "where d.refclassid = 'pg_authid'::regclass and d.refobjid = r.oid and d.deptype = 'o' "
+                                              "and d.classid <> 'pg_largeobject'::regclass) from pg_roles r where r.rolname = ?"),
                                {name});
         if (da.next()) {
             if (da.value(0).toBool() && !superuser)
                 throw EDatenbankFehler(QStringLiteral("die Rolle %1 hat Rechte, die nur ein Superuser entziehen kann").arg(name));
-            // what it owns would go with it: that is for the server's administrator to decide
+            // what it owns would go with it: that is for the server's administrator to decide. Large objects
+            // aside: a read-only session may still make them, so those the login owns are its own litter, and
+            // DROP OWNED takes them.
             if (da.value(1).toBool())
                 throw EDatenbankFehler(QStringLiteral("die Rolle %1 besitzt Objekte auf dem Datenbankserver und ist nicht die der SQL-Konsole; "
                                                       "ein Administrator des Datenbankservers möge sie umbenennen oder ihre Objekte "
@@ -364,14 +392,14 @@ TKonsolenZugang PostgresLesekonto(const QSqlDatabase& admin, const QString& serv
         QSqlQuery nutzung = Abfrage(admin, QStringLiteral("select has_schema_privilege(?, ?, 'USAGE')"), {name, schema});
         if (!nutzung.next() || !nutzung.value(0).toBool())
             Ausfuehren(admin, QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(s, rolle));
-        Ausfuehren(admin, QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(s, rolle));
-        Ausfuehren(admin, QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2").arg(s, rolle));
-        // the tables with secret columns: every other column one by one
+        // every table by itself (a table made later is granted at the next set-up), those with secret columns
+        // column by column
         for (const QString& t : Tabellen(admin, schema)) {
-            if (!GeheimeTabelle(t))
-                continue;
             const QString tabelle = s + QLatin1Char('.') + PgName(t);
-            Ausfuehren(admin, QStringLiteral("REVOKE ALL ON TABLE %1 FROM %2").arg(tabelle, rolle));
+            if (!GeheimeTabelle(t)) {
+                Ausfuehren(admin, QStringLiteral("GRANT SELECT ON TABLE %1 TO %2").arg(tabelle, rolle));
+                continue;
+            }
             const QStringList spalten = OffeneSpalten(admin, schema, t, &PgName);
             if (!spalten.isEmpty())
                 Ausfuehren(admin, QStringLiteral("GRANT SELECT (%1) ON TABLE %2 TO %3").arg(spalten.join(QStringLiteral(", ")), tabelle, rolle));
@@ -396,8 +424,9 @@ QString MyPasswortHash(const QString& passwort) {
 
 // MariaDB: roles only add rights to the login's own, so a login with FILE keeps it under any role. The
 // console reads as an account of its own, "<database>_konsole" at this workstation's host as the server
-// sees it, with SELECT on the tables of the database (on the secret columns none) and nothing else: no role,
-// no default role. Made anew on `admin` (the program's login); that needs CREATE USER and the grant option.
+// sees it, with SELECT on the tables of the database (on the secret columns none, on views none) and nothing
+// else: no role, no default role, no account of that name at another host. Made anew on `admin` (the program's
+// login); that needs CREATE USER, the grant option and the right to read mysql.user.
 TKonsolenZugang MariaLesekonto(const QSqlDatabase& admin, const QString& server) {
     TKonsolenZugang z;
     QSqlQuery wer(admin);
@@ -421,9 +450,16 @@ TKonsolenZugang MariaLesekonto(const QSqlDatabase& admin, const QString& server)
     const QString kennwort = QStringLiteral(" IDENTIFIED BY PASSWORD ") + MyText(MyPasswortHash(passwort));
     bool angelegt = false;
     try {
-        // An account of that name is made anew: whoever made it before may have given it roles, a default role
-        // or rights on other databases, and none of them may stay.
-        Ausfuehren(admin, QStringLiteral("DROP USER IF EXISTS ") + konto);
+        // Every account of that name, at every host, and a role of that name go: whoever made one before may have
+        // given it roles, a default role or rights on other databases, and the server would let the console's
+        // login in through an account of another host ('%', localhost) that matches it better. The accounts
+        // other workstations of the database use are made anew by their next select.
+        QSqlQuery konten = Abfrage(admin, QStringLiteral("select Host, is_role from mysql.user where User = ?"), {name});
+        while (konten.next()) {
+            const bool rolle = konten.value(1).toString() == QLatin1String("Y");
+            Ausfuehren(admin, rolle ? QString(QStringLiteral("DROP ROLE ") + MyText(name))
+                                    : QString(QStringLiteral("DROP USER ") + MyText(name) + QLatin1Char('@') + MyText(konten.value(0).toString())));
+        }
         Ausfuehren(admin, QStringLiteral("CREATE USER ") + konto + kennwort);
         angelegt = true;
         // MariaDB's rights only add up: a grant on the database would include the secret columns, so every
@@ -579,13 +615,26 @@ QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt) {
             if (!setzen.exec())
                 ThrowDatenbankFehler(setzen.lastError(), QStringLiteral("search_path"));
             Ausfuehren(db, QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+            // The console's time limit, for waiting on a lock too; and texts read as the console's check reads
+            // them (backslashes only in E'…').
+            Ausfuehren(db, QStringLiteral("SET statement_timeout = %1").arg(KonsolenZeitgrenzeMs()));
+            Ausfuehren(db, QStringLiteral("SET lock_timeout = %1").arg(KonsolenZeitgrenzeMs()));
+            Ausfuehren(db, QStringLiteral("SET standard_conforming_strings = on"));
             break;
         }
-        case TSqlDialect::MySQL:
+        case TSqlDialect::MySQL: {
+            // Its sql_mode has neither ANSI_QUOTES nor NO_BACKSLASH_ESCAPES, as the console's check reads texts.
             PrepareServerSession(db);
             Ausfuehren(db, QStringLiteral("SET SESSION TRANSACTION READ ONLY"));
+            // The console's time limit, which the server keeps also when the program is gone, and the waits for a
+            // lock within it.
+            const int sekunden = (KonsolenZeitgrenzeMs() + 999) / 1000;
+            Ausfuehren(db, QStringLiteral("SET SESSION max_statement_time = %1").arg(KonsolenZeitgrenzeMs() / 1000.0, 0, 'f', 3));
+            Ausfuehren(db, QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(sekunden));
+            Ausfuehren(db, QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(sekunden));
             MysqlMehrereAnweisungenAus(db);
             break;
+        }
         }
     } catch (...) {
         db = QSqlDatabase();
@@ -593,35 +642,4 @@ QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt) {
         throw;
     }
     return db;
-}
-
-void OeffneKonsolenAbfrage(TDataSet& ds, const QString& sql, const QSqlDatabase& haupt) {
-    ds.Close();
-    // The data set lets go of the last console connection before it is replaced.
-    ds.SetDatabase(haupt);
-    QSqlDatabase konsole = OeffneKonsolenVerbindung(haupt);
-    ds.SetDatabase(konsole);
-    ds.SetUpdateDatabase(haupt);
-    ds.SetSQL(sql);
-    // The rows are in memory once the data set is open: the connection ends then, and with it its transaction
-    // and every lock of its session (an advisory or named lock a text took past the word check), so the console
-    // window that shows the result holds nothing another workstation waits for. The data set keeps the closed
-    // connection, on which nothing runs again.
-    struct TSchliessen {
-        QSqlDatabase& Db;
-        ~TSchliessen() { Db.close(); }
-    } schliessen{konsole};
-    try {
-        if (DialectOf(konsole) == TSqlDialect::PostgreSQL)
-            PostgresEineAnweisung(konsole, sql);
-        else if (DialectOf(konsole) == TSqlDialect::SQLite)
-            SqliteNurLesend(konsole, sql);
-        ds.Open();
-    } catch (const EDatenbankFehler& e) {
-        const TGeheimeSpalten* g = VerweigerteGeheimnisse(e.Message());
-        if (!g)
-            throw;
-        WriteProtokoll(ProtokollText(QStringLiteral("SQL Abfrage verweigert (geheime Spalten von %1)").arg(g->Tabelle)));
-        throw ETestException(kKonsoleGeheim.arg(QStringLiteral("%1 (%2)").arg(g->Tabelle, g->Spalten.join(QStringLiteral(", ")))));
-    }
 }

@@ -8,6 +8,7 @@
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/data/transaction.h"
+#include "core/data/zeilenleser.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/prompts.h"
@@ -526,22 +527,31 @@ void Protokolliere(const QString& art, const QString& sql) {
 
 } // namespace
 
-void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db) {
+bool SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db) {
     PruefeRecht(brSQL_Ausfuehren);
+    // A text the check cannot read as its server does says so, rather than that it may hold two statements.
+    if (const QString unklar = LiesKonsolenText(sql, DialectOf(db)).Unklar; !unklar.isEmpty()) {
+        Protokolliere(QStringLiteral("SQL Abfrage verweigert (%1): ").arg(unklar), sql);
+        throw ETestException(kKonsoleUnklar.arg(unklar));
+    }
     const qsizetype ende = EineAnweisung(sql, DialectOf(db));
     if (ende < 0)
         throw ETestException(kNurEineAnweisung);
-    // PostgreSQL: the functions the text may call come from the server's catalogue
-    const std::optional<QSet<QString>> funktionen =
-        DialectOf(db) == TSqlDialect::PostgreSQL ? std::optional<QSet<QString>>(KonsolenFunktionen(db)) : std::nullopt;
-    if (const auto verbot = KonsolenVerbot(sql.left(ende), DialectOf(db), funktionen ? &*funktionen : nullptr)) {
+    // The words first; on the servers then what their catalogue holds beside the text (the functions it may call,
+    // what was planted), read only for a text the words let pass.
+    std::optional<TKonsolenVerbot> verbot = KonsolenVerbot(sql.left(ende), DialectOf(db));
+    if (!verbot && DialectOf(db) != TSqlDialect::SQLite) {
+        const TKonsolenKatalog katalog = KonsolenKatalog(db);
+        verbot = KonsolenVerbot(sql.left(ende), DialectOf(db), &katalog);
+    }
+    if (verbot) {
         Protokolliere(QStringLiteral("SQL Abfrage verweigert (%1): ").arg(verbot->Name), sql);
         throw ETestException(verbot->Meldung);
     }
     Protokolliere(QStringLiteral("SQL Abfrage: "), sql);
     const QString anweisung = sql.left(ende);
     ds.SetUpdateTable(SqlTabelle(anweisung));
-    OeffneKonsolenAbfrage(ds, anweisung, db);
+    return OeffneKonsolenAbfrage(ds, anweisung, db);
 }
 
 void SqlZeileVorDemSpeichern(TDataSet& row) {
@@ -645,42 +655,100 @@ QString DepFeld(const QVariant& wert, QString typ) {
 
 QString TextExportPfad() { return QDir(ProgramPath(QStringLiteral("Sonstiges"))).filePath(QStringLiteral("SMExport.TXT")); }
 
+namespace {
+
+// Writes the lines of a text export into `datei`: `naechste` gives the next row's values in the order of
+// `felder` (known once it gave the first row) and false after the last. Line by line, so a long table never lies
+// in memory as text; no rows, no file (the file is written beside and takes its name only when complete).
+int SchreibeTextZeilen(const QStringList& felder, const QString& tabelle, const QString& datei, bool titelzeile,
+                       const std::function<bool(QVariantList&)>& naechste) {
+    QStringList typen;
+    QSaveFile f(datei);
+    QStringEncoder encoder("windows-1252");
+    auto schreiben = [&](const QString& zeile) {
+        const QByteArray bytes = encoder.encode(zeile + QStringLiteral("\r\n"));
+        if (f.write(bytes) != bytes.size())
+            throw ETestException(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") + f.errorString());
+    };
+    int zeilen = 0;
+    QVariantList werte;
+    while (naechste(werte)) {
+        if (zeilen == 0) {
+            for (const QString& feld : felder) {
+                QString typ;
+                for (const QString& spalte : SchemaColumns(tabelle))
+                    if (spalte.compare(feld, Qt::CaseInsensitive) == 0)
+                        typ = SchemaColumnType(tabelle, spalte);
+                typen << typ;
+            }
+            QDir().mkpath(QFileInfo(datei).absolutePath());
+            if (!f.open(QIODevice::WriteOnly))
+                throw ETestException(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") + f.errorString());
+            if (titelzeile) {
+                QStringList titel;
+                for (const QString& feld : felder)
+                    titel << FormelGeschuetzt(feld);
+                schreiben(titel.join(QLatin1Char(';')));
+            }
+        }
+        QStringList text;
+        for (int i = 0; i < felder.size(); ++i)
+            text << DepFeld(werte.value(i), typen.value(i));
+        schreiben(text.join(QLatin1Char(';')));
+        ++zeilen;
+    }
+    if (zeilen > 0 && !f.commit())
+        throw ETestException(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") + f.errorString());
+    return zeilen;
+}
+
+} // namespace
+
 int SchreibeTextExport(const TDataSet& ds, const QString& tabelle, const QString& datei, bool titelzeile) {
     if (!ds.Active() || ds.IsEmpty())
         return 0;
     const QStringList felder = ds.FieldNames();
-    QStringList typen;
-    for (const QString& feld : felder) {
-        QString typ;
-        for (const QString& spalte : SchemaColumns(tabelle))
-            if (spalte.compare(feld, Qt::CaseInsensitive) == 0)
-                typ = SchemaColumnType(tabelle, spalte);
-        typen << typ;
-    }
-    QStringList titel;
-    for (const QString& feld : felder)
-        titel << FormelGeschuetzt(feld);
-    QString text = titelzeile ? titel.join(QLatin1Char(';')) + QStringLiteral("\r\n") : QString();
     auto& daten = const_cast<TDataSet&>(ds);
     const TDataSet::TPosition stand = daten.Position();
-    int zeilen = 0;
-    for (int row = 0; row < daten.RecordCount(); ++row) {
-        daten.MoveTo(row);
-        QStringList werte;
-        for (int i = 0; i < felder.size(); ++i)
-            werte << DepFeld(daten.Value(felder[i]), typen[i]);
-        text += werte.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-        ++zeilen;
-    }
-    daten.RestorePosition(stand);
-    QDir().mkpath(QFileInfo(datei).absolutePath());
-    QSaveFile f(datei);
-    QStringEncoder encoder("windows-1252");
-    const QByteArray bytes = encoder.encode(text);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw ETestException(QStringLiteral("Die Datei ") + datei + QStringLiteral(" kann nicht geschrieben werden: ") +
-                             f.errorString());
-    return zeilen;
+    int row = 0;
+    struct TZurueck {
+        TDataSet& Ds;
+        TDataSet::TPosition Stand;
+        ~TZurueck() { Ds.RestorePosition(Stand); }
+    } zurueck{daten, stand};
+    return SchreibeTextZeilen(felder, tabelle, datei, titelzeile, [&](QVariantList& werte) {
+        if (row >= daten.RecordCount())
+            return false;
+        daten.MoveTo(row++);
+        werte.clear();
+        for (const QString& feld : felder)
+            werte << daten.Value(feld);
+        return true;
+    });
+}
+
+int SchreibeDep131Export(bool gastro, const QString& datei, const QSqlDatabase& db) {
+    PruefeRecht(brSQL_Ausfuehren);
+    // The program's own statement on the program's connection, read row by row: every receipt goes into the
+    // file, however many the console's grid shows.
+    TZeilenLeser leser(db, DepExportSql(gastro));
+    leser.Ausfuehren();
+    QStringList felder;
+    bool erste = true;
+    return SchreibeTextZeilen(felder, gastro ? QStringLiteral("BarverkaeufeGastro") : QStringLiteral("Barverkaeufe"), datei, true,
+                              [&](QVariantList& werte) {
+                                  if (!leser.Naechste())
+                                      return false;
+                                  if (erste) {
+                                      for (int i = 0; i < leser.Spalten(); ++i)
+                                          felder << leser.Spaltenname(i);
+                                      erste = false;
+                                  }
+                                  werte.clear();
+                                  for (int i = 0; i < leser.Spalten(); ++i)
+                                      werte << leser.Wert(i);
+                                  return true;
+                              });
 }
 
 // ---- Report templates ----

@@ -141,12 +141,13 @@ void TagesabrechnungenZurueckholen(int kasse, bool ganzInTransaktion, TFortschri
 // ---- SQL console ----
 
 // Runs a select of the console into `ds` and logs it. Needs brSQL_Ausfuehren. Refuses a text of more than
-// one statement (ETestException kNurEineAnweisung) and one whose words the console refuses (KonsolenVerbot:
-// files, locks, a text run as SQL, on PostgreSQL a function outside KonsolenFunktionen; logged "SQL Abfrage
-// verweigert (<what>): …"), and runs the one on a read-only connection of its own (shell/sqlkonsole.h) that
-// ends once the rows are read, so it cannot change or hold anything; edits of its rows in the live mode go
-// to `db`.
-void SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db = MainDb());
+// one statement (ETestException kNurEineAnweisung) and one the console refuses (KonsolenVerbot: a text it cannot
+// read as the server does, files, locks, waits, a text run as SQL, no query, on PostgreSQL a function outside the
+// catalogue's allow-list; logged "SQL Abfrage verweigert (<what>): …"), and runs the one on a read-only
+// connection of its own (shell/sqlkonsole.h) that ends once the rows are read, so it cannot change or hold
+// anything, within the console's time limit; edits of its rows in the live mode go to `db`. Returns whether
+// rows were left out (at most KonsolenZeilengrenze are read: kKonsoleErsteZeilen).
+bool SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db = MainDb());
 // Before a live edit of a console row is written: the write mode's rights (brSQL_Ausfuehren and the
 // administrator), then the log line "SQL Änderung <table>: <column> = <value>, …" (secrets left out).
 void SqlZeileVorDemSpeichern(TDataSet& row);
@@ -167,6 +168,10 @@ QString DepExportPfad();
 // a first line of column titles. Column types come from the schema of `tabelle`, else from the values.
 // Returns the rows written; no rows, no file.
 int SchreibeTextExport(const TDataSet& ds, const QString& tabelle, const QString& datei, bool titelzeile);
+// The DEP export ("DEP 131 Export"): every receipt line of the shop's or the restaurant's till (DepExportSql),
+// read row by row on `db` and written as SchreibeTextExport writes with a title line. Needs brSQL_Ausfuehren.
+// Returns the rows written; no rows, no file.
+int SchreibeDep131Export(bool gastro, const QString& datei, const QSqlDatabase& db = MainDb());
 // The proposed file of the console's export.
 QString TextExportPfad();
 

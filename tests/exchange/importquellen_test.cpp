@@ -12,6 +12,7 @@
 
 #include "exchange/exchange_instances.h"
 #include "exchange/frm_importassistent.h"
+#include "core/rules/kindprozess.h"
 
 #include "core/clock.h"
 #include "core/exceptions.h"
@@ -29,6 +30,9 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QApplication>
 #include <QWheelEvent>
 #include <QtEndian>
@@ -559,6 +563,48 @@ TEST_P(ImportQuellenDb, TheFormImportsADBaseTableWithItsMemos) {
     EXPECT_TRUE(f.ed_tabelle->isEnabled());
     EXPECT_TRUE(f.cb_titelzeile->isEnabled());
     EXPECT_EQ(fenstergeometrie::JedeGroesse(&f, QStringLiteral("artikelimport")), QStringList());
+    f.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A large calendar, read by libical in a child process for seconds: the window stays answerable meanwhile, its
+// other controls rest, it says how long the reading runs, and "Abbrechen" stops the child; the window then says
+// the reading was stopped and is ready for the next.
+TEST_P(ImportQuellenDb, TheFormShowsTheReadingOfALargeFileAndStopsItOnAbbrechen) {
+    RegisterExchangeInstances();
+    ASSERT_TRUE(OpenRegisteredForm(QStringLiteral("Tfrm_kundenimport")));
+    ASSERT_TRUE(frm_kundenimport);
+    Tfrm_kundenimport& f = *frm_kundenimport;
+    const QString d = home->file(QStringLiteral("gross.ics"));
+    const QByteArray einZeile(12 * 1024 * 1024, 'x');
+    SchreibeDatei(d, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:" + einZeile + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    f.ed_datei->setText(d);
+    Q_EMIT f.ed_datei->editingFinished();
+    ASSERT_EQ(f.cb_format->currentIndex(), int(TImportQuellformat::Kalender));
+    struct TWaehrend {
+        bool abbrechenDa = false, andereRuhen = false;
+        QString text;
+    } waehrend;
+    // the first event the window lets run during the reading
+    QTimer::singleShot(0, &f, [&] {
+        waehrend.abbrechenDa = f.btn_abbrechen->isVisible() && f.btn_abbrechen->isEnabled();
+        waehrend.andereRuhen = !f.btn_calculate->isEnabled() && !f.btn_spalten->isEnabled() && !f.ed_datei->isEnabled();
+        waehrend.text = f.lbl_lesen->text();
+        f.btn_abbrechen->click();
+    });
+    const int vorher = int(prompts->seen.size());
+    f.btn_spalten->click();
+    EXPECT_TRUE(waehrend.abbrechenDa);
+    EXPECT_TRUE(waehrend.andereRuhen);
+    EXPECT_TRUE(waehrend.text.startsWith(QStringLiteral("Die Datei wird gelesen … "))) << waehrend.text.toStdString();
+    ASSERT_GT(int(prompts->seen.size()), vorher);
+    EXPECT_TRUE(prompts->seen.last().text.contains(kLesenAbgebrochen)) << prompts->seen.last().text.toStdString();
+    EXPECT_EQ(f.gr_zuordnung->rowCount(), 0);
+    // ready again
+    EXPECT_FALSE(f.btn_abbrechen->isVisible());
+    EXPECT_FALSE(f.lbl_lesen->isVisible());
+    EXPECT_TRUE(f.btn_calculate->isEnabled());
+    EXPECT_TRUE(f.btn_spalten->isEnabled());
     f.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

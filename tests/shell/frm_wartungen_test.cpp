@@ -4,6 +4,7 @@
 #include "core/report/report_files.h"
 #include "core/ui/controls.h"
 #include "shell/frm_wartungen.h"
+#include "shell/sqlkonsole.h"
 #include "shell/wartung.h"
 #include "support/hilfeseiten.h"
 #include "support/rulesdb.h"
@@ -143,6 +144,43 @@ TEST_P(FrmWartungenTest, ShiftF3ShowsTheWriteModeToTheAdministratorOnly) {
     prompts->Expect(QStringLiteral("Befehl ausgeführt"));
     form->btn_updateClick();
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// A select with more rows than the console shows: the grid holds the first ones and the page says so; a
+// smaller result clears the note.
+TEST_P(FrmWartungenTest, TheConsoleSaysWhenItShowsOnlyTheFirstRows) {
+    SetKonsolenGrenzen(2, 0);
+    struct TGrenzen {
+        ~TGrenzen() { SetKonsolenGrenzen(0, 0); }
+    } grenzen;
+    for (int land = 1; land <= 3; ++land)
+        InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), land}, {QStringLiteral("Name_LA"), QStringLiteral("L%1").arg(land)}});
+    Oeffnen(QStringLiteral("ts_sql"));
+    form->me_befehl->setPlainText(QStringLiteral("select * from Laender"));
+    form->btn_ausfuehrenClick();
+    EXPECT_EQ(form->qry_ausfuehren->RecordCount(), 2);
+    const QString ersteZwei = QStringLiteral("Die Abfrage liefert mehr Zeilen; gezeigt werden die ersten 2 Zeilen.");
+    EXPECT_EQ(form->lbl_zeilen->text(), ersteZwei);
+    // a text refused before it runs leaves those rows, and their note with them
+    form->me_befehl->setPlainText(QStringLiteral("delete from Laender"));
+    prompts->Expect(QStringLiteral("Die SQL-Konsole liest nur Daten!"));
+    form->btn_ausfuehrenClick();
+    EXPECT_EQ(form->qry_ausfuehren->RecordCount(), 2);
+    EXPECT_EQ(form->lbl_zeilen->text(), ersteZwei);
+    // one the server refuses has emptied the grid: no note is left
+    form->me_befehl->setPlainText(QStringLiteral("select * from GibtEsNicht"));
+    prompts->Expect(QStringLiteral("SQL Error "));
+    form->btn_ausfuehrenClick();
+    EXPECT_FALSE(form->qry_ausfuehren->Active());
+    EXPECT_EQ(form->lbl_zeilen->text(), QString());
+    EXPECT_EQ(prompts->Remaining(), 0);
+    form->me_befehl->setPlainText(QStringLiteral("select * from Laender"));
+    form->btn_ausfuehrenClick();
+    EXPECT_EQ(form->lbl_zeilen->text(), ersteZwei);
+    form->me_befehl->setPlainText(QStringLiteral("select * from Laender where Land = 1"));
+    form->btn_ausfuehrenClick();
+    EXPECT_EQ(form->qry_ausfuehren->RecordCount(), 1);
+    EXPECT_EQ(form->lbl_zeilen->text(), QString());
 }
 
 TEST_P(FrmWartungenTest, TheDepExportSaysWhenThereIsNothingAndOpensTheFileOtherwise) {

@@ -199,9 +199,9 @@ TEST_P(WartungTest, ConsoleSelectsCannotWriteAndCommandsNeedTheAdministrator) {
     EXPECT_TRUE(ds.Active());
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'SQL Abfrage: select * from Protokoll'")), 1);
 
-    // A writing statement run as a select changes nothing.
+    // A writing statement run as a select is no query: refused before it is sent, and it changes nothing.
     InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 1}, {QStringLiteral("Name_LA"), QStringLiteral("AT")}});
-    EXPECT_THROW(SqlAbfrageOeffnen(ds, QStringLiteral("delete from Laender")), EDatenbankFehler);
+    EXPECT_THROW(SqlAbfrageOeffnen(ds, QStringLiteral("delete from Laender")), ETestException);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Laender")), 1);
     // The connection writes again afterwards.
     InsertRow(Db(), QStringLiteral("Laender"), {{QStringLiteral("Land"), 2}, {QStringLiteral("Name_LA"), QStringLiteral("DE")}});
@@ -366,10 +366,16 @@ TEST_P(WartungTest, TheDepExportWritesEveryReceiptNewestFirstInTheFileFormat) {
     TQuery(Db(), QStringLiteral("update Barverkaeufe set Hinweis = :p where ID_Barverkaufspositionen = 1"))
         .Param(QStringLiteral("p"), QStringLiteral("=cmd|' /C calc'!A0"))
         .ExecSQL();
+    // The grid shows what the console's row limit lets in; the file holds every receipt line.
+    SetKonsolenGrenzen(1, 0);
+    struct TGrenzen {
+        ~TGrenzen() { SetKonsolenGrenzen(0, 0); }
+    } grenzen;
     TDataSet ds(Db());
-    SqlAbfrageOeffnen(ds, DepExportSql(false));
+    EXPECT_TRUE(SqlAbfrageOeffnen(ds, DepExportSql(false)));
+    EXPECT_EQ(ds.RecordCount(), 1);
     const QString datei = DepExportPfad();
-    ASSERT_EQ(SchreibeTextExport(ds, QStringLiteral("Barverkaeufe"), datei, true), 2);
+    ASSERT_EQ(SchreibeDep131Export(false, datei), 2);
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -394,11 +400,17 @@ TEST_P(WartungTest, TheDepExportWritesEveryReceiptNewestFirstInTheFileFormat) {
     EXPECT_EQ(feld(2, "Hinweis"), QStringLiteral("\"'=cmd|' /C calc'!A0\""));
     EXPECT_EQ(feld(1, "Artikel"), QStringLiteral("\"A2\""));
 
+    // The console's export writes the rows the grid shows, as text without a title line.
+    const QString export_ = QDir(ProgramPath(QStringLiteral("Sonstiges"))).filePath(QStringLiteral("SMExport.TXT"));
+    EXPECT_EQ(SchreibeTextExport(ds, QStringLiteral("Barverkaeufe"), export_, false), 1);
+
     // Nothing to export, no file.
     QFile::remove(datei);
     SqlAbfrageOeffnen(ds, DepExportSql(true));
-    EXPECT_EQ(SchreibeTextExport(ds, QStringLiteral("BarverkaeufeGastro"), datei, true), 0);
+    EXPECT_EQ(SchreibeDep131Export(true, datei), 0);
     EXPECT_FALSE(QFile::exists(datei));
+    Session().UserRights[brSQL_Ausfuehren] = false;
+    EXPECT_THROW(SchreibeDep131Export(false, datei), ETestException);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, WartungTest, AllDialects(), DialectParamName);

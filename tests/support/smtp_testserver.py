@@ -13,10 +13,13 @@ With --tls a self-signed certificate for localhost and 127.0.0.1 is made with op
 which the client trusts for the test. "starttls" requires STARTTLS before anything else; "starttls-offered"
 only offers it. --silent-after-data takes the mail data and then never answers again (a server that died).
 --refusal answers a refused login with TEXT (a reply line with its code), in which "{user}" and "{password}"
-stand for what the client sent, as servers that quote the login in their answer do.
+stand for what the client sent, as servers that quote the login in their answer do; "{password_b64}" and
+"{plain_b64}" for the password and the AUTH PLAIN form ("\0user\0password") in base64, "{password_url}" for the
+password percent-encoded.
 """
 import argparse
 import asyncio
+import base64
 import email
 import email.header
 import email.policy
@@ -25,6 +28,7 @@ import os
 import ssl
 import subprocess
 import sys
+import urllib.parse
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
@@ -105,9 +109,14 @@ async def main():
         ok = (isinstance(auth_data, LoginPassword) and args.user is not None
               and auth_data.login.decode() == args.user and auth_data.password.decode() == args.password)
         if not ok and args.refusal and isinstance(auth_data, LoginPassword):
-            text = args.refusal.replace('{user}', auth_data.login.decode(errors='replace'))
-            return AuthResult(success=False, handled=False,
-                              message=text.replace('{password}', auth_data.password.decode(errors='replace')))
+            login, password = auth_data.login, auth_data.password
+            text = (args.refusal
+                    .replace('{password_b64}', base64.b64encode(password).decode())
+                    .replace('{plain_b64}', base64.b64encode(b'\0' + login + b'\0' + password).decode())
+                    .replace('{password_url}', urllib.parse.quote(password, safe=''))
+                    .replace('{user}', login.decode(errors='replace'))
+                    .replace('{password}', password.decode(errors='replace')))
+            return AuthResult(success=False, handled=False, message=text)
         return AuthResult(success=ok, handled=False)
 
     handler = Store(args.store, args.silent_after_data)

@@ -58,6 +58,7 @@ KEYS = {
     'OnlineBestellungen': ['ID'],
     'PinFehlversuche': ['Arbeitsplatz', 'Wer'],
     'Schreibsperren': ['Sperre'],
+    'Sperrnamen': ['Sperre'],
     'GastroObjekte': ['Tischnummer'],
     'GastroObjektTypen': ['ID_TypNr'],
     'Groessenschemas': ['ID_GS'],
@@ -751,6 +752,10 @@ ADDED_TABLES = [
     # only), read for update inside the save's transaction. The row is made by the first save that needs it,
     # so the lock exists whatever else the database holds.
     ('Schreibsperren', 'main', [('Sperre', 'Text(50)', None)]),
+    # The secret part of the names of the locks the workstations draw their keys under on a server (Sperre
+    # "Schluessel"), made by the first draw that finds none: every workstation of the database reads it, and the
+    # SQL console's login may not, so no text of the console can name those locks and hold the tills.
+    ('Sperrnamen', 'main', [('Sperre', 'Text(50)', None), ('Geheimnis', 'Text(64)', None)]),
 ]
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the

@@ -65,6 +65,22 @@ void TDataSet::Open() {
         m_rows.push_back(std::move(r));
         q.Next();
     }
+    AfterRowsRead();
+}
+
+void TDataSet::OpenRows(const QStringList& felder, std::vector<QVariantList> zeilen) {
+    Close();
+    beginResetModel();
+    m_fields = felder;
+    m_rows.clear();
+    m_rows.reserve(zeilen.size());
+    m_nextSeq = 0;
+    for (QVariantList& z : zeilen)
+        m_rows.push_back({std::move(z), m_nextSeq++});
+    AfterRowsRead();
+}
+
+void TDataSet::AfterRowsRead() {
     m_state = dsBrowse;
     if (!m_sort.isEmpty()) {
         try {

@@ -47,6 +47,10 @@ public:
     void AddCalculatedField(const QString& name, TCalc calc);
 
     void Open();
+    // Opens the data set on rows read elsewhere (the SQL console reads them itself, up to its limit): the
+    // columns `felder`, and each row's values in their order. Sorting, the current row and the handlers are
+    // as after Open; the statement stays as it was set.
+    void OpenRows(const QStringList& felder, std::vector<QVariantList> zeilen);
     void Close();
     bool Active() const { return m_state != dsInactive; }
     TDataSetState State() const { return m_state; }
@@ -132,6 +136,7 @@ private:
     void SetCurrent(int row, bool notify = true);
     void SetState(TDataSetState s);
     void RequireBrowse(const char* what) const;
+    void AfterRowsRead();  // Open's and OpenRows' common end, inside the model's reset
     void ApplySort();
     QVariant ValueAt(int row, int column) const;
 

@@ -32,8 +32,17 @@ QStringList SchuetzeDatenbankDateien(const QString& datenbank) {
 QStringList SchuetzeProgrammDateien(const QString& sicherungsordner) {
     QStringList eingeschraenkt;
     if (!AufEinerFreigabe(ProgramFolder())) {
-        eingeschraenkt += NurFuerDenBesitzer({ProgramPath(QStringLiteral("EMAILS")), ProgramPath(QStringLiteral("Sicherungen"))}, true);
-        eingeschraenkt += NurFuerDenBesitzer({ProgramPath(QStringLiteral("Einstellungen.ini")), ProgramPath(QStringLiteral("LogMergePort.log"))});
+        // The program folder itself first: what an older version made in it is out of others' reach at once.
+        eingeschraenkt += NurFuerDenBesitzer({QDir::cleanPath(ProgramFolder())});
+        // The mail PDFs and backups, and the exports the program writes beside itself: the tax adviser's files,
+        // the day closings' PDFs, the reports printed to PDF, the day revenues, the SQL console's text export and
+        // the stock list's macro workbook.
+        eingeschraenkt += NurFuerDenBesitzer({ProgramPath(QStringLiteral("EMAILS")), ProgramPath(QStringLiteral("Sicherungen")),
+                                              ProgramPath(QStringLiteral("Steuerberater")), ProgramPath(QStringLiteral("Tagesabrechnungen")),
+                                              ProgramPath(QStringLiteral("PDF-Ausdrucke")), ProgramPath(QStringLiteral("Export"))},
+                                             true);
+        eingeschraenkt += NurFuerDenBesitzer({ProgramPath(QStringLiteral("Einstellungen.ini")), ProgramPath(QStringLiteral("LogMergePort.log")),
+                                              ProgramPath(QStringLiteral("Sonstiges/SMExport.TXT")), ProgramPath(QStringLiteral("MakroVorlageKopie.xlsm"))});
     }
     // The native store lies in a folder named after the program (which the secret store shares); anywhere
     // else only the file is the program's.
@@ -57,15 +66,31 @@ QStringList SchuetzeProgrammDateien(const QString& sicherungsordner) {
 }
 
 QString DateischutzProtokollText(const QStringList& eingeschraenkt) {
-    // A folder stands for what it holds: the line keeps to its 150 characters with the places, not every PDF.
+    // A folder stands for what it holds, a database for its side files: the line keeps to its 150 characters with
+    // the places, not every PDF.
+    // The program folder itself is narrowed alone, not with what it holds: it stands for itself, by that word (the
+    // line keeps its 150 characters for the places in it).
     const QDir programm(ProgramFolder());
+    const QString programmordner = QDir::cleanPath(ProgramFolder());
     const QString home = QDir::homePath();
     QStringList namen;
     for (const QString& p : eingeschraenkt) {
         const QString pfad = QDir::cleanPath(QFileInfo(p).absoluteFilePath());
+        if (pfad == programmordner) {
+            namen << QStringLiteral("Programmordner");
+            continue;
+        }
         bool imOrdner = false;
-        for (const QString& o : eingeschraenkt)
-            imOrdner = imOrdner || (o != p && pfad.startsWith(QDir::cleanPath(QFileInfo(o).absoluteFilePath()) + QLatin1Char('/')));
+        for (const QString& o : eingeschraenkt) {
+            const QString ordner = QDir::cleanPath(QFileInfo(o).absoluteFilePath());
+            imOrdner = imOrdner || (o != p && ordner != programmordner && pfad.startsWith(ordner + QLatin1Char('/')));
+        }
+        // SQLite's side files (-wal, -shm, -journal) stand with their database
+        for (const QString& o : eingeschraenkt) {
+            const QString datei = QDir::cleanPath(QFileInfo(o).absoluteFilePath());
+            for (const char* endung : {"-wal", "-shm", "-journal"})
+                imOrdner = imOrdner || pfad == datei + QLatin1String(endung);
+        }
         if (imOrdner)
             continue;
         const QString relativ = programm.relativeFilePath(pfad);

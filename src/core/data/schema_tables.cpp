@@ -2283,6 +2283,13 @@ static const TSpaltenDef kSchreibsperren_main[] = {
 static const char* const kKey_Schreibsperren_main[] = {"Sperre", nullptr};
 static const char* const kIdx_Schreibsperren_main[] = {nullptr};
 
+static const TSpaltenDef kSperrnamen_main[] = {
+    {"Sperre", "Text(50)", nullptr},
+    {"Geheimnis", "Text(64)", nullptr},
+};
+static const char* const kKey_Sperrnamen_main[] = {"Sperre", nullptr};
+static const char* const kIdx_Sperrnamen_main[] = {nullptr};
+
 const TTabellenDef kTabellen[] = {
     {"Aenderungen", TDatenbankTeil::Haupt, kAenderungen_main, 3, kKey_Aenderungen_main, kIdx_Aenderungen_main, nullptr, nullptr},
     {"AngeboteVorlagen", TDatenbankTeil::Haupt, kAngeboteVorlagen_main, 48, kKey_AngeboteVorlagen_main, kIdx_AngeboteVorlagen_main, nullptr, nullptr},
@@ -2357,6 +2364,7 @@ const TTabellenDef kTabellen[] = {
     {"OnlineBestellungen", TDatenbankTeil::Haupt, kOnlineBestellungen_main, 8, kKey_OnlineBestellungen_main, kIdx_OnlineBestellungen_main, nullptr, nullptr},
     {"PinFehlversuche", TDatenbankTeil::Haupt, kPinFehlversuche_main, 4, kKey_PinFehlversuche_main, kIdx_PinFehlversuche_main, nullptr, nullptr},
     {"Schreibsperren", TDatenbankTeil::Haupt, kSchreibsperren_main, 1, kKey_Schreibsperren_main, kIdx_Schreibsperren_main, nullptr, nullptr},
+    {"Sperrnamen", TDatenbankTeil::Haupt, kSperrnamen_main, 2, kKey_Sperrnamen_main, kIdx_Sperrnamen_main, nullptr, nullptr},
 };
 
 const int kTabellenAnzahl = sizeof(kTabellen) / sizeof(kTabellen[0]);

@@ -139,8 +139,8 @@ namespace {
 // ---- PostgreSQL: libpq, text form, single-row mode.
 class TPgLeser : public TZeilenLeser::TServer {
 public:
-    TPgLeser(PGconn* c, const QString& sql) : m_c(c) {
-        m_sql = Parameter(sql, [](int nr) { return QStringLiteral("$%1").arg(nr + 1); });
+    TPgLeser(PGconn* c, const QString& sql, bool parameter) : m_c(c) {
+        m_sql = parameter ? Parameter(sql, [](int nr) { return QStringLiteral("$%1").arg(nr + 1); }) : sql.toUtf8();
     }
     ~TPgLeser() override { Beenden(); }
 
@@ -257,8 +257,9 @@ private:
 // ---- MariaDB: the C client's text protocol, the rows taken as they come.
 class TMyLeser : public TZeilenLeser::TServer {
 public:
-    TMyLeser(MYSQL* c, const QString& sql) : m_c(c) {
-        m_sql = Parameter(sql, [](int nr) { return QStringLiteral("\x01%1\x02").arg(nr); });
+    TMyLeser(MYSQL* c, const QString& sql, bool parameter) : m_c(c) {
+        m_sql = parameter ? Parameter(sql, [](int nr) { return QStringLiteral("\x01%1\x02").arg(nr); }) : sql.toUtf8();
+        m_roh = !parameter;
     }
     ~TMyLeser() override { Beenden(); }
 
@@ -266,9 +267,10 @@ public:
         Beenden();
         // The values go into the statement as literals, each escaped by the client for the connection's
         // character set.
-        QByteArray text;
-        text.reserve(m_sql.size() + 64);
-        for (qsizetype i = 0; i < m_sql.size(); ++i) {
+        QByteArray text = m_roh ? m_sql : QByteArray();
+        if (!m_roh)
+            text.reserve(m_sql.size() + 64);
+        for (qsizetype i = 0; i < m_sql.size() && !m_roh; ++i) {
             if (m_sql[i] != '\x01') {
                 text += m_sql[i];
                 continue;
@@ -349,22 +351,23 @@ private:
 
     MYSQL* m_c;
     QByteArray m_sql;
+    bool m_roh = false;  // the text as it stands, without parameters
     MYSQL_RES* m_res = nullptr;
     MYSQL_ROW m_zeile = nullptr;
     unsigned long* m_laengen = nullptr;
 };
 
-std::unique_ptr<TZeilenLeser::TServer> ServerLeser(const QSqlDatabase& db, const QString& sql) {
+std::unique_ptr<TZeilenLeser::TServer> ServerLeser(const QSqlDatabase& db, const QString& sql, bool parameter) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || !h.constData())
         return nullptr;
     const TSqlDialect d = DialectOf(db);
     if (d == TSqlDialect::PostgreSQL)
         if (PGconn* c = *static_cast<PGconn* const*>(h.constData()))
-            return std::make_unique<TPgLeser>(c, sql);
+            return std::make_unique<TPgLeser>(c, sql, parameter);
     if (d == TSqlDialect::MySQL)
         if (MYSQL* c = *static_cast<MYSQL* const*>(h.constData()))
-            return std::make_unique<TMyLeser>(c, sql);
+            return std::make_unique<TMyLeser>(c, sql, parameter);
     return nullptr;
 }
 
@@ -394,7 +397,7 @@ QDateTime ServerZeit(QByteArrayView t) {
 
 } // namespace
 
-TZeilenLeser::TZeilenLeser(const QSqlDatabase& db, const QString& sql) : m_q(db) {
+TZeilenLeser::TZeilenLeser(const QSqlDatabase& db, const QString& sql, TParameter parameter) : m_q(db) {
     if (sqlite3* h = SqliteHandle(db)) {
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v2(h, text.constData(), static_cast<int>(text.size()), &m_stmt, nullptr) != SQLITE_OK) {
@@ -404,7 +407,7 @@ TZeilenLeser::TZeilenLeser(const QSqlDatabase& db, const QString& sql) : m_q(db)
         }
         return;
     }
-    m_server = ServerLeser(db, sql);
+    m_server = ServerLeser(db, sql, parameter == TParameter::Benannt);
     if (m_server)
         return;
     m_q.setForwardOnly(true);

@@ -19,8 +19,10 @@ struct sqlite3_stmt;
 // forward-only QSqlQuery. No other statement may run on the connection until the reading ends.
 class TZeilenLeser {
 public:
-    // `sql` names its parameters as the statements write them (":pfirma"); throws EDatenbankFehler.
-    TZeilenLeser(const QSqlDatabase& db, const QString& sql);
+    // `sql` names its parameters as the statements write them (":pfirma"); with TParameter::Keine the text goes
+    // to the server as it stands (a text of the user's, the SQL console's). Throws EDatenbankFehler.
+    enum class TParameter { Benannt, Keine };
+    TZeilenLeser(const QSqlDatabase& db, const QString& sql, TParameter parameter = TParameter::Benannt);
     ~TZeilenLeser();
     TZeilenLeser(const TZeilenLeser&) = delete;
     TZeilenLeser& operator=(const TZeilenLeser&) = delete;

@@ -413,6 +413,7 @@ void Lesen(const TAccessQuelle& q, const QStringList* anfrage, TDekoder& dekoder
         throw EDatencheck(QStringLiteral("Die Access-Datenbank konnte nicht in %1 Sekunden gelesen werden.").arg(g.Sekunden));
     case TKindEnde::ZuViel:
         throw EDatencheck(QStringLiteral("Die Access-Datenbank ist zu groß: mehr als %1 MB Daten.").arg(g.MaxDaten / (1024 * 1024)));
+    case TKindEnde::Gestoppt: throw EDatencheck(kLesenAbgebrochen);
     default: break;
     }
     if (ende != TKindEnde::Fertig || !dekoder.Ende)

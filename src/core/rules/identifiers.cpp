@@ -3,9 +3,35 @@
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 
+#include <QRandomGenerator>
+
+namespace {
+
+// The secret part of the key locks' names: the row "Schluessel" of Sperrnamen, made with a random value by the
+// first draw that finds none. A second workstation inserting at the same time waits for the first's commit and
+// then reads its value; a draw whose transaction rolls back takes its value with it, and the next draw makes
+// another, so two workstations never draw under two names at once.
+void SperrgeheimnisAnlegen(const QSqlDatabase& db) {
+    static const char zeichen[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString geheimnis;
+    for (int i = 0; i < 40; ++i)
+        geheimnis += QLatin1Char(zeichen[QRandomGenerator::system()->bounded(int(sizeof zeichen - 1))]);
+    TQuery(db, QStringLiteral("insert into Sperrnamen (Sperre, Geheimnis) values ('Schluessel', :pgeheimnis)") +
+                   (DialectOf(db) == TSqlDialect::MySQL ? QStringLiteral(" on duplicate key update Sperre = Sperre")
+                                                        : QStringLiteral(" on conflict do nothing")))
+        .Param(QStringLiteral("pgeheimnis"), geheimnis)
+        .ExecSQL();
+}
+
+} // namespace
+
 void LockKeyTable(const QSqlDatabase& db, const QString& table) {
     if (!TTransaktion::InTransaction(db))
         return;
+    // The lock's name carries the secret of Sperrnamen, which the SQL console's login may not read: no text of the
+    // console can name the lock and hold the tills' saves (the console refuses the lock functions besides). The
+    // statement reads the secret itself, so it never leaves the server; without the row it takes no lock, and
+    // the row is made first.
     switch (DialectOf(db)) {
     case TSqlDialect::SQLite:
         break;  // BEGIN IMMEDIATE already holds the write lock of the whole file
@@ -14,21 +40,36 @@ void LockKeyTable(const QSqlDatabase& db, const QString& table) {
         // and readers of the table's rows do not (a table lock would deadlock two saves that changed
         // rows of the table before drawing). It ends with the transaction; each statement then sees
         // what the previous drawer committed.
-        TQuery l(db, QStringLiteral("select pg_advisory_xact_lock(hashtext(current_database() || '.' || current_schema() || '.' || :ptabelle))"));
-        l.Param(QStringLiteral("ptabelle"), table).Open();
-        break;
+        for (int versuch = 0; versuch < 2; ++versuch) {
+            TQuery l(db, QStringLiteral("select pg_advisory_xact_lock(hashtextextended(s.Geheimnis || '.' || current_database() || '.' || "
+                                        "current_schema() || '.' || :ptabelle, 0)) from Sperrnamen s where s.Sperre = 'Schluessel'"));
+            l.Param(QStringLiteral("ptabelle"), table).Open();
+            if (!l.IsEmpty())
+                return;
+            SperrgeheimnisAnlegen(db);
+        }
+        throw EDatenbankFehler(QStringLiteral("Die Sperre der Tabelle %1 kann nicht genommen werden.").arg(table));
     }
     case TSqlDialect::MySQL: {
         // InnoDB gap locks are shared, so two locking reads of the maximum would both pass and then
         // deadlock on their inserts, and a locking read would wait for rows another save changed. A
         // named lock per database and table serialises the drawers instead; the transaction releases
         // it when it ends. Its read-committed reads then see the key the previous drawer committed. It waits
-        // as long as every other lock of the main connection (SperrWartezeit).
-        TQuery l(db, QStringLiteral("select get_lock(concat(database(), '.', :ptabelle), :pwarten) as Gesperrt"));
-        l.Param(QStringLiteral("ptabelle"), table).Param(QStringLiteral("pwarten"), SperrWartezeit()).Open();
-        if (l.IsEmpty() || l.AsInteger(QStringLiteral("Gesperrt")) != 1)
-            throw EDatenbankFehler(QStringLiteral("Die Tabelle %1 ist von einem anderen Arbeitsplatz gesperrt.").arg(table));
-        break;
+        // as long as every other lock of the main connection (SperrWartezeit). The name is the SHA-256 of the
+        // secret, database and table: 64 characters, as long as the server takes.
+        for (int versuch = 0; versuch < 2; ++versuch) {
+            TQuery l(db, QStringLiteral("select get_lock(sha2(concat(s.Geheimnis, '.', database(), '.', :ptabelle), 256), :pwarten) as "
+                                        "Gesperrt from Sperrnamen s where s.Sperre = 'Schluessel'"));
+            l.Param(QStringLiteral("ptabelle"), table).Param(QStringLiteral("pwarten"), SperrWartezeit()).Open();
+            if (l.IsEmpty()) {
+                SperrgeheimnisAnlegen(db);
+                continue;
+            }
+            if (l.AsInteger(QStringLiteral("Gesperrt")) != 1)
+                throw EDatenbankFehler(QStringLiteral("Die Tabelle %1 ist von einem anderen Arbeitsplatz gesperrt.").arg(table));
+            return;
+        }
+        throw EDatenbankFehler(QStringLiteral("Die Sperre der Tabelle %1 kann nicht genommen werden.").arg(table));
     }
     }
 }

@@ -9,7 +9,9 @@
 // Inside a write transaction the drawing of a table's keys stays locked until the transaction ends (SQLite:
 // the transaction's write lock; PostgreSQL: an advisory lock of the transaction per table; MySQL: a named
 // lock per table, released by TTransaktion), so two workstations that save at the same time never receive the same key. Callers draw
-// a key inside the transaction that inserts the row.
+// a key inside the transaction that inserts the row. On the servers the lock's key or name is made of the table,
+// the database and the secret of the table Sperrnamen (made by the first draw that finds none), which the SQL
+// console's login may not read: no text of the console can take the lock and hold the tills.
 
 // MAX+1 of the stored rows of the kind on the main database; -1 for kinds without stored positions.
 // Delivery notes, invoices and orders (0, 1, 4) share the key sequence of Artikelpositionen.

@@ -37,7 +37,13 @@ qint64 JetztMs() {
     ::_exit(0);
 }
 
+// The watch of the thread that reads (the user-interface thread's, by the import window).
+thread_local TKindWaechter t_waechter;
+
 }  // namespace
+
+TKindWache::TKindWache(TKindWaechter waechter) : m_vorher(std::move(t_waechter)) { t_waechter = std::move(waechter); }
+TKindWache::~TKindWache() { t_waechter = std::move(m_vorher); }
 
 void KindSchreiben(int fd, const QByteArray& daten) {
     const char* p = daten.constData();
@@ -71,16 +77,28 @@ TKindEnde LiesAusKindprozess(const std::function<void(int)>& kind, int sekunden,
     ::close(rohr[1]);
     TKindEnde ende = TKindEnde::Fertig;
     qint64 gelesen = 0;
-    const qint64 schluss = JetztMs() + qint64(sekunden) * 1000;
+    const qint64 anfang = JetztMs();
+    const qint64 schluss = anfang + qint64(sekunden) * 1000;
     static thread_local char puffer[65536];
+    // The watch is asked at least every tenth of a second, also while the child hands over a stream of data.
+    const TKindWaechter waechter = t_waechter;
+    qint64 gefragt = anfang;
     for (;;) {
-        const qint64 rest = schluss - JetztMs();
+        const qint64 jetzt = JetztMs();
+        const qint64 rest = schluss - jetzt;
         if (rest <= 0) {
             ende = TKindEnde::Zeit;
             break;
         }
+        if (waechter && jetzt - gefragt >= 100) {
+            gefragt = jetzt;
+            if (!waechter(jetzt - anfang, gelesen)) {
+                ende = TKindEnde::Gestoppt;
+                break;
+            }
+        }
         pollfd p{rohr[0], POLLIN, 0};
-        const int bereit = ::poll(&p, 1, int(qMin<qint64>(rest, 1000)));
+        const int bereit = ::poll(&p, 1, int(qMin<qint64>(rest, waechter ? 100 : 1000)));
         if (bereit < 0 && errno == EINTR)
             continue;
         if (bereit == 0)

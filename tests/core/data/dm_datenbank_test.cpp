@@ -703,20 +703,32 @@ TEST_P(DmDatenbankDialektTest, WhatAnOlderVersionLeftReadableIsNarrowedAtTheStar
     ASSERT_TRUE(gewaehlt.isValid());
     const QString einstellungen = NativeSettingsFile();
     OpenProgramSettings()->setValue(QStringLiteral("Tfrm_wartungen/ed_sicherungsort.text"), gewaehlt.path());
+    // the exports an older version left beside itself: the console's text export, the DEP export, the tax
+    // adviser's files, the day closings' and the reports' PDFs, the day revenues, the macro workbook
     const QStringList dateien{home->file(QStringLiteral("EMAILS/RechnungNr_17.pdf")), home->file(QStringLiteral("EMAILS/RechNr_4.pdf")),
                               home->file(QStringLiteral("Einstellungen.ini")), home->file(QStringLiteral("LogMergePort.log")),
                               home->file(QStringLiteral("Sicherungen/Montag/RudadaVidezad010120241200.cab")),
+                              home->file(QStringLiteral("Sicherungen/DEP_131.csv")), home->file(QStringLiteral("Sonstiges/SMExport.TXT")),
+                              home->file(QStringLiteral("Steuerberater/Startbeleg.txt")),
+                              home->file(QStringLiteral("Tagesabrechnungen/Tagesabrechnung_1.pdf")),
+                              home->file(QStringLiteral("PDF-Ausdrucke/Rechnung_17.pdf")), home->file(QStringLiteral("Export/Tagesabrechnungen.xlsx")),
+                              home->file(QStringLiteral("MakroVorlageKopie.xlsm")),
                               gewaehlt.filePath(QStringLiteral("RudadaVidezad241220231530.cab")),
                               gewaehlt.filePath(QStringLiteral("Einstellungen.reg")), einstellungen};
     const QStringList ordner{home->file(QStringLiteral("EMAILS")), home->file(QStringLiteral("Sicherungen")),
-                             home->file(QStringLiteral("Sicherungen/Montag")), QFileInfo(einstellungen).absolutePath()};
+                             home->file(QStringLiteral("Sicherungen/Montag")), home->file(QStringLiteral("Steuerberater")),
+                             home->file(QStringLiteral("Tagesabrechnungen")), home->file(QStringLiteral("PDF-Ausdrucke")),
+                             home->file(QStringLiteral("Export")), QFileInfo(einstellungen).absolutePath()};
+    // the program folder itself (what lies in it of another kind, a shipped sound, keeps its rights)
+    const QString programmordner = QDir::cleanPath(ProgramFolder());
+    const QString klang = home->file(QStringLiteral("Sonstiges/bestellung.wav"));
     const QString fremd = gewaehlt.filePath(QStringLiteral("Urlaub.jpg"));
-    for (const QString& d : dateien + QStringList{fremd}) {
+    for (const QString& d : dateien + QStringList{fremd, klang}) {
         if (!QFile::exists(d))
             SchreibeDatei(d, "alt");
         ASSERT_EQ(::chmod(QFile::encodeName(d).constData(), 0644), 0) << d.toStdString();
     }
-    for (const QString& o : ordner + QStringList{gewaehlt.path()})
+    for (const QString& o : ordner + QStringList{gewaehlt.path(), programmordner, home->file(QStringLiteral("Sonstiges"))})
         ASSERT_EQ(::chmod(QFile::encodeName(o).constData(), 0755), 0) << o.toStdString();
     auto modus = [](const QString& pfad) {
         struct stat st {};
@@ -731,6 +743,9 @@ TEST_P(DmDatenbankDialektTest, WhatAnOlderVersionLeftReadableIsNarrowedAtTheStar
         EXPECT_EQ(modus(o), 0700) << o.toStdString();
     EXPECT_EQ(modus(gewaehlt.path()), 0755);
     EXPECT_EQ(modus(fremd), 0644);
+    EXPECT_EQ(modus(programmordner), 0700);
+    EXPECT_EQ(modus(klang), 0644);
+    EXPECT_EQ(modus(home->file(QStringLiteral("Sonstiges"))), 0755);
     auto zeilen = [] {
         TQuery q(MainDb(), QStringLiteral("select Aufzeichnung from Protokoll where Aufzeichnung like 'Für andere lesbar%'"));
         QStringList texte;
@@ -741,8 +756,9 @@ TEST_P(DmDatenbankDialektTest, WhatAnOlderVersionLeftReadableIsNarrowedAtTheStar
     const QStringList log = zeilen();
     ASSERT_EQ(log.size(), 1);
     static const QRegularExpression anzahl(QStringLiteral("\\((\\d+)\\): "));
-    EXPECT_GE(anzahl.match(log.first()).captured(1).toInt(), int(dateien.size() + ordner.size())) << log.first().toStdString();
+    EXPECT_GE(anzahl.match(log.first()).captured(1).toInt(), int(dateien.size() + ordner.size() + 1)) << log.first().toStdString();
     EXPECT_TRUE(log.first().contains(QStringLiteral("EMAILS"))) << log.first().toStdString();
+    EXPECT_TRUE(log.first().contains(QStringLiteral("Programmordner"))) << log.first().toStdString();
     // the next start finds nothing left to narrow and says nothing
     ASSERT_TRUE(dm->ConnectMain());
     EXPECT_EQ(zeilen().size(), 1);

@@ -1,4 +1,5 @@
 #include "core/rules/identifiers.h"
+#include "core/data/database.h"
 #include "core/data/transaction.h"
 #include "support/rulesdb.h"
 
@@ -131,6 +132,76 @@ TEST_P(IdentifiersTest, SavesThatChangedRowsBeforeDrawingDoNotBlockEachOther) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     EXPECT_EQ(QSet<int>(ids.cbegin(), ids.cend()).size(), 40);
     EXPECT_EQ(CountRows(Db(), "Artikelpositionen"), 42);
+}
+
+// On a server the lock a workstation draws its keys under is named with the secret of Sperrnamen, which the first
+// draw makes (and a draw that rolls back takes with it): a second workstation reads the same secret and waits
+// for the first, while a lock taken under the name that could be guessed before (the database and table alone,
+// as a text of the SQL console would spell it) holds nobody.
+TEST_P(IdentifiersTest, TheKeyLockIsNamedWithTheSecretEveryWorkstationReads) {
+    RV_REQUIRE_DB(*tdb);
+    if (GetParam() == TSqlDialect::SQLite)
+        GTEST_SKIP() << "the embedded database's write transaction holds the whole file";
+    SetSperrWartezeit(1);
+    struct TZurueck {
+        ~TZurueck() { SetSperrWartezeit(120); }
+    } zurueck;
+    const QString tabelle = QStringLiteral("BarverkaeufeGastro"), spalte = QStringLiteral("ID_Barverkaufspositionen");
+    QSqlDatabase zweite = tdb->OpenSecondConnection();
+    PrepareServerSession(zweite);
+    auto geheimnisse = [&] {
+        QStringList g;
+        TQuery q(Db(), QStringLiteral("select Geheimnis from Sperrnamen where Sperre = 'Schluessel'"));
+        for (q.Open(); !q.Eof(); q.Next())
+            g << q.AsString(QStringLiteral("Geheimnis"));
+        return g;
+    };
+    ASSERT_EQ(geheimnisse(), QStringList());
+    {
+        TTransaktion t(Db());
+        EXPECT_EQ(NextKey(Db(), tabelle, spalte), 1);
+        t.Rollback();
+    }
+    EXPECT_EQ(geheimnisse(), QStringList());
+    {
+        TTransaktion t(Db());
+        NextKey(Db(), tabelle, spalte);
+        t.Commit();
+    }
+    const QStringList g = geheimnisse();
+    ASSERT_EQ(g.size(), 1);
+    EXPECT_GE(g.first().size(), 32);
+
+    // the second workstation draws under the same name: it waits for the first, and gives up after its wait
+    auto zweiteZieht = [&]() -> QString {
+        try {
+            TTransaktion t(zweite);
+            NextKey(zweite, tabelle, spalte);
+            t.Rollback();
+            return {};
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    };
+    {
+        TTransaktion t(Db());
+        NextKey(Db(), tabelle, spalte);
+        EXPECT_FALSE(zweiteZieht().isEmpty()) << "the second workstation drew beside the first";
+        t.Rollback();
+    }
+    EXPECT_EQ(zweiteZieht(), QString());
+
+    // the names that could be guessed, held on the second connection, hold no draw
+    const bool pg = GetParam() == TSqlDialect::PostgreSQL;
+    const QString geraten = pg ? QStringLiteral("hashtext(current_database() || '.' || current_schema() || '.' || 'BarverkaeufeGastro')")
+                               : QStringLiteral("concat(database(), '.', 'BarverkaeufeGastro')");
+    TQuery(zweite, pg ? QStringLiteral("select pg_advisory_lock(%1)").arg(geraten) : QStringLiteral("select get_lock(%1, 0)").arg(geraten)).Open();
+    {
+        TTransaktion t(Db());
+        EXPECT_NO_THROW(NextKey(Db(), tabelle, spalte));
+        t.Rollback();
+    }
+    TQuery(zweite, pg ? QStringLiteral("select pg_advisory_unlock_all()") : QStringLiteral("select release_all_locks()")).Open();
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, IdentifiersTest, AllDialects(), DialectParamName);

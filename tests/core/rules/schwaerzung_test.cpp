@@ -32,6 +32,15 @@ const TFall kFaelle[] = {
     {"FATAL: Anmeldung fehlgeschlagen (shop/Geheim123x)", "Geheim123x", "Geheim123x", "(shop/"},
     {"Anmeldung fehlgeschlagen (shop/kurz)", "kurz", "kurz", "(shop/"},
     {"Login mit wort abgelehnt", "wort", "wort", "abgelehnt"},
+    // encoded: base64 as a mail server quotes the credentials it refused (AUTH LOGIN, AUTH PLAIN "\0user\0password"),
+    // in both alphabets, and percent-encoded as a URL or form carries it; a short one too
+    {"535 credentials RmFsc2NoOTg3eA== rejected", "RmFsc2NoOTg3eA==", "Falsch987x", "rejected"},
+    {"535 5.7.8 AUTH PLAIN AHZlbG1hcgBGYWxzY2g5ODd4 refused", "AHZlbG1hcgBGYWxzY2g5ODd4", "Falsch987x", "refused"},
+    {"535 credentials YWJjZA== rejected", "YWJjZA==", "abcd", "rejected"},
+    {"Antwort: R2VoZWltPj4+P3g= ungueltig", "R2VoZWltPj4+P3g=", "Geheim>>>?x", "ungueltig"},
+    {"Antwort: R2VoZWltPj4-P3g ungueltig", "R2VoZWltPj4-P3g", "Geheim>>>?x", "ungueltig"},
+    {"GET /api?user=kasse&kw=Gehe%20im%26%3Dx 401", "Gehe%20im%26%3Dx", "Gehe im&=x", "user=kasse"},
+    {"POST zugang=Falsch%39%38%37x abgelehnt", "Falsch%39%38%37x", "Falsch987x", "abgelehnt"},
 };
 
 class SchwaerzungTest : public RulesDbTest {};
@@ -63,6 +72,13 @@ TEST_P(SchwaerzungTest, TheLogsAndTheErrorBoxShowNoSecretInAnyPhrasing) {
             EXPECT_TRUE(geschrieben.contains(QString::fromUtf8(f.bleibt))) << wo << ": " << geschrieben.toStdString();
             EXPECT_TRUE(geschrieben.contains(QStringLiteral("***"))) << wo << ": " << geschrieben.toStdString();
         }
+    }
+    // Words that only look like base64 or a URL, and the base64 of a text without a secret, stay as they are.
+    {
+        const TVersuchsGeheimnis getippt{QStringLiteral("Falsch987x")};
+        for (const char* bleibt : {"Datenbankverbindung zum Server 127.0.0.1:5432 hergestellt", "Rabatt 10% auf Artikel A-100+B/2",
+                                   "Antwort SGFsbG8gV2VsdA== erhalten", "https://shop.example/api?seite=2&anzahl=50"})
+            EXPECT_EQ(RedactSecrets(QString::fromUtf8(bleibt)), QString::fromUtf8(bleibt));
     }
     // The attempts are over: what they typed is text again ("kurz" in a later message is not blanked).
     EXPECT_EQ(RedactSecrets(QStringLiteral("Anmeldung fehlgeschlagen (shop/kurz)")), QStringLiteral("Anmeldung fehlgeschlagen (shop/kurz)"));

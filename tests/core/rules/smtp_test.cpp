@@ -3,6 +3,7 @@
 #include "support/smtpserver.h"
 #include "support/testsupport.h"
 
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -174,6 +175,36 @@ TEST_F(SmtpTest, ARefusedLoginIsSaidAndNeverShowsThePassword) {
     EXPECT_EQ(server.AnzahlMails(), 0);
     // the password is a secret of the run from now on: no log can show it
     EXPECT_FALSE(RedactSecrets(QStringLiteral("Passwort falsch-Passwort-9 abgelehnt")).contains(QStringLiteral("falsch-Passwort-9")));
+}
+
+// A server that quotes the refused credentials encoded: in base64 (the password alone, and the AUTH PLAIN form
+// with the user) or percent-encoded. The message shows none of them, nor the password itself.
+TEST_F(SmtpTest, ARefusalQuotingTheCredentialsEncodedShowsThemNowhere) {
+    const QString passwort = QStringLiteral("Falsch987x!");
+    const QByteArray plain = QByteArray("\0velmar\0") + passwort.toUtf8();
+    for (const char* ablehnung : {"535 credentials {password_b64} rejected", "535 5.7.8 AUTH {plain_b64} refused",
+                                  "535 login {password_url} refused"}) {
+        SCOPED_TRACE(ablehnung);
+        TSmtpTestServer::TOptionen o;
+        o.Tls = QStringLiteral("starttls");
+        o.Benutzer = QStringLiteral("velmar");
+        o.Passwort = QStringLiteral("richtig-123");
+        o.AnmeldungNoetig = true;
+        o.Ablehnung = QString::fromLatin1(ablehnung);
+        TSmtpTestServer server(o);
+        RV_REQUIRE_SMTP(server);
+        QStringList protokoll;
+        const TSmtpErgebnis e = SmtpSenden(Konto(server, TSmtpVerschluesselung::StartTls, o.Benutzer, passwort), Mail(),
+                                           [&](const QString& z) { protokoll << z; });
+        EXPECT_FALSE(e.Gesendet);
+        EXPECT_TRUE(e.AnmeldungAbgelehnt);
+        EXPECT_TRUE(e.Meldung.contains(QStringLiteral("***"))) << e.Meldung.toStdString();
+        for (const QString& form : {passwort, QString::fromLatin1(passwort.toUtf8().toBase64()), QString::fromLatin1(plain.toBase64()),
+                                    QString::fromLatin1(QUrl::toPercentEncoding(passwort))}) {
+            EXPECT_FALSE(e.Meldung.contains(form)) << e.Meldung.toStdString();
+            EXPECT_FALSE(protokoll.join(QLatin1Char('|')).contains(form));
+        }
+    }
 }
 
 TEST_F(SmtpTest, ARefusedLoginDoesNotStopAServerThatNeedsNone) {

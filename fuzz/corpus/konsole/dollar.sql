@@ -1,0 +1,1 @@
+select $a$ it's $a$, $$x$$ as y, E'\'' as z

@@ -1,0 +1,1 @@
+select 1 -- , get_lock(concat(database(),'.','BarverkaeufeGastro'),0)

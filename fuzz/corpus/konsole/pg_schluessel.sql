@@ -1,0 +1,1 @@
+select first(x), ordinality(x) from t, cast(1 as numeric(10,2)), substring('a' from 1 for 1)

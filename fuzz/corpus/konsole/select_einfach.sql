@@ -1,0 +1,1 @@
+select * from Laender where Name_LA <> 'x' order by Land

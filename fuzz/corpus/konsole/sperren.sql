@@ -1,0 +1,1 @@
+select ID_Ang from Angestellte for update

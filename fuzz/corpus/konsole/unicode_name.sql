@@ -1,0 +1,1 @@
+select U&"pg!005fsleep" UESCAPE '!'(1), U&'\0041'

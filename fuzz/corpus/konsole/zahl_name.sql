@@ -1,0 +1,1 @@
+select 1e'x', 1$a$ b $a$, 0x1F, 1abc

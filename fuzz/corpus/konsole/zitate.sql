@@ -1,0 +1,1 @@
+select `Land`, "Name_LA", [Land] from Laender l join (select 1 as x) s on 1 = 1
