@@ -59,6 +59,9 @@ protected:
         uhr = std::make_unique<FixedClock>(QDateTime(QDate(2025, 1, 2), QTime(9, 0)));
         prompts->AllowMessages();
         Session().CurrentFirma = 1;
+        // The stored receipts below hold gross amounts, as a restaurant with gross prices stores them; with net
+        // prices their lines would print with the VAT on top of what the receipt charged.
+        Session().CurrentPreisart = 1;
         InsertRow(Db(), QStringLiteral("Firmenstamm"), {{"Firma", 1}, {"Name_FI", "Gasthaus Linde"}});
         InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Barverkauf"}});
         InsertRow(Db(), QStringLiteral("Kundenstamm"),
