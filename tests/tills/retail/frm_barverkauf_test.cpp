@@ -164,6 +164,35 @@ TEST_P(FrmBarverkaufTest, WithoutASigningDeviceTheCardIsNotReady) {
     EXPECT_TRUE(Protokolliert(kKeineRksvSignatur));
 }
 
+// The till closed with a line not yet paid: the next opening begins a new sale; one whose start stops (here
+// the TSE does not answer) keeps the line on screen, and the total shown is the line's, as its receipt
+// would charge it.
+TEST_P(FrmBarverkaufTest, ALineLeftOpenShowsWithItsTotalWhenTheTillOpensAgain) {
+    Artikel(QStringLiteral("SEIFE"), 1);
+    Zeige();
+    Zeile(QStringLiteral("SEIFE"), 2, 3.5);
+    EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_gesamtbetrag->Wert(), 7.0);
+    Schliesse();
+    ASSERT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 1);
+
+    Speichere(QStringLiteral("sw_kassensichv.checked"), true);
+    TseBereit(false);
+    prompts->AllowMessages();
+    Zeige();
+    ErwarteStopp(QStringLiteral("TSE antwortet nicht"));
+    EXPECT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 1);
+    EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_gesamtbetrag->Wert(), 7.0);
+    EXPECT_EQ(kasse->Zahlung().ed_gesamtbetrag->text(), QStringLiteral("€ 7,00"));
+    Schliesse();
+
+    // a start that goes through begins a new sale: no line, no total
+    TseBereit(true);
+    Zeige();
+    EXPECT_TRUE(kasse->Stoppgrund().isEmpty()) << kasse->Stoppgrund().toStdString();
+    EXPECT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 0);
+    EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_gesamtbetrag->Wert(), 0.0);
+}
+
 TEST_P(FrmBarverkaufTest, KassenSichVNeedsTheGermanVatOrderAndAReadyTse) {
     Speichere(QStringLiteral("sw_kassensichv.checked"), true);
     Speichere(QStringLiteral("ed_zeitaktualisieren.value"), 999);
