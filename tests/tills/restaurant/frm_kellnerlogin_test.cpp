@@ -226,8 +226,9 @@ TEST_P(KellnerloginTest, TypedOpeningCashIsTakenAndBooked) {
         EXPECT_EQ(Session().EmployeeLoggedIn, f.angemeldet);
         EXPECT_EQ(form->isVisible(), !f.angemeldet);
         EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchGastro")), f.gebucht > 0 ? 1 : 0);
-        if (f.gebucht > 0)
+        if (f.gebucht > 0) {
             EXPECT_DOUBLE_EQ(ReadKassenstandGastro(1, Db(), 0), f.gebucht);
+        }
     }
 }
 

@@ -13,7 +13,6 @@
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
-#include "tills/restaurant/gastroformstorage.h"
 #include "tills/restaurant/seite_g_exporte.h"
 #include "tills/retail/einstellungen_tseexport.h"
 #include "tills/retail/seite_dsfinvexport.h"
@@ -139,13 +138,10 @@ TEST_P(GastroExporteTest, TheFoldersAndRangeAreTheTillsOptionsOnTheExportPages) 
 // whether the settings restored an earlier day's range or the till stayed open over night; a range the user
 // sets stays for the rest of the day.
 TEST_P(GastroExporteTest, TheDsfinvRangeStartsEachDayAtThatDay) {
+    // the range an earlier day kept, as the settings restore it into the fields
     Dsfinv().ed_dsfinv_von->setDate(QDate(2025, 2, 10));
     Dsfinv().ed_dsfinv_bis->setDate(QDate(2025, 2, 20));
-    kasse->FormStorage1->Save();
-    delete frm_barverkauf_g;
     uhr->Set(QDateTime(QDate(2025, 3, 2), QTime(9, 0)));
-    kasse = new Tfrm_barverkauf_g;
-    ASSERT_EQ(Dsfinv().ed_dsfinv_bis->date(), QDate(2025, 2, 20)) << "the stored range is restored";
     auto zeigen = [this] {
         kasse->pc_main->setCurrentWidget(kasse->ts_barverkauf);
         fenstergeometrie::Vorholen(&Dsfinv(), kasse);

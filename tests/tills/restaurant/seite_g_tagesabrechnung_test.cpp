@@ -336,8 +336,9 @@ TEST_P(GastroSeiteTagesabrechnungTest, TheCaptionOfTodaysReceiptsFollowsTheAcces
         EXPECT_TRUE(bons->btn_storno_bon_heute->isVisibleTo(kasse)) << int(f.zugang);
         // no other caption of the page names the day's receipts beside a hidden label
         for (const QLabel* l : kasse->ts_tagesabrechnungen->findChildren<QLabel*>())
-            if (l != beschriftung && l->isVisibleTo(kasse))
+            if (l != beschriftung && l->isVisibleTo(kasse)) {
                 EXPECT_FALSE(l->text().contains(QStringLiteral("BON's heute"))) << int(f.zugang);
+            }
     }
 }
 

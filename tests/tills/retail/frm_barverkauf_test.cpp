@@ -8,6 +8,7 @@
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_drucker.h"
 #include "tills/retail/einstellungen_fiskal.h"
+#include "tills/retail/kassenfelder.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/seite_barverkauf.h"
@@ -171,7 +172,10 @@ TEST_P(FrmBarverkaufTest, ALineLeftOpenShowsWithItsTotalWhenTheTillOpensAgain) {
     Artikel(QStringLiteral("SEIFE"), 1);
     Zeige();
     Zeile(QStringLiteral("SEIFE"), 2, 3.5);
-    EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_gesamtbetrag->Wert(), 7.0);
+    // the till's prices are net here: 2 x 3.50 and 19 % VAT
+    const double gesamt = kasse->Zahlung().ed_gesamtbetrag->Wert();
+    EXPECT_DOUBLE_EQ(gesamt, 8.33);
+    const QString angezeigt = kasse->Zahlung().ed_gesamtbetrag->text();
     Schliesse();
     ASSERT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 1);
 
@@ -181,8 +185,9 @@ TEST_P(FrmBarverkaufTest, ALineLeftOpenShowsWithItsTotalWhenTheTillOpensAgain) {
     Zeige();
     ErwarteStopp(QStringLiteral("TSE antwortet nicht"));
     EXPECT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 1);
-    EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_gesamtbetrag->Wert(), 7.0);
-    EXPECT_EQ(kasse->Zahlung().ed_gesamtbetrag->text(), QStringLiteral("€ 7,00"));
+    EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_gesamtbetrag->Wert(), gesamt);
+    EXPECT_EQ(kasse->Zahlung().ed_gesamtbetrag->text(), angezeigt);
+    EXPECT_EQ(angezeigt, QStringLiteral("€ 8,33"));
     Schliesse();
 
     // a start that goes through begins a new sale: no line, no total
