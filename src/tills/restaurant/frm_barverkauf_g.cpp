@@ -28,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,29 @@ Tdm_barverkaeufe_g& Dm() {
         dm_barverkaeufe_g = new Tdm_barverkaeufe_g(QCoreApplication::instance());
     return *dm_barverkaeufe_g;
 }
+
+// The discount field is read-only for a waiter whose level gives no discount: what he types there is
+// refused with the till's message instead of vanishing unseen.
+class TRabattSperre : public QObject {
+public:
+    TRabattSperre(Tfrm_barverkauf_g& kasse, QLineEdit* feld) : QObject(feld), m_kasse(kasse), m_feld(feld) {}
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        if (objekt == m_feld && ereignis->type() == QEvent::KeyPress && m_feld->isReadOnly()) {
+            const auto* k = static_cast<QKeyEvent*>(ereignis);
+            const bool aendert = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
+                                 (!k->text().isEmpty() && k->text().at(0).isPrint());
+            if (aendert && !k->isAutoRepeat()) {
+                m_kasse.Darf(TGastroAktion::Rabatt);
+                return true;
+            }
+        }
+        return QObject::eventFilter(objekt, ereignis);
+    }
+
+private:
+    Tfrm_barverkauf_g& m_kasse;
+    QLineEdit* m_feld;
+};
 }  // namespace
 
 Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
@@ -86,6 +110,7 @@ Tfrm_barverkauf_g::Tfrm_barverkauf_g(QWidget* parent) : QDialog(parent) {
     connect(m_artikel, &TGastroArtikelPanel::ArtikelGetippt, this, &Tfrm_barverkauf_g::b_1Click);
     connect(m_positionen->btn_loeschen, &QPushButton::clicked, this, &Tfrm_barverkauf_g::btn_loeschenClick);
     connect(m_kopf->ed_rabatt, &QLineEdit::textEdited, this, &Tfrm_barverkauf_g::ed_rabattChange);
+    m_kopf->ed_rabatt->installEventFilter(new TRabattSperre(*this, m_kopf->ed_rabatt));
     connect(m_kopf->ed_kunde_bv, &QLineEdit::editingFinished, this, &Tfrm_barverkauf_g::ed_kunde_bvExit);
     connect(m_kopf->rg_bruttonetto, &TRadioGroup::Click, this, &Tfrm_barverkauf_g::rg_bruttonettoClick);
     connect(m_kopf->sw_ausserhaus, &QCheckBox::toggled, this, &Tfrm_barverkauf_g::RefreshSummen);

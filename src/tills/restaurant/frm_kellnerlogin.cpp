@@ -13,6 +13,8 @@
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/rules/kellneranmeldung.h"
 #include "tills/retail/frm_preismanuell.h"
+#include "tills/rules/kassentastatur.h"
+#include "core/rules/prices.h"
 #include "tills/retail/kassenspeicher.h"
 
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -107,10 +110,13 @@ Tfrm_kellnerlogin::Tfrm_kellnerlogin(QWidget* parent) : QDialog(parent) {
     pnl_einlagen->setObjectName(QStringLiteral("pnl_einlagen"));
     auto* ein = new QHBoxLayout(pnl_einlagen);
     ein->addWidget(MakeLabel(pnl_einlagen, "lbl_anfangsbestand", QStringLiteral("Anfangsbestand")));
+    // The amount is typed on the keyboard or on the keypad behind the button; typing replaces the amount shown.
     ed_anfangsbestand = MakeEdit(pnl_einlagen, "ed_anfangsbestand");
-    ed_anfangsbestand->setReadOnly(true);
+    ed_anfangsbestand->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    ed_anfangsbestand->installEventFilter(this);
     ein->addWidget(ed_anfangsbestand);
     btn_anfangsbestand = MakeButton(pnl_einlagen, "btn_anfangsbestand", QString());
+    btn_anfangsbestand->setToolTip(QStringLiteral("Anfangsbestand über die Zifferntasten eingeben"));
     ein->addWidget(btn_anfangsbestand);
     pnl_einlagen->hide();
     e->addWidget(pnl_einlagen);
@@ -132,6 +138,7 @@ Tfrm_kellnerlogin::Tfrm_kellnerlogin(QWidget* parent) : QDialog(parent) {
     connect(btn_bar, &QPushButton::clicked, this, &Tfrm_kellnerlogin::btn_barClick);
     connect(btn_anmelden, &QPushButton::clicked, this, &Tfrm_kellnerlogin::btn_anmeldenClick);
     connect(btn_anfangsbestand, &QPushButton::clicked, this, &Tfrm_kellnerlogin::btn_anfangsbestandClick);
+    connect(ed_anfangsbestand, &QLineEdit::editingFinished, this, &Tfrm_kellnerlogin::ed_anfangsbestandExit);
 
     Betragseingabe = [this] {
         Tfrm_preismanuell dialog(this);
@@ -161,19 +168,43 @@ bool Tfrm_kellnerlogin::FormShow() {
     ed_benutzer->setCurrentText(gewaehlt);
     ed_anfangsbestand->setText(BetragText(Anfangsbestand()));
     btn_anmelden->setIcon(QIcon(ProgramFolder() + QStringLiteral("BilderArchiv/anmeldung.png")));
-    btn_anfangsbestand->setIcon(QIcon(ProgramFolder() + QStringLiteral("BilderArchiv/money.png")));
+    const QIcon geld(ProgramFolder() + QStringLiteral("BilderArchiv/money.png"));
+    btn_anfangsbestand->setIcon(geld);
+    // without its picture the button still says what it is for
+    btn_anfangsbestand->setText(geld.availableSizes().isEmpty() ? QStringLiteral("Betrag") : QString());
     ed_passwort->setFocus();
     return true;
 }
 
-double Tfrm_kellnerlogin::Anfangsbestand() const {
-    bool ok = false;
+std::optional<double> Tfrm_kellnerlogin::AnfangsbestandEingabe() const {
     QString text = ed_anfangsbestand->text();
-    const double betrag = QLocale().toDouble(text.remove(Waehrung()).trimmed(), &ok);
-    return ok ? betrag : 0;
+    text.remove(Waehrung());
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    const std::optional<double> betrag = TastaturZahl(text);
+    if (!betrag || *betrag < 0)
+        return std::nullopt;
+    return RoundToCents(*betrag);
+}
+
+double Tfrm_kellnerlogin::Anfangsbestand() const { return AnfangsbestandEingabe().value_or(0); }
+
+void Tfrm_kellnerlogin::ed_anfangsbestandExit() {
+    // a typed amount reads as the keypad's does; one that is no amount stays for the waiter to mend
+    if (const std::optional<double> betrag = AnfangsbestandEingabe())
+        ed_anfangsbestand->setText(BetragText(*betrag));
 }
 
 void Tfrm_kellnerlogin::btn_anmeldenClick() {
+    const bool einlage = !pnl_einlagen->isHidden() && (sw_kassenbuch->isChecked() || sw_kassenbuchg->isChecked());
+    // an opening cash that is no amount is mended before anyone is logged in, never booked as nothing
+    const std::optional<double> anfangsbestand = AnfangsbestandEingabe();
+    if (einlage && !anfangsbestand) {
+        ShowMessage(kBetragPruefen);
+        ed_anfangsbestand->setFocus();
+        ed_anfangsbestand->selectAll();
+        return;
+    }
     const TAnmeldeErgebnis e = MeldeKellnerAn(ed_benutzer->currentText(), ed_passwort->text());
     if (!e.Angemeldet) {
         ShowMessage(e.Meldung);
@@ -183,8 +214,8 @@ void Tfrm_kellnerlogin::btn_anmeldenClick() {
         return;
     }
     // the opening cash only where the caller asked for it
-    if (!pnl_einlagen->isHidden() && (sw_kassenbuch->isChecked() || sw_kassenbuchg->isChecked()))
-        BucheAnfangsbestand(Anfangsbestand(), sw_kassenbuch->isChecked(), sw_kassenbuchg->isChecked(), Session().CurrentFirma, MainDb(),
+    if (einlage)
+        BucheAnfangsbestand(*anfangsbestand, sw_kassenbuch->isChecked(), sw_kassenbuchg->isChecked(), Session().CurrentFirma, MainDb(),
                             KassaShop, KassaGastro);
     ed_passwort->clear();
     fs_kellnerlogin->Save();
@@ -219,6 +250,9 @@ void Tfrm_kellnerlogin::pnl_not2Click() {
 void Tfrm_kellnerlogin::reject() {}
 
 bool Tfrm_kellnerlogin::eventFilter(QObject* watched, QEvent* event) {
+    // the amount shown is selected when the field is entered, so the digits typed replace it
+    if (watched == ed_anfangsbestand && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, ed_anfangsbestand, &QLineEdit::selectAll);
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == pnl_not1)
             pnl_not1Click();

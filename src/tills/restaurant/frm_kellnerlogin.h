@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -32,7 +33,7 @@ public:
     int KassaShop = 0;
     // The restaurant till whose drawer it fills (its ed_kassanummer); 0 none known.
     int KassaGastro = 0;
-    QLineEdit* ed_anfangsbestand = nullptr;
+    QLineEdit* ed_anfangsbestand = nullptr;  // typed, or filled by the keypad behind btn_anfangsbestand
     QPushButton* btn_anfangsbestand = nullptr;
     QLabel* lbl_kassenbestand = nullptr;
     QCheckBox* sw_kassenbuch = nullptr;   // the retail cash book is kept (set by the caller)
@@ -55,8 +56,13 @@ public:
     void btn_barClick();
     void pnl_not1Click();
     void pnl_not2Click();
-    // The opening amount typed, 0 when the field holds none.
+    // The opening amount typed or set by the keypad, rounded to cents: 0 when the field holds none, nothing
+    // when it holds no amount (or a negative one).
+    std::optional<double> AnfangsbestandEingabe() const;
+    // The same, 0 for no amount.
     double Anfangsbestand() const;
+    // Leaving the field shows a typed amount as the keypad's.
+    void ed_anfangsbestandExit();
 
     // Escape and the window's close never leave the login; only a login or the emergency exit does.
     void reject() override;

@@ -25,7 +25,8 @@ const QStringList kBelegSchluessel = {QStringLiteral("Firma"), QStringLiteral("K
 TGastroTagesbonsPanel::TGastroTagesbonsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pnl_tagesbons"));
     auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("BON's heute"), this));
+    // Named, so the access levels hide it with the day's closing buttons it stands for.
+    v->addWidget(MakeLabel(this, "lbl_xbons", QStringLiteral("BON's heute \nX-BON")));
     auto* tagesbons = new TKassenGrid(this);
     tagesbons->setObjectName(QStringLiteral("gr_tagesbons"));
     gr_tagesbons = tagesbons;

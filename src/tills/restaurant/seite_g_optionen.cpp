@@ -107,14 +107,18 @@ void TGastroOptionenSeite::SetzeStandard(const TGastroOption& o, QWidget* w) {
 }
 
 void TGastroOptionenSeite::Zeile(const TGastroOption& o, QWidget* w) {
-    if (!o.Sichtbar) {
-        // hidden options have no row; they stay children of the page, so the storage finds them
-        w->hide();
-        return;
-    }
     const bool eigeneBeschriftung = o.Art == TGastroOptionArt::Haken || o.Art == TGastroOptionArt::Gruppe || o.Beschriftung.isEmpty();
-    if (eigeneBeschriftung)
+    if (eigeneBeschriftung) {
         m_formular->addRow(w);
-    else
-        m_formular->addRow(o.Beschriftung, w);
+    } else {
+        auto* beschriftung = new QLabel(o.Beschriftung, w->parentWidget());
+        beschriftung->setBuddy(w);
+        m_formular->addRow(beschriftung, w);
+        if (!o.Sichtbar)
+            beschriftung->hide();
+    }
+    // A hidden option keeps its row, empty while hidden, so a service key that shows it shows it in its
+    // place and not over the page's first line.
+    if (!o.Sichtbar)
+        w->hide();
 }

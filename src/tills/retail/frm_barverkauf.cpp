@@ -157,6 +157,9 @@ void Tfrm_barverkauf::FormShow() {
     TKassenStartAblauf ablauf(*this);
     const std::optional<QString> stopp = ablauf.Ausfuehren();
     m_laden = false;
+    // A start that stopped before the new sale leaves the lines of the receipt left open when the till was
+    // closed: they show with their own total, never beside a total of 0.
+    BonAktualisieren();
     if (stopp)
         KassenStopp(*stopp);
     // What the start-up brought back or filled in (switches, till ids, folders) is kept at once.

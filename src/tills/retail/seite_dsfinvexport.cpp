@@ -53,6 +53,13 @@ void TDsfinvExportSeite::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (ed_dsfinv->text().trimmed().isEmpty())
         ed_dsfinv->setText(QDir::toNativeSeparators(Vorschlagsordner()));
+    // A till left open over night, or a range restored from the settings, would offer yesterday's closings.
+    const QDate heute = Now().date();
+    if (m_zeitraumTag != heute) {
+        m_zeitraumTag = heute;
+        ed_dsfinv_von->setDate(heute);
+        ed_dsfinv_bis->setDate(heute);
+    }
 }
 
 bool TDsfinvExportSeite::OrdnerBereit() {

@@ -2,6 +2,7 @@
 
 #include "tills/fiscal/dsfinvk.h"
 
+#include <QDate>
 #include <QWidget>
 #include <functional>
 
@@ -44,10 +45,13 @@ public:
     static QString Vorschlagsordner();
 
 protected:
-    // Shown with an empty folder, the page proposes its own.
+    // Shown with an empty folder, the page proposes its own. The first showing of each day (by the program's
+    // clock) puts the range on that day, whatever range was kept from an earlier day; a range set since stays
+    // for the rest of the day.
     void showEvent(QShowEvent* event) override;
 
 private:
     bool OrdnerBereit();
     std::function<TDsfinvAuftrag()> m_kasse;
+    QDate m_zeitraumTag;  // the day the range was last put on today
 };

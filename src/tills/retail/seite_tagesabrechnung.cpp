@@ -68,8 +68,10 @@ TSeiteTagesabrechnung::TSeiteTagesabrechnung(Tfrm_barverkauf& kasse, QWidget* pa
     v->addLayout(listen, 1);
 
     // The open receipts of this till.
-    auto* heute = Named<QGroupBox>(this, "gb_tagesbons", QStringLiteral("BON's heute"));
+    // The caption is a label of its own, so the views that hide the day's figures hide it with them.
+    auto* heute = Named<QGroupBox>(this, "gb_tagesbons", QString());
     auto* hv = new QVBoxLayout(heute);
+    hv->addWidget(MakeLabel(heute, "lbl_bonsheute", QStringLiteral("BON's heute ")));
     qry_tagesbons = new TSqlWindowModel(MainDb(), this);
     qry_tagesbons->setObjectName(QStringLiteral("qry_tagesbons"));
     auto* tagesbons = Named<TKassenGrid>(heute, "gr_tagesbons");

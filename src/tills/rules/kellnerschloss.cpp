@@ -1,5 +1,7 @@
 #include "tills/rules/kellnerschloss.h"
 
+#include <QStringList>
+
 TKellnerschlossModus KellnerschlossModus = ksKeines;
 
 namespace {
@@ -33,7 +35,10 @@ void Vergleichen(const QString& puffer, const QList<TKellnerschluessel>& schlues
 } // namespace
 
 bool IstSchlossTaste(const QString& name) {
-    if (name.isEmpty())
+    // A reader that types capitals or "+" holds Shift for them: the modifier is no character of the key.
+    static const QStringList umschalter{QStringLiteral("SHIFT"), QStringLiteral("CTRL"), QStringLiteral("ALT"), QStringLiteral("ALTGR"),
+                                        QStringLiteral("META"), QStringLiteral("CAPSLOCK")};
+    if (name.isEmpty() || umschalter.contains(name))
         return false;
     const QChar c = name.at(0);
     return c == QLatin1Char('+') || c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||

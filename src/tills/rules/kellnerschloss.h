@@ -37,7 +37,8 @@ struct TSchlossAntwort {
 };
 
 // Whether the key name counts at all: it must begin with "+", "-", a digit, a capital letter, "[", "]" or
-// "ß" (a word such as "ENTER" counts by its first letter, as the reader's driver names it).
+// "ß" (a word such as "ENTER" counts by its first letter, as the reader's driver names it). The modifier keys
+// (Shift, Ctrl, Alt, AltGr, Meta, Caps Lock) never count: a reader holds them to type a character.
 bool IstSchlossTaste(const QString& name);
 
 // Whether the mode may be chosen: at least one lock number that is not blank.

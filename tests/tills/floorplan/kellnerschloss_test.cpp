@@ -100,10 +100,11 @@ TEST(Kellnerschloss, TheReadersStreamsLockAndUnlockByTheRegisteredKeys) {
 }
 
 TEST(Kellnerschloss, OnlyKeyNamesOfTheReaderCountAndAPauseStartsAfresh) {
-    for (const char* name : {"+", "-", "0", "9", "A", "Z", "[", "]", "ENTER", "SHIFT"})
+    for (const char* name : {"+", "-", "0", "9", "A", "Z", "[", "]", "ENTER"})
         EXPECT_TRUE(IstSchlossTaste(QString::fromLatin1(name))) << name;
     EXPECT_TRUE(IstSchlossTaste(QString(QChar(0x00DF))));
-    for (const char* name : {"", ",", "a", "#", ".", "("})
+    // the modifiers a reader holds to type a character are none of the key's characters
+    for (const char* name : {"", ",", "a", "#", ".", "(", "SHIFT", "CTRL", "ALT", "ALTGR", "META", "CAPSLOCK"})
         EXPECT_FALSE(IstSchlossTaste(QString::fromLatin1(name))) << name;
 
     QList<TKellnerschluessel> schluessel(kKellnerschloesser);
@@ -131,6 +132,34 @@ TEST(Kellnerschloss, OnlyKeyNamesOfTheReaderCountAndAPauseStartsAfresh) {
     for (const QString& n : Namen(QStringLiteral("[01234567890123")))
         a = pause.Taste(ksDallas, n, schluessel, t.addMSecs(1500));
     EXPECT_TRUE(a.Entsperren);
+}
+
+// A reader that holds Shift for its marker and its capitals: the Shift presses between the characters take no
+// place in the window, so the key opens as one typed without them.
+TEST(Kellnerschloss, AKeyTypedWithShiftUnlocksAsOneTypedWithout) {
+    QList<TKellnerschluessel> schluessel(kKellnerschloesser);
+    schluessel[2] = {QStringLiteral("01234567890ABC"), 5};
+    const struct {
+        const char* fall;
+        TKellnerschlossModus modus;
+        const char* strom;  // '^' a Shift press before the next character
+    } faelle[] = {
+        {"marker and capitals shifted", ksDallas, "^[01234567890^A^B^C"},
+        {"every character shifted", ksDallas, "^[^0^1^2^3^4^5^6^7^8^9^0^A^B^C"},
+        {"plus shifted", ksDallas, "^+01234567890^A^B^C"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        TKellnerschlossLeser leser;
+        TSchlossAntwort letzte;
+        for (const QChar c : QString::fromLatin1(f.strom)) {
+            const TSchlossAntwort a = leser.Taste(f.modus, c == QLatin1Char('^') ? QStringLiteral("SHIFT") : QString(c).toUpper(), schluessel, kStart);
+            if (a.Sperren)
+                letzte = a;
+        }
+        EXPECT_TRUE(letzte.Entsperren);
+        EXPECT_EQ(letzte.Angestellter, 5);
+    }
 }
 
 TEST(Kellnerschloss, TheWatchNamesKeysAsTheReadersDriverDoes) {
@@ -232,6 +261,25 @@ TEST_P(KellnerschlossPlanTest, AKeyUnlocksThePlanForItsWaiterAndPullingItLocksAg
     // closing the plan stops the watch: later keys reach nobody
     p->reject();
     EXPECT_FALSE(p->wa_tastatur->Laeuft());
+}
+
+// Through the keyboard watch: the reader presses Shift before "+" and each capital, as a keyboard does.
+TEST_P(KellnerschlossPlanTest, AKeyTypedWithShiftThroughTheWatchUnlocks) {
+    Tfrm_tischeverwaltung* p = Plan(ksDallas);
+    p->show();
+    ASSERT_TRUE(p->wa_tastatur->Laeuft());
+    EXPECT_TRUE(Gesperrt());
+    auto ziel = [this]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : plan.data(); };
+    for (const QChar c : QStringLiteral("+01234567890ABC")) {
+        const bool umschalten = c.isUpper() || c == QLatin1Char('+');
+        if (umschalten)
+            QTest::keyPress(ziel(), Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(ziel(), c.toLatin1(), umschalten ? Qt::ShiftModifier : Qt::NoModifier);
+        if (umschalten)
+            QTest::keyRelease(ziel(), Qt::Key_Shift);
+    }
+    EXPECT_FALSE(Gesperrt());
+    EXPECT_EQ(p->ed_angestellter->text(), QStringLiteral("5"));
 }
 
 TEST_P(KellnerschlossPlanTest, TheCardReaderUnlocksOnlyWithItsWholeMessage) {

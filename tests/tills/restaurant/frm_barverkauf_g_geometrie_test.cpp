@@ -11,6 +11,7 @@
 #include "support/fenstergeometrie.h"
 #include "support/rulesdb.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
+#include "tills/restaurant/einstellungen_g_kassensichv.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/panel_g_eingabe.h"
 #include "tills/restaurant/panel_g_kellner.h"
@@ -111,6 +112,26 @@ TEST_P(GastroGeometrieTest, EveryPageFitsEachScreenWithNothingOverlappingOrCut) 
 TEST_P(GastroGeometrieTest, EveryPageFitsEachScreenWithEveryOptionalControlShown) {
     Oeffne();
     AllesAn();
+    const QStringList fehler = Pruefe();
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+}
+
+// The settings a service key shows (the pro-forma box on "Einstellungen 3", the TSE's service lines) take a row
+// of their own at every size, over no other line of their page.
+TEST_P(GastroGeometrieTest, EveryPageFitsEachScreenWithTheServiceKeysSettingsShown) {
+    Oeffne();
+    AllesAn();
+    for (const char* name : {"cb_proformarechnung", "cb_zeitaktualisieren", "ed_zeitaktualisieren", "cb_fehlfunktionaufrechnung"}) {
+        auto* w = kasse->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(w) << name;
+        EXPECT_TRUE(w->isHidden()) << name << " is hidden until the service key";
+    }
+    // what the service key does to them
+    kasse->findChild<QWidget*>(QStringLiteral("cb_proformarechnung"))->setVisible(true);
+    auto* tse = kasse->findChild<TGastroSeiteKassenSichV*>();
+    ASSERT_TRUE(tse);
+    tse->DienstzeilenZeigen();
+    QApplication::processEvents();
     const QStringList fehler = Pruefe();
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
 }

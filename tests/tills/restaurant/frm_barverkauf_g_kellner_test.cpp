@@ -26,7 +26,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -397,6 +399,42 @@ TEST_P(GastroKellnerTest, TheActionsRefuseARestrictedWaiterThemselves) {
     kasse->Kopf()->ed_rabatt->setText(QStringLiteral("50"));
     kasse->ed_rabattChange();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Rabatt = 50")), 1);
+}
+
+// A waiter whose level gives no discount types into the read-only "Rabatt %": he is told he may not, once per
+// key, and the table keeps its discount; at the restricted-plus level the same keys give the discount.
+TEST_P(GastroKellnerTest, TypingADiscountWithoutTheRightIsRefusedWithTheMessage) {
+    InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "SUPPE"}, {"Name_AR", "Suppe"}, {"Preis1", 10.0}, {"MWST", 1}, {"Rabattfaehig", 1}});
+    InsertRow(Db(), QStringLiteral("GastroPositionen"),
+              {{"Tischnummer", 12}, {"Position_X", 1}, {"Artikel", "SUPPE"}, {"Preis", 10.0}, {"Menge", 1.0}, {"MengeAbrechnen", 1.0},
+               {"Rabatt", 0.0}, {"RabattFuerAnzeige", 0.0}});
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    QLineEdit* rabatt = kasse->Kopf()->ed_rabatt;
+    const struct {
+        const char* fall;
+        std::function<void()> waehle;
+    } gesperrt[] = {{"restricted", [this] { K().A[1]->click(); }}, {"locked", [this] { kasse->ApplyKassaGesperrt(); }}};
+    for (const auto& f : gesperrt) {
+        SCOPED_TRACE(f.fall);
+        f.waehle();
+        ASSERT_TRUE(rabatt->isReadOnly());
+        prompts->Expect(kGastroKeinRecht);
+        QTest::keyClick(rabatt, Qt::Key_1);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        prompts->Expect(kGastroKeinRecht);
+        QTest::keyClick(rabatt, Qt::Key_Backspace);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_EQ(rabatt->text(), QStringLiteral("0"));
+        // moving in the field is no change and asks nothing
+        QTest::keyClick(rabatt, Qt::Key_Left);
+    }
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Rabatt = 0 and RabattFuerAnzeige = 0")), 1);
+
+    K().A[2]->click();  // Berta: restricted plus
+    ASSERT_FALSE(rabatt->isReadOnly());
+    rabatt->selectAll();
+    QTest::keyClicks(rabatt, QStringLiteral("10"));
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroPositionen"), QStringLiteral("Rabatt = 10 and RabattFuerAnzeige = 10")), 1);
 }
 
 TEST_P(GastroKellnerTest, TheServiceKeysAskForAFullAccessEmployeesPin) {

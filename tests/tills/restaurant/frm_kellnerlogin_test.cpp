@@ -11,6 +11,7 @@
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/rules/kellneranmeldung.h"
 #include "tills/restaurant/frm_kellnerlogin.h"
+#include "tills/retail/frm_preismanuell.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -173,6 +174,61 @@ TEST_P(KellnerloginTest, TheOpeningCashIsBookedOnlyWithThePanelShown) {
         EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchGastro"), einlage), f.zeilenGastro) << f.panel << f.shop << f.gastro << f.betrag;
         EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchShop")) + CountRows(Db(), QStringLiteral("KassenbuchGastro")),
                   f.zeilenShop + f.zeilenGastro);
+    }
+}
+
+// The opening cash typed on the keyboard into its field is taken as the keypad's amount and booked; what is no
+// amount is refused with the keypad's message before anyone is logged in, never booked as nothing.
+TEST_P(KellnerloginTest, TypedOpeningCashIsTakenAndBooked) {
+    Angestellte();
+    const struct {
+        const char* getippt;
+        bool angemeldet;
+        double gebucht;     // the restaurant cash book's opening row; 0 none
+        const char* feld;   // the field after leaving it
+    } faelle[] = {
+        {"120,50", true, 120.5, "€ 120,50"},
+        {"80", true, 80, "€ 80,00"},
+        {"7,5", true, 7.5, "€ 7,50"},
+        {"", true, 0, "€ 0,00"},
+        {"abc", false, 0, "abc"},
+        {"-5", false, 0, "-5"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        TQuery(Db(), QStringLiteral("delete from KassenbuchGastro")).ExecSQL();
+        Session().EmployeeLoggedIn = false;
+        delete form;
+        form = new Tfrm_kellnerlogin;
+        form->sw_kassenbuchg->setChecked(true);
+        form->pnl_einlagen->setVisible(true);
+        form->Betragseingabe = [] { ADD_FAILURE() << "the keypad is not needed to type an amount"; };
+        ASSERT_TRUE(form->FormShow());
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+        EXPECT_FALSE(form->ed_anfangsbestand->isReadOnly());
+        // entering the field selects the amount shown, so the keys typed replace it
+        form->ed_anfangsbestand->setFocus();
+        QApplication::processEvents();
+        if (*f.getippt)
+            QTest::keyClicks(form->ed_anfangsbestand, QString::fromUtf8(f.getippt));
+        else
+            QTest::keyClick(form->ed_anfangsbestand, Qt::Key_Backspace);
+        form->ed_passwort->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(form->ed_anfangsbestand->text(), QString::fromUtf8(f.feld));
+        form->ed_benutzer->setCurrentText(QStringLiteral("CHEF"));
+        form->ed_passwort->setText(QStringLiteral("42"));
+        if (!f.angemeldet)
+            prompts->Expect(kBetragPruefen);
+        form->btn_anmelden->click();
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_EQ(Session().EmployeeLoggedIn, f.angemeldet);
+        EXPECT_EQ(form->isVisible(), !f.angemeldet);
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("KassenbuchGastro")), f.gebucht > 0 ? 1 : 0);
+        if (f.gebucht > 0) {
+            EXPECT_DOUBLE_EQ(ReadKassenstandGastro(1, Db(), 0), f.gebucht);
+        }
     }
 }
 

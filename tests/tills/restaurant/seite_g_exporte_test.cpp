@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/rules/prices.h"
 #include "gasthaus_testdaten.h"
+#include "support/fenstergeometrie.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/dsfinvk.h"
 #include "tills/fiscal/tse_dienst.h"
@@ -17,6 +18,7 @@
 #include "tills/retail/seite_dsfinvexport.h"
 #include "tills/tsetest.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -130,6 +132,37 @@ TEST_P(GastroExporteTest, TheFoldersAndRangeAreTheTillsOptionsOnTheExportPages) 
     // the range reads with its four-digit years
     EXPECT_EQ(Dsfinv().ed_dsfinv_von->text(), QStringLiteral("01.03.2025"));
     EXPECT_EQ(Dsfinv().ed_dsfinv_bis->text(), QStringLiteral("01.03.2025"));
+}
+
+// The range of the DSFinV-K export follows the program's clock: the first showing of a day puts it on that day,
+// whether the settings restored an earlier day's range or the till stayed open over night; a range the user
+// sets stays for the rest of the day.
+TEST_P(GastroExporteTest, TheDsfinvRangeStartsEachDayAtThatDay) {
+    // the range an earlier day kept, as the settings restore it into the fields
+    Dsfinv().ed_dsfinv_von->setDate(QDate(2025, 2, 10));
+    Dsfinv().ed_dsfinv_bis->setDate(QDate(2025, 2, 20));
+    uhr->Set(QDateTime(QDate(2025, 3, 2), QTime(9, 0)));
+    auto zeigen = [this] {
+        kasse->pc_main->setCurrentWidget(kasse->ts_barverkauf);
+        fenstergeometrie::Vorholen(&Dsfinv(), kasse);
+        kasse->pc_main->setCurrentWidget(kasse->ts_einstellungen);
+        QApplication::processEvents();
+        EXPECT_TRUE(Dsfinv().isVisible());
+    };
+    kasse->show();
+    zeigen();
+    EXPECT_EQ(Dsfinv().ed_dsfinv_von->date(), QDate(2025, 3, 2));
+    EXPECT_EQ(Dsfinv().ed_dsfinv_bis->date(), QDate(2025, 3, 2));
+    // the user's range of the day stays when the page is shown again
+    Dsfinv().ed_dsfinv_von->setDate(QDate(2025, 2, 1));
+    zeigen();
+    EXPECT_EQ(Dsfinv().ed_dsfinv_von->date(), QDate(2025, 2, 1));
+    EXPECT_EQ(Dsfinv().ed_dsfinv_bis->date(), QDate(2025, 3, 2));
+    // the till open over night
+    uhr->Set(QDateTime(QDate(2025, 3, 3), QTime(0, 5)));
+    zeigen();
+    EXPECT_EQ(Dsfinv().ed_dsfinv_von->date(), QDate(2025, 3, 3));
+    EXPECT_EQ(Dsfinv().ed_dsfinv_bis->date(), QDate(2025, 3, 3));
 }
 
 // With the TSE on and the restaurant's day closed, the file set holds the restaurant's receipts of this till;

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
@@ -311,6 +312,34 @@ TEST_P(GastroSeiteTagesabrechnungTest, ARestrictedWaiterCannotCloseTheDayAFullAc
     seite->pnl_rechtsaussen->btn_neuanzeigen->click();
     EXPECT_EQ(seite->pnl_rechtsaussen->qry_tagesabrechnungen->Value(0, QStringLiteral("TagesabrechnungNummer")).toInt(), 4);
     EXPECT_DOUBLE_EQ(seite->pnl_rechtsaussen->ed_gesamt_tagesabrechnung->Wert(), 16.0);
+}
+
+// "BON's heute" with "X-BON" under it goes with the day's closing buttons: hidden in the restricted and locked
+// levels, shown in the restricted-plus and full ones; the list of today's receipts with its storno stays.
+TEST_P(GastroSeiteTagesabrechnungTest, TheCaptionOfTodaysReceiptsFollowsTheAccessLevel) {
+    Zeigen();
+    auto* beschriftung = kasse->findChild<QLabel*>(QStringLiteral("lbl_xbons"));
+    ASSERT_TRUE(beschriftung);
+    EXPECT_EQ(beschriftung->text(), QStringLiteral("BON's heute \nX-BON"));
+    const struct {
+        TGastroZugang zugang;
+        bool sichtbar;
+    } faelle[] = {{TGastroZugang::Eingeschraenkt, false},
+                  {TGastroZugang::Gesperrt, false},
+                  {TGastroZugang::EingeschraenktPlus, true},
+                  {TGastroZugang::Voll, true}};
+    for (const auto& f : faelle) {
+        kasse->ApplyZugang(f.zugang);
+        EXPECT_EQ(beschriftung->isVisibleTo(kasse), f.sichtbar) << int(f.zugang);
+        EXPECT_EQ(seite->btn_tagesabrechnung->isVisibleTo(kasse), f.sichtbar) << int(f.zugang);
+        EXPECT_TRUE(bons->gr_tagesbons->isVisibleTo(kasse)) << int(f.zugang);
+        EXPECT_TRUE(bons->btn_storno_bon_heute->isVisibleTo(kasse)) << int(f.zugang);
+        // no other caption of the page names the day's receipts beside a hidden label
+        for (const QLabel* l : kasse->ts_tagesabrechnungen->findChildren<QLabel*>())
+            if (l != beschriftung && l->isVisibleTo(kasse)) {
+                EXPECT_FALSE(l->text().contains(QStringLiteral("BON's heute"))) << int(f.zugang);
+            }
+    }
 }
 
 TEST_P(GastroSeiteTagesabrechnungTest, TheCardTerminalsEndOfDayFollowsTheClosingAndItsFailureLeavesTheClosing) {

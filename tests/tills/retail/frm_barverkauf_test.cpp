@@ -8,6 +8,7 @@
 #include "tills/retail/einstellungen_allgemein.h"
 #include "tills/retail/einstellungen_drucker.h"
 #include "tills/retail/einstellungen_fiskal.h"
+#include "tills/retail/kassenfelder.h"
 #include "tills/retail/panel_bon.h"
 #include "tills/retail/panel_zahlung.h"
 #include "tills/retail/seite_barverkauf.h"
@@ -162,6 +163,39 @@ TEST_P(FrmBarverkaufTest, WithoutASigningDeviceTheCardIsNotReady) {
     EXPECT_EQ(Status()->property("Tag").toInt(), 0);
     EXPECT_EQ(Status()->text(), QStringLiteral("auf Kartenleser warten"));
     EXPECT_TRUE(Protokolliert(kKeineRksvSignatur));
+}
+
+// The till closed with a line not yet paid: the next opening begins a new sale; one whose start stops (here
+// the TSE does not answer) keeps the line on screen, and the total shown is the line's, as its receipt
+// would charge it.
+TEST_P(FrmBarverkaufTest, ALineLeftOpenShowsWithItsTotalWhenTheTillOpensAgain) {
+    Artikel(QStringLiteral("SEIFE"), 1);
+    Zeige();
+    Zeile(QStringLiteral("SEIFE"), 2, 3.5);
+    // the till's prices are net here: 2 x 3.50 and 19 % VAT
+    const double gesamt = kasse->Zahlung().ed_gesamtbetrag->Wert();
+    EXPECT_DOUBLE_EQ(gesamt, 8.33);
+    const QString angezeigt = kasse->Zahlung().ed_gesamtbetrag->text();
+    Schliesse();
+    ASSERT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 1);
+
+    Speichere(QStringLiteral("sw_kassensichv.checked"), true);
+    TseBereit(false);
+    prompts->AllowMessages();
+    Zeige();
+    ErwarteStopp(QStringLiteral("TSE antwortet nicht"));
+    EXPECT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 1);
+    EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_gesamtbetrag->Wert(), gesamt);
+    EXPECT_EQ(kasse->Zahlung().ed_gesamtbetrag->text(), angezeigt);
+    EXPECT_EQ(angezeigt, QStringLiteral("€ 8,33"));
+    Schliesse();
+
+    // a start that goes through begins a new sale: no line, no total
+    TseBereit(true);
+    Zeige();
+    EXPECT_TRUE(kasse->Stoppgrund().isEmpty()) << kasse->Stoppgrund().toStdString();
+    EXPECT_EQ(Lokal(QStringLiteral("Artikelpositionen")), 0);
+    EXPECT_DOUBLE_EQ(kasse->Zahlung().ed_gesamtbetrag->Wert(), 0.0);
 }
 
 TEST_P(FrmBarverkaufTest, KassenSichVNeedsTheGermanVatOrderAndAReadyTse) {

@@ -23,7 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -170,6 +172,32 @@ TEST_P(KasseTagesabrechnungTest, TodaysTotalAndItsCaptionShowTogetherInEveryView
         EXPECT_EQ(beschriftung->isVisibleTo(kasse), f.sichtbar) << f.name;
     }
     EXPECT_DOUBLE_EQ(T().ed_gesamt_heute->Wert(), 11.9);
+}
+
+// "BON's heute " is hidden with the day's closing buttons in the restricted and locked views, and stays with
+// them in the restricted-plus view.
+TEST_P(KasseTagesabrechnungTest, TheCaptionOfTodaysReceiptsFollowsTheView) {
+    Oeffne();
+    auto* beschriftung = kasse->findChild<QLabel*>(QStringLiteral("lbl_bonsheute"));
+    ASSERT_TRUE(beschriftung);
+    EXPECT_EQ(beschriftung->text(), QStringLiteral("BON's heute "));
+    const struct {
+        const char* name;
+        void (Tfrm_barverkauf::*ansicht)();
+        bool sichtbar;
+    } faelle[] = {{"restricted", &Tfrm_barverkauf::ApplyKassaEingeschraenkt, false},
+                  {"locked", &Tfrm_barverkauf::ApplyKassaGesperrt, false},
+                  {"restricted plus", &Tfrm_barverkauf::ApplyKassaEingeschraenktPlus, true},
+                  {"full", &Tfrm_barverkauf::ApplyKassaVoll, true}};
+    for (const auto& f : faelle) {
+        (kasse->*f.ansicht)();
+        kasse->pc_main->setCurrentWidget(kasse->ts_tagesabrechnung);
+        EXPECT_EQ(beschriftung->isVisibleTo(kasse), f.sichtbar) << f.name;
+        EXPECT_EQ(T().btn_kassa_abrechnen->isVisibleTo(kasse), f.sichtbar) << f.name;
+        // no other caption of the page says "BON's heute" where the label is hidden
+        for (const QGroupBox* g : kasse->ts_tagesabrechnung->findChildren<QGroupBox*>())
+            EXPECT_FALSE(g->title().contains(QStringLiteral("BON's heute"))) << f.name;
+    }
 }
 
 TEST_P(KasseTagesabrechnungTest, TheButtonClosesTheDayThenEmptiesTheCashAndAsksTheTerminal) {
