@@ -965,6 +965,9 @@ private:
             if (e.Ende.isValid() && (!vorher.isValid() || e.Ende > vorher) && e.Ende <= l.last().Moment)
                 soll.TseTransaktionen << e.Nummer;
         soll.Vollstaendig = true;
+        for (const TGespeicherterBeleg& x : m_belege)
+            if (x.Kasse == kasse && x.Kassa != P().Kassa)
+                soll.AndereKassen << x.Nummer;
         const dsfinvk::TBefund b = dsfinvk::PruefeDsfinv(a.Ordner, QrTexte(kasse, vorher), soll);
         QStringList fehler;
         const QString wer = QStringLiteral("%1 Kasse %2: ").arg(shop ? "Shop" : "Gastro").arg(P().Kassa);
