@@ -80,6 +80,9 @@
 #include <QFile>
 #include <QSettings>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QTableView>
@@ -777,11 +780,20 @@ TEST_P(ErsterTagShop, ASecondWorkstationSellsClosesAndExportsAsTillTwo) {
             Scanne(k, QStringLiteral("9001234000011"));
             k->Zahlung().btn_bargeld->click();
             EXPECT_EQ(TakeReportPdfDrucke().size(), 2) << Gesehen().toStdString();
+            if (const QString fotos = qEnvironmentVariable("RV_BILDSCHIRMFOTOS"); !fotos.isEmpty()) {
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(fotos).filePath(QStringLiteral("kasse%1_verkauf.png").arg(nummer)));
+            }
             TSeiteTagesabrechnung& t = *k->ts_tagesabrechnung;
             k->pc_main->setCurrentWidget(&t);
             prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
             t.btn_kassa_abrechnen->click();
             EXPECT_EQ(prompts->Remaining(), 0) << Gesehen().toStdString();
+            // Run with RV_BILDSCHIRMFOTOS=<folder> on a display, the screen with each till's closing page.
+            if (const QString fotos = qEnvironmentVariable("RV_BILDSCHIRMFOTOS"); !fotos.isEmpty()) {
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(fotos).filePath(QStringLiteral("kasse%1_abrechnung.png").arg(nummer)));
+            }
             k->pc_main->setCurrentWidget(k->ts_einstellungen);
             TEinstellungenKassenSichV& v = k->KassenSichV();
             QDir().mkpath(ordner);
