@@ -80,6 +80,10 @@
 #include <QFile>
 #include <QSettings>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTest>
@@ -712,6 +716,135 @@ TEST_P(ErsterTagShop, AMasterArticleSellsByItsButtonAndScansFollowEveryPress) {
     EXPECT_EQ(text.count(QStringLiteral("Milch")), 2) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("2,50"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("16,78"))) << text.toStdString();
+}
+
+// A German shop on a PostgreSQL database set up through "Client-Server Einstellungen" gets a second
+// workstation: a machine of its own (its settings store starts empty, the database is the same), whose till
+// takes the number 2 through the service settings (Shift+F2) and its own TSE. Both tills sell, close and
+// export; each export passes the checker and names only its own till's receipts, under its own client id and
+// TSE, with the closing numbers of its own till.
+TEST_P(ErsterTagShop, ASecondWorkstationSellsClosesAndExportsAsTillTwo) {
+    if (GetParam().dialekt != TSqlDialect::PostgreSQL || GetParam().oesterreich)
+        GTEST_SKIP() << "the German shop on PostgreSQL";
+    Firmendaten();
+    Artikel(QStringLiteral("1001"), QStringLiteral("Milch"), QStringLiteral("1,29"), 2, QStringLiteral("9001234000011"));
+    TillKnopf();
+    TseBibliothekBereitstellen();
+    qputenv("RV_ZVT_ERGEBNIS", "ok");
+
+    // A workstation's till: its settings on first opening, then a day with a cash sale by button and one by
+    // scan, its closing and its DSFinV-K export into `ordner`.
+    const auto einrichten = [&](const QString& kassenId, const QString& tseOrdner, const QString& nummer) {
+        TseEinrichten(tseOrdner);
+        Kasse([&](Tfrm_barverkauf* k) {
+            k->pc_main->setCurrentWidget(k->ts_einstellungen);
+            if (!nummer.isEmpty()) {
+                QLineEdit* feld = k->Einstellungen1().ed_kassanummer;
+                EXPECT_TRUE(feld->isReadOnly());
+                // the service settings open the till number for typing; a second press closes and keeps it
+                QTest::keyClick(feld, Qt::Key_F2, Qt::ShiftModifier);
+                ASSERT_FALSE(feld->isReadOnly()) << Gesehen().toStdString();
+                ASSERT_TRUE(feld->isEnabled());
+                feld->setFocus();
+                feld->selectAll();
+                QTest::keyClicks(feld, nummer);
+                QTest::keyClick(feld, Qt::Key_Tab);
+                QTest::keyClick(feld, Qt::Key_F2, Qt::ShiftModifier);
+                EXPECT_TRUE(feld->isReadOnly());
+                EXPECT_EQ(k->windowTitle(), QStringLiteral("KASSE NR.: ") + nummer);
+            }
+            if (!k->KassenSichV().sw_kassensichv->isChecked())
+                k->KassenSichV().sw_kassensichv->click();
+            Tippe(k->KassenSichV().ed_laufwerk, tseOrdner);
+            Tippe(k->KassenSichV().ed_pin, QString::fromLatin1(kTestTsePin));
+            Tippe(k->KassenSichV().ed_kassenID2, kassenId);
+            // the TSE's switch brings the cash book with it
+            EXPECT_TRUE(k->ts_kassenjournal->sw_kassenbuch->isChecked());
+            QComboBox* drucker = k->BonDrucker().cb_drucker;
+            const int pdf = drucker->findText(kPdfDateiDrucker);
+            ASSERT_GE(pdf, 0);
+            drucker->setCurrentIndex(pdf);
+            Q_EMIT drucker->activated(pdf);
+            k->pc_main->setCurrentWidget(k->ts_barverkauf);
+        });
+    };
+    const auto tag = [&](const QString& ordner, const QString& nummer) {
+        Kasse([&](Tfrm_barverkauf* k) {
+            ASSERT_TRUE(k->Stoppgrund().isEmpty()) << k->Stoppgrund().toStdString();
+            EXPECT_EQ(k->windowTitle(), QStringLiteral("KASSE NR.: ") + nummer);
+            TakeReportPdfDrucke();
+            k->Knoepfe().Gruppen[0]->click();
+            k->Knoepfe().Artikel[0]->click();
+            k->Zahlung().btn_bargeld->click();
+            QTest::mouseClick(k->Bon().ed_barcode, Qt::LeftButton);
+            Scanne(k, QStringLiteral("9001234000011"));
+            k->Zahlung().btn_bargeld->click();
+            EXPECT_EQ(TakeReportPdfDrucke().size(), 2) << Gesehen().toStdString();
+            if (const QString fotos = qEnvironmentVariable("RV_BILDSCHIRMFOTOS"); !fotos.isEmpty()) {
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(fotos).filePath(QStringLiteral("kasse%1_verkauf.png").arg(nummer)));
+            }
+            TSeiteTagesabrechnung& t = *k->ts_tagesabrechnung;
+            k->pc_main->setCurrentWidget(&t);
+            prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+            t.btn_kassa_abrechnen->click();
+            EXPECT_EQ(prompts->Remaining(), 0) << Gesehen().toStdString();
+            // Run with RV_BILDSCHIRMFOTOS=<folder> on a display, the screen with each till's closing page.
+            if (const QString fotos = qEnvironmentVariable("RV_BILDSCHIRMFOTOS"); !fotos.isEmpty()) {
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(fotos).filePath(QStringLiteral("kasse%1_abrechnung.png").arg(nummer)));
+            }
+            k->pc_main->setCurrentWidget(k->ts_einstellungen);
+            TEinstellungenKassenSichV& v = k->KassenSichV();
+            QDir().mkpath(ordner);
+            Tippe(v.ed_dsfinv, ordner);
+            v.ed_dsfinv_von->setDate(Date());
+            v.ed_dsfinv_bis->setDate(Date());
+            v.btn_dsfinv_export->click();
+        });
+    };
+
+    const QString export1 = home->file(QStringLiteral("DSFinV-K-1")), export2 = home->file(QStringLiteral("DSFinV-K-2"));
+    einrichten(QStringLiteral("KASSE1"), home->file(QStringLiteral("tse1")), QString());
+    tag(export1, QStringLiteral("1"));
+    // The second workstation: the same database, a settings store of its own that knows no till yet.
+    OpenProgramSettings()->remove(QStringLiteral("Tfrm_barverkauf"));
+    uhr->Set(Now().addSecs(3600));
+    einrichten(QStringLiteral("KASSE2"), home->file(QStringLiteral("tse2")), QStringLiteral("2"));
+    tag(export2, QStringLiteral("2"));
+
+    EXPECT_EQ(Zeilen(QStringLiteral("Barverkaeufe"), QStringLiteral("Status = 0")), 0) << Gesehen().toStdString();
+    QSet<QString> bonsJeKasse[2];
+    for (int kassa : {1, 2}) {
+        SCOPED_TRACE(kassa);
+        const dsfinvk::TBefund b = dsfinvk::PruefeDsfinv(kassa == 1 ? export1 : export2);
+        EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join(QLatin1Char('\n')).toStdString();
+        const QList<dsfinvk::TSatz> abschluss = b.Dateien.value(QStringLiteral("cashpointclosing.csv"));
+        ASSERT_EQ(abschluss.size(), 1) << Gesehen().toStdString();
+        EXPECT_EQ(abschluss.first().value(QStringLiteral("Z_KASSE_ID")), QStringLiteral("KASSE%1").arg(kassa));
+        EXPECT_EQ(abschluss.first().value(QStringLiteral("Z_NR")), QStringLiteral("1"));  // each till's first closing
+        // the receipts of the export are this till's, as stored
+        TQuery q(MainDb(), QStringLiteral("select distinct Barverkauf_nr from Barverkaeufe where Kassa = :k and Barverkauf_nr > 0"));
+        q.Param(QStringLiteral("k"), kassa);
+        QSet<QString> gespeichert;
+        for (q.Open(); !q.Eof(); q.Next())
+            gespeichert << q.AsString(QStringLiteral("Barverkauf_nr"));
+        EXPECT_EQ(gespeichert.size(), 2);
+        for (const dsfinvk::TSatz& z : b.Dateien.value(QStringLiteral("transactions.csv"))) {
+            bool zahl = false;
+            z.value(QStringLiteral("BON_ID")).toInt(&zahl);
+            if (zahl)
+                bonsJeKasse[kassa - 1] << z.value(QStringLiteral("BON_ID"));
+        }
+        EXPECT_EQ(bonsJeKasse[kassa - 1], gespeichert);
+        // the cash book rows of the sales name the till
+        EXPECT_EQ(Zeilen(QStringLiteral("KassenbuchShop"), QStringLiteral("Vorgang = 'Kassenverkauf' and Kassa = %1").arg(kassa)), 2);
+    }
+    // two TSEs: the serials of the two exports differ
+    const QString serie1 = dsfinvk::PruefeDsfinv(export1).Dateien.value(QStringLiteral("tse.csv")).value(0).value(QStringLiteral("TSE_SERIAL"));
+    const QString serie2 = dsfinvk::PruefeDsfinv(export2).Dateien.value(QStringLiteral("tse.csv")).value(0).value(QStringLiteral("TSE_SERIAL"));
+    EXPECT_FALSE(serie1.isEmpty());
+    EXPECT_NE(serie1, serie2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Laender, ErsterTagShop,

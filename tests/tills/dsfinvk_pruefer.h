@@ -268,6 +268,8 @@ struct TKassenSoll {
     QList<qint64> TseTransaktionen;
     // The export holds whole consecutive closings of the till: its receipts are numbered without a gap.
     bool Vollstaendig = false;
+    // The receipt numbers the firm's other tills drew from the same series: no gap of this till's.
+    QSet<qint64> AndereKassen;
 };
 
 // Reads the files of `ordner` with its index.xml and checks them against the published set, the index and
@@ -798,8 +800,13 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
                 nummern << nr;
         }
         std::sort(nummern.begin(), nummern.end());
+        const auto naechste = [&](qint64 nr) {
+            for (++nr; kasse.AndereKassen.contains(nr);)
+                ++nr;
+            return nr;
+        };
         for (qsizetype i = 1; i < nummern.size(); ++i)
-            if (nummern.at(i) != nummern.at(i - 1) + 1)
+            if (nummern.at(i) != naechste(nummern.at(i - 1)))
                 b.Fehler << QStringLiteral("transactions.csv: Belegnummern springen von %1 auf %2").arg(nummern.at(i - 1)).arg(nummern.at(i));
     }
     return b;

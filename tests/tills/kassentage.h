@@ -38,10 +38,12 @@
 #include "tills/testtse.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 #include <exception>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace kassentage {
 
@@ -100,6 +102,7 @@ private:
 // A receipt stored by one of the tills, as far as the actions after it need to know.
 struct TGespeicherterBeleg {
     TAbrechnungsKasse Kasse = TAbrechnungsKasse::Shop;
+    int Kassa = 1;  // the till number of the workstation that stored it
     int Periode = 0, Nummer = 0;
     int Zahlungsart = 0;
     bool Storniert = false, IstStorno = false;
@@ -115,13 +118,41 @@ struct TAbschlussStand {
     QList<TKassenSoll::TBewegungSoll> Bewegungen;
 };
 
+// What the days hold beyond one workstation with everything switched on from the start.
+struct TSzenario {
+    // Workstations of the firm, each a shop till and a restaurant till under its own till number (1, 2, …)
+    // with its own TSEs and client ids, sharing the database, the articles and the tables.
+    int Arbeitsplaetze = 1;
+    // On the first day the last workstation's shop till sells without KassenSichV and cash book, and its
+    // restaurant till without cash book, until they are switched on after the first sales.
+    bool MitteTagsEinschalten = false;
+    // A split table's rest is left on the table at the closing now and then, to be settled another day.
+    bool RestAmTisch = false;
+};
+
+// One workstation: its till number, its tills' settings and TSEs, and what their closings held.
+struct TArbeitsplatz {
+    explicit TArbeitsplatz(int kassa) : Kassa(kassa), ShopTse(100 + 100000 * (kassa - 1)), GastroTse(5000 + 100000 * (kassa - 1)) {}
+    int Kassa;
+    TTagTse ShopTse, GastroTse;
+    TKassenEinstellungen Shop;
+    TGastroAbrechnungsOptionen Gastro;
+    QList<TAbschlussStand> AbschluesseShop, AbschluesseGastro;
+    QList<TKassenSoll::TBewegungSoll> OffenShop, OffenGastro;
+    std::unique_ptr<QTemporaryDir> ExportShop, ExportGastro;
+};
+
 class TKassentage {
 public:
     // `terminal`: the bridge to the card terminal (the stand-in's); empty, the generator approves every
     // payment itself.
-    TKassentage(const QSqlDatabase& db, quint32 seed, TKartenbruecke terminal = {})
-        : m_db(db), m_seed(seed), m_zufall(seed), m_uhr(QDateTime(QDate(2021, 3, 1), QTime(7, 0))), m_terminal(std::move(terminal)) {
+    TKassentage(const QSqlDatabase& db, quint32 seed, TKartenbruecke terminal = {}, TSzenario szenario = {})
+        : m_db(db), m_seed(seed), m_zufall(seed), m_uhr(QDateTime(QDate(2021, 3, 1), QTime(7, 0))), m_terminal(std::move(terminal)),
+          m_szenario(szenario) {
         m_tag = QDate(2021, 3, 1);
+        for (int k = 1; k <= std::max(1, m_szenario.Arbeitsplaetze); ++k)
+            m_plaetze.push_back(std::make_unique<TArbeitsplatz>(k));
+        m_platz = m_plaetze.front().get();
         RegisterKartenbruecke([this](const TKartenzahlung& z) { return Karte(z); });
     }
     ~TKassentage() { RegisterKartenbruecke({}); }
@@ -156,24 +187,38 @@ public:
         for (const int t : kTische)
             InsertRow(m_db, QStringLiteral("GastroObjekte"), {{"Tischnummer", t}, {"Ort", 1}, {"Titel", QStringLiteral("Tisch %1").arg(t)},
                                                               {"Gesperrt", 0}, {"Guthaben", 0.0}, {"GuthabenAktiv", 0}});
-        m_shop.KassenSichV.sw_kassensichv = true;
-        m_shop.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE1");
-        m_shop.Kassenbuch.sw_kassenbuch = true;
-        m_shop.Zahlungsterminal.sw_terminal_zvt = true;
-        m_gastro.sw_kassensichv = true;
-        m_gastro.ed_kassenID2 = QStringLiteral("GASTRO1");
-        m_gastro.sw_kassenbuchg = true;
-        m_gastro.TerminalZvt = true;
+        for (const auto& p : m_plaetze) {
+            const QString nr = QString::number(p->Kassa);
+            p->Shop.Einstellungen1.ed_kassanummer = nr;
+            p->Shop.KassenSichV.sw_kassensichv = true;
+            p->Shop.KassenSichV.ed_kassenID2 = QStringLiteral("KASSE") + nr;
+            p->Shop.Kassenbuch.sw_kassenbuch = true;
+            p->Shop.Zahlungsterminal.sw_terminal_zvt = true;
+            p->Gastro.Kassennummer = nr;
+            p->Gastro.sw_kassensichv = true;
+            p->Gastro.ed_kassenID2 = QStringLiteral("GASTRO") + nr;
+            p->Gastro.sw_kassenbuchg = true;
+            p->Gastro.TerminalZvt = true;
+        }
+        if (m_szenario.MitteTagsEinschalten) {
+            TArbeitsplatz& p = *m_plaetze.back();
+            p.Shop.KassenSichV.sw_kassensichv = false;
+            p.Shop.Kassenbuch.sw_kassenbuch = false;
+            p.Gastro.sw_kassenbuchg = false;
+        }
     }
 
-    // One day at both tills; the closings of the evening are checked. Returns what the checks found.
+    // One day at both tills of each workstation; the closings of the evening are checked. Returns what the
+    // checks found.
     QStringList Tag() {
         Aktionen.clear();
         QStringList fehler;
         Uhr(QTime(7, 30));
         // A surcharge for card payments at the restaurant on some days.
-        m_gastro.AufschlagBankomatkarte = Wahl(0.3) ? 2.5 : 0;
-        m_gastro.AufschlagKreditkarte = Wahl(0.3) ? 3 : 0;
+        for (const auto& p : m_plaetze) {
+            p->Gastro.AufschlagBankomatkarte = Wahl(0.3) ? 2.5 : 0;
+            p->Gastro.AufschlagKreditkarte = Wahl(0.3) ? 3 : 0;
+        }
         // On some days the walk-in customer comes from the country that rounds to five cents: then the
         // restaurant, which rounds as the firm's walk-in customer's country does, rounds every table's amount.
         const bool fuenfer = Wahl(0.15);
@@ -182,37 +227,59 @@ public:
             .ExecSQL();
         if (fuenfer)
             Notiere(QStringLiteral("Laufkunde rundet auf fünf Cent"));
-        if (Wahl(0.6))
-            Anfangsbestand();
+        for (const auto& p : m_plaetze) {
+            m_platz = p.get();
+            if (Wahl(0.6))
+                Anfangsbestand();
+        }
+        const bool einschalten = m_szenario.MitteTagsEinschalten && m_tag == QDate(2021, 3, 1);
         const int anzahl = Zahl(6, 18);
         int minute = 8 * 60;
         for (int i = 0; i < anzahl; ++i) {
             minute += Zahl(5, 40);
             Uhr(QTime(std::min(minute, 20 * 60) / 60, std::min(minute, 20 * 60) % 60, Zahl(0, 59)));
             TseWiederDa();
+            Platzwahl();
             Aktion(fehler);
+            if (einschalten && i == anzahl / 2)
+                Einschalten();
         }
-        // The evening: the TSEs work again, every table is settled, each till closes on most days.
-        for (TTagTse* t : {&m_shopTse, &m_gastroTse})
-            t->Setze(TTagTse::TAusfall::Keiner);
+        // The evening: the TSEs work again, every table is settled (a split table's rest now and then left
+        // for another day), each till closes on most days.
+        for (const auto& p : m_plaetze)
+            for (TTagTse* t : {&p->ShopTse, &p->GastroTse})
+                t->Setze(TTagTse::TAusfall::Keiner);
         Uhr(QTime(20, 30));
-        for (const int t : kTische)
+        for (const int t : kTische) {
+            if (m_szenario.RestAmTisch && m_getrennt.contains(t) && Wahl(0.5)) {
+                Notiere(QStringLiteral("Rest von Tisch %1 bleibt offen").arg(t));
+                continue;
+            }
+            Platzwahl();
             while (Tischzeilen(t) > 0 && Abrechnen(t, Wahl(0.7) ? TGastroZahlknopf::Bar : TGastroZahlknopf::Bankomat, fehler))
                 ;
-        if (Wahl(0.85)) {
-            Uhr(QTime(21, 0));
-            if (Abschluss(TAbrechnungsKasse::Shop, fehler)) {
-                fehler << Pruefe(TAbrechnungsKasse::Shop);
-                if (Wahl(0.4)) {
-                    Uhr(QTime(21, 5));
-                    Kassenleerung(fehler);
+        }
+        m_getrennt.clear();
+        for (const auto& p : m_plaetze) {
+            m_platz = p.get();
+            if (Wahl(0.85)) {
+                Uhr(QTime(21, 10 * (p->Kassa - 1)));
+                if (Abschluss(TAbrechnungsKasse::Shop, fehler)) {
+                    fehler << Pruefe(TAbrechnungsKasse::Shop);
+                    if (Wahl(0.4)) {
+                        Uhr(QTime(21, 10 * (p->Kassa - 1) + 5));
+                        Kassenleerung(fehler);
+                    }
                 }
             }
         }
-        if (Wahl(0.85)) {
-            Uhr(QTime(23, 0));
-            if (Abschluss(TAbrechnungsKasse::Gastro, fehler))
-                fehler << Pruefe(TAbrechnungsKasse::Gastro);
+        for (const auto& p : m_plaetze) {
+            m_platz = p.get();
+            if (Wahl(0.85)) {
+                Uhr(QTime(23, 10 * (p->Kassa - 1)));
+                if (Abschluss(TAbrechnungsKasse::Gastro, fehler))
+                    fehler << Pruefe(TAbrechnungsKasse::Gastro);
+            }
         }
         m_tag = m_tag.addDays(1);
         return fehler;
@@ -225,7 +292,7 @@ public:
 
     // The folder of the till's last export (its index for xmllint).
     QString LetzterExport(TAbrechnungsKasse kasse) const {
-        const auto& d = kasse == TAbrechnungsKasse::Shop ? m_exportShop : m_exportGastro;
+        const auto& d = kasse == TAbrechnungsKasse::Shop ? P().ExportShop : P().ExportGastro;
         return d ? d->path() : QString();
     }
     int Belege() const { return static_cast<int>(m_belege.size()); }
@@ -257,6 +324,14 @@ private:
             {"SCHNITZEL", "Schnitzel", 2, 2, 14.90}, {"WEIN", "Wein 0,2", 1, 1, 5.30},     {"KAESE", "Bergkäse", 2, 2, 23.80, true, "kg", true},
             {"OLIVEN", "Oliven lose", 2, 2, 19.95, true, "kg", true}};
         return a;
+    }
+
+    TArbeitsplatz& P() { return *m_platz; }
+    const TArbeitsplatz& P() const { return *m_platz; }
+    // The workstation of the next action: one of them at random where there are several.
+    void Platzwahl() {
+        if (m_plaetze.size() > 1)
+            m_platz = m_plaetze.at(static_cast<size_t>(Zahl(0, static_cast<int>(m_plaetze.size()) - 1))).get();
     }
 
     // ---- chance
@@ -299,8 +374,8 @@ private:
 
     // The TSE fails: before the next question (no card is charged), or while the next card is charged.
     void TseAusfall() {
-        TTagTse& t = Wahl(0.5) ? m_shopTse : m_gastroTse;
-        const char* wer = &t == &m_shopTse ? "Shop" : "Gastro";
+        TTagTse& t = Wahl(0.5) ? P().ShopTse : P().GastroTse;
+        const char* wer = &t == &P().ShopTse ? "Shop" : "Gastro";
         const int art = Zahl(0, 2);
         if (art == 0) {
             t.Setze(TTagTse::TAusfall::Start);
@@ -314,11 +389,24 @@ private:
         }
     }
     void TseWiederDa() {
-        for (TTagTse* t : {&m_shopTse, &m_gastroTse})
-            if (t->Ausfall() != TTagTse::TAusfall::Keiner && Wahl(0.5)) {
-                t->Setze(TTagTse::TAusfall::Keiner);
-                Notiere(QStringLiteral("TSE %1 wieder da").arg(t == &m_shopTse ? "Shop" : "Gastro"));
-            }
+        for (const auto& p : m_plaetze)
+            for (TTagTse* t : {&p->ShopTse, &p->GastroTse})
+                if (t->Ausfall() != TTagTse::TAusfall::Keiner && Wahl(0.5)) {
+                    t->Setze(TTagTse::TAusfall::Keiner);
+                    Notiere(QStringLiteral("TSE %1 Kasse %2 wieder da").arg(t == &p->ShopTse ? "Shop" : "Gastro").arg(p->Kassa));
+                }
+    }
+
+    // After the first sales of the first day the last workstation's shop till gets its TSE (and with it its
+    // cash book), its restaurant till "Kassenbuch führen": the receipts stored before come into the cash books.
+    void Einschalten() {
+        TArbeitsplatz& p = *m_plaetze.back();
+        p.Shop.KassenSichV.sw_kassensichv = true;
+        p.Shop.Kassenbuch.sw_kassenbuch = true;
+        p.Gastro.sw_kassenbuchg = true;
+        const int shop = NachbucheOffeneBelege(TAbrechnungsKasse::Shop, 1, p.Kassa, m_db);
+        const int gastro = NachbucheOffeneBelege(TAbrechnungsKasse::Gastro, 1, p.Kassa, m_db);
+        Notiere(QStringLiteral("Kasse %1: KassenSichV und Kassenbücher eingeschaltet, %2 + %3 Belege nachgebucht").arg(p.Kassa).arg(shop).arg(gastro));
     }
 
     TKartenErgebnis Karte(const TKartenzahlung& z) {
@@ -408,9 +496,9 @@ private:
         b.Knopf = gutschrift ? (Wahl(0.5) ? TZahlknopf::Gutschrift : TZahlknopf::Bargeld)
                              : zahlung < 6 ? TZahlknopf::Bargeld : zahlung < 8 ? TZahlknopf::Bankomat : TZahlknopf::Kreditkarte;
         TFiskalLaufzeit f;
-        f.Tse = &m_shopTse;
+        f.Tse = &P().ShopTse;
         m_belastet = 0;
-        const TBarverkaufErgebnis r = SpeichereBarverkauf(b, summen, m_shop, f, std::nullopt, m_db, 1);
+        const TBarverkaufErgebnis r = SpeichereBarverkauf(b, summen, P().Shop, f, std::nullopt, m_db, 1);
         Notiere(QStringLiteral("Shop %1 Kunde %2 Knopf %3%4: %5 = %6 → %7")
                     .arg(gutschrift ? QStringLiteral("Gutschrift") : QStringLiteral("Verkauf"))
                     .arg(b.Kunde)
@@ -423,7 +511,7 @@ private:
         if (m_belastet != 0 && !r.Gespeichert)
             fehler << QStringLiteral("Karte über %1 Cent belastet, der Beleg nicht gespeichert").arg(m_belastet);
         if (r.Gespeichert)
-            m_belege.append({TAbrechnungsKasse::Shop, r.Beleg.Periode, r.Beleg.Nummer, ZahlungsartVon(b.Knopf), false, false, -1});
+            m_belege.append({TAbrechnungsKasse::Shop, P().Kassa, r.Beleg.Periode, r.Beleg.Nummer, ZahlungsartVon(b.Knopf), false, false, -1});
     }
 
     // Orders onto a table, a table discount now and then, and the table settled: whole, or split into two bills.
@@ -480,6 +568,12 @@ private:
                 SetzeMengeAbrechnen(tisch, p, true, m_db);
             if (!ok)
                 return;
+            if (m_szenario.RestAmTisch) {
+                // the rest stays with the guests for now, perhaps until after the closing
+                m_getrennt.insert(tisch);
+                if (Wahl(0.5))
+                    return;
+            }
         }
         Abrechnen(tisch, Zahlknopf(), fehler);
     }
@@ -501,7 +595,7 @@ private:
         // as the till's order page: the rounding of the firm's walk-in customer's country
         TTischSummenArt art;
         art.RappenRundung = GastroRappenRundung(1, m_db);
-        m_gastro.RappenRundung = art.RappenRundung;
+        P().Gastro.RappenRundung = art.RappenRundung;
         TBelegSummen summen;
         ComputeTischSummen(tisch, art, summen, m_db, 1);
         TGastroAbrechnung a;
@@ -513,11 +607,11 @@ private:
         a.Angestellter = QStringLiteral("Anna");
         a.Gesamtbetrag = summen.Gesamtbetrag;
         TGastroFiskal f;
-        f.Tse = &m_gastroTse;
-        f.TseBereit = TseLaeuft(&m_gastroTse);
-        f.TseStatus = TseStatusVon(&m_gastroTse);
+        f.Tse = &P().GastroTse;
+        f.TseBereit = TseLaeuft(&P().GastroTse);
+        f.TseStatus = TseStatusVon(&P().GastroTse);
         m_belastet = 0;
-        const TGastroAbrechnungsErgebnis r = AbrechneTisch(a, m_gastro, f, {}, m_db, 1);
+        const TGastroAbrechnungsErgebnis r = AbrechneTisch(a, P().Gastro, f, {}, m_db, 1);
         Notiere(QStringLiteral("  Tisch %1 abgerechnet %2 über %3 → %4")
                     .arg(tisch)
                     .arg(GastroKnopfArt(knopf).Caption)
@@ -527,7 +621,7 @@ private:
         if (m_belastet != 0 && !r.Gespeichert)
             fehler << QStringLiteral("Karte über %1 Cent belastet, der Tisch nicht abgerechnet").arg(m_belastet);
         if (r.Gespeichert)
-            m_belege.append({TAbrechnungsKasse::Gastro, r.Periode, r.Nummer, GastroKnopfArt(knopf).Zahlungsart, false, false, -1});
+            m_belege.append({TAbrechnungsKasse::Gastro, P().Kassa, r.Periode, r.Nummer, GastroKnopfArt(knopf).Zahlungsart, false, false, -1});
         return r.Gespeichert;
     }
 
@@ -537,7 +631,7 @@ private:
         QList<TGespeicherterBeleg*> l;
         const int abschluesse = static_cast<int>(Abschluesse(kasse).size());
         for (TGespeicherterBeleg& b : m_belege)
-            if (b.Kasse == kasse && !b.Storniert && !b.IstStorno &&
+            if (b.Kasse == kasse && b.Kassa == P().Kassa && !b.Storniert && !b.IstStorno &&
                 (b.Abschluss < 0 || (!nurOffen && b.Abschluss >= abschluesse - 2)))
                 l << &b;
         return l.isEmpty() ? nullptr : Eins(l);
@@ -554,8 +648,8 @@ private:
         try {
             if (shop) {
                 TStornoLage lage;
-                lage.E = m_shop;
-                lage.Fiskal.Tse = &m_shopTse;
+                lage.E = P().Shop;
+                lage.Fiskal.Tse = &P().ShopTse;
                 storno = SchreibeBarverkaufStorno(quelle, Now(), lage, m_db);
             } else {
                 qint64 tse = -1;
@@ -572,15 +666,15 @@ private:
         if (storno.Nummer <= 0)
             return;
         b->Storniert = true;
-        m_belege.append({kasse, storno.Periode, storno.Nummer, b->Zahlungsart, false, true, -1, static_cast<int>(b - m_belege.data())});
+        m_belege.append({kasse, P().Kassa, storno.Periode, storno.Nummer, b->Zahlungsart, false, true, -1, static_cast<int>(b - m_belege.data())});
         Q_UNUSED(fehler);
     }
 
     TGastroStornoLage GastroLage() {
         TGastroStornoLage lage;
-        lage.O = m_gastro;
-        lage.Fiskal.Tse = &m_gastroTse;
-        lage.Fiskal.TseBereit = TseLaeuft(&m_gastroTse);
+        lage.O = P().Gastro;
+        lage.Fiskal.Tse = &P().GastroTse;
+        lage.Fiskal.TseBereit = TseLaeuft(&P().GastroTse);
         return lage;
     }
 
@@ -596,8 +690,8 @@ private:
         try {
             qint64 tse = -1;
             TStornoLage lage;
-            lage.E = m_shop;
-            lage.Fiskal.Tse = &m_shopTse;
+            lage.E = P().Shop;
+            lage.Fiskal.Tse = &P().ShopTse;
             const TZahlungsartKasse k = shop ? ShopZahlungsartKasse(lage) : GastroZahlungsartKasse(GastroLage());
             w = AendereZahlungsart({1, b->Periode, b->Nummer}, b->Zahlungsart, neu, k, Now(), m_db, tse);
         } catch (const std::exception& e) {
@@ -618,26 +712,29 @@ private:
             return;
         }
         b->Storniert = true;
-        m_belege.append({kasse, w.Storno.Periode, w.Storno.Nummer, b->Zahlungsart, false, true, -1, static_cast<int>(b - m_belege.data())});
-        m_belege.append({kasse, w.Neu.Periode, w.Neu.Nummer, neu, false, false, -1});
+        m_belege.append({kasse, P().Kassa, w.Storno.Periode, w.Storno.Nummer, b->Zahlungsart, false, true, -1, static_cast<int>(b - m_belege.data())});
+        m_belege.append({kasse, P().Kassa, w.Neu.Periode, w.Neu.Nummer, neu, false, false, -1});
         Q_UNUSED(fehler);
     }
 
     TKassenTseLage Lage(TAbrechnungsKasse kasse) {
-        TTagTse* tse = kasse == TAbrechnungsKasse::Shop ? &m_shopTse : &m_gastroTse;
+        TTagTse* tse = kasse == TAbrechnungsKasse::Shop ? &P().ShopTse : &P().GastroTse;
         TKassenTseLage l;
-        l.KassenSichV = true;
+        l.KassenSichV = kasse == TAbrechnungsKasse::Gastro || P().Shop.KassenSichV.sw_kassensichv;
         l.Tse = tse;
         l.TseOk = TseLaeuft(tse);
         l.Status = TseStatusVon(tse);
-        l.ClientID = kasse == TAbrechnungsKasse::Shop ? m_shop.KassenSichV.ed_kassenID2 : m_gastro.ed_kassenID2;
+        l.ClientID = kasse == TAbrechnungsKasse::Shop ? P().Shop.KassenSichV.ed_kassenID2 : P().Gastro.ed_kassenID2;
         return l;
     }
     void Erwarte(TAbrechnungsKasse kasse, const QString& typ, double betrag) {
-        (kasse == TAbrechnungsKasse::Shop ? m_offenShop : m_offenGastro) << TKassenSoll::TBewegungSoll{QString(), typ, betrag};
+        (kasse == TAbrechnungsKasse::Shop ? P().OffenShop : P().OffenGastro) << TKassenSoll::TBewegungSoll{QString(), typ, betrag};
     }
     double Kassenstand(TAbrechnungsKasse kasse) {
-        return kasse == TAbrechnungsKasse::Shop ? ReadKassenstandShop(1, m_db) : ReadKassenstandGastro(1, m_db);
+        return kasse == TAbrechnungsKasse::Shop ? ReadKassenstandShop(1, m_db, P().Kassa) : ReadKassenstandGastro(1, m_db, P().Kassa);
+    }
+    bool MitKassenbuch(TAbrechnungsKasse kasse) {
+        return kasse == TAbrechnungsKasse::Shop ? P().Shop.Kassenbuch.sw_kassenbuch : P().Gastro.sw_kassenbuchg;
     }
 
     // A hand entry of the cash book: private deposits and withdrawals, change from the bank, wages, tips, and
@@ -652,6 +749,8 @@ private:
         static const QList<TArt> arten{{"Privateinlage", true, 3, 0},  {"Einzahlung", true, 3, 0},   {"TrinkgeldAN", true, 3, 0},
                                        {"Privatentnahme", false, 3, 0}, {"Lohnzahlung", false, 3, 0}, {"Auszahlung", false, 0, 19},
                                        {"Auszahlung", false, 1, 7}};
+        if (!MitKassenbuch(kasse))
+            return;  // the till keeps no cash book yet
         const TArt& a = Eins(arten);
         double betrag = Zahl(100, 9000) / 100.0;
         if (!a.einlage) {
@@ -670,6 +769,7 @@ private:
         e.Brutto = betrag;
         e.Periode = GetAktuellePeriode(kasse == TAbrechnungsKasse::Shop ? baBarverkauf : baBarverkaufGastro, 1, m_db);
         e.Datum = Now();
+        e.Kassa = P().Kassa;
         bool ok = false;
         QString fehlertext;
         try {
@@ -688,26 +788,31 @@ private:
         Q_UNUSED(fehler);
     }
 
-    // The login's opening cash, into both cash books.
+    // The login's opening cash, into both cash books of the workstation that keep one.
     void Anfangsbestand() {
         const double betrag = Zahl(5, 30) * 10.0;
-        const int gebucht = BucheAnfangsbestand(betrag, true, true, 1, m_db);
-        Notiere(QStringLiteral("Anfangsbestand %1 → %2 Kassenbücher").arg(betrag).arg(gebucht));
-        if (gebucht == 2) {
-            Erwarte(TAbrechnungsKasse::Shop, QStringLiteral("Anfangsbestand"), betrag);
-            Erwarte(TAbrechnungsKasse::Gastro, QStringLiteral("Anfangsbestand"), betrag);
+        const bool shop = MitKassenbuch(TAbrechnungsKasse::Shop), gastro = MitKassenbuch(TAbrechnungsKasse::Gastro);
+        const int gebucht = BucheAnfangsbestand(betrag, shop, gastro, 1, m_db, P().Kassa, P().Kassa);
+        Notiere(QStringLiteral("Anfangsbestand Kasse %1: %2 → %3 Kassenbücher").arg(P().Kassa).arg(betrag).arg(gebucht));
+        if (gebucht == int(shop) + int(gastro)) {
+            if (shop)
+                Erwarte(TAbrechnungsKasse::Shop, QStringLiteral("Anfangsbestand"), betrag);
+            if (gastro)
+                Erwarte(TAbrechnungsKasse::Gastro, QStringLiteral("Anfangsbestand"), betrag);
         }
     }
 
     // The counting aid at the shop finds a little more or less than expected.
     void Zaehldifferenz(QStringList& fehler) {
         static const QList<double> differenzen{-0.5, 0.2, -1.3, 0.05, -10};
-        const double erwartet = KassenSoll(m_tag, 1, m_db);
+        if (!MitKassenbuch(TAbrechnungsKasse::Shop))
+            return;
+        const double erwartet = KassenSoll(m_tag, 1, m_db, P().Kassa);
         const double d = Eins(differenzen);
         TZaehldifferenz z;
         QString fehlertext;
         try {
-            z = BucheZaehldifferenz(RoundToCents(erwartet + d), erwartet, Lage(TAbrechnungsKasse::Shop), 1, m_db);
+            z = BucheZaehldifferenz(RoundToCents(erwartet + d), erwartet, Lage(TAbrechnungsKasse::Shop), 1, m_db, P().Kassa);
         } catch (const std::exception& x) {
             fehlertext = QString::fromUtf8(x.what());
         }
@@ -717,17 +822,17 @@ private:
         Q_UNUSED(fehler);
     }
 
-    QList<TAbschlussStand>& Abschluesse(TAbrechnungsKasse kasse) { return kasse == TAbrechnungsKasse::Shop ? m_abschluesseShop : m_abschluesseGastro; }
+    QList<TAbschlussStand>& Abschluesse(TAbrechnungsKasse kasse) { return kasse == TAbrechnungsKasse::Shop ? P().AbschluesseShop : P().AbschluesseGastro; }
 
     // The till's closing; the open receipts and the cash movements since the last one are its own now.
     bool Abschluss(TAbrechnungsKasse kasse, QStringList& fehler) {
         const bool shop = kasse == TAbrechnungsKasse::Shop;
         TTagesabrechnungAuftrag a;
         a.Firma = 1;
-        a.Kassa = 1;
+        a.Kassa = P().Kassa;
         a.Datum = Now();
         a.SteuerID = TagesabrechnungFirmenzeile(QStringLiteral("Muster GmbH"), QStringLiteral("Hauptstr. 1"), QStringLiteral("10115 Berlin"),
-                                                QStringLiteral("1"), shop ? m_shop.KassenSichV.ed_kassenID2 : m_gastro.ed_kassenID2);
+                                                QStringLiteral("1"), shop ? P().Shop.KassenSichV.ed_kassenID2 : P().Gastro.ed_kassenID2);
         a.Kasse = kasse;
         TTagesabrechnung t;
         try {
@@ -736,15 +841,30 @@ private:
             fehler << QStringLiteral("Tagesabrechnung %1: %2").arg(shop ? "Shop" : "Gastro", QString::fromUtf8(e.what()));
             return false;
         }
-        Notiere(QStringLiteral("Tagesabrechnung %1 → Nr. %2, %3 Zeilen").arg(shop ? QStringLiteral("Shop") : QStringLiteral("Gastro")).arg(t.Nummer).arg(t.Zeilen));
+        Notiere(QStringLiteral("Tagesabrechnung %1 Kasse %2 → Nr. %3, %4 Zeilen")
+                    .arg(shop ? QStringLiteral("Shop") : QStringLiteral("Gastro"))
+                    .arg(P().Kassa)
+                    .arg(t.Nummer)
+                    .arg(t.Zeilen));
         if (t.Nummer <= 0)
             return false;
         QList<TAbschlussStand>& l = Abschluesse(kasse);
+        const QString wer = QStringLiteral("%1 Kasse %2: ").arg(shop ? "Shop" : "Gastro").arg(P().Kassa);
+        // Each till numbers its closings (Z_NR) on from its own last one, without a gap.
+        if (t.Nummer != (l.isEmpty() ? 1 : l.last().Nummer + 1))
+            fehler << wer + QStringLiteral("Tagesabrechnung Nr. %1 nach Nr. %2").arg(t.Nummer).arg(l.isEmpty() ? 0 : l.last().Nummer);
         TAbschlussStand s;
         s.Nummer = t.Nummer;
         s.Moment = Now();
         s.Bargeld = Kassenstand(kasse);
-        QList<TKassenSoll::TBewegungSoll>& offen = shop ? m_offenShop : m_offenGastro;
+        // The Z report's cash target (the cash at the start, the withdrawals and the deposits with the cash sales
+        // as the cash book holds them) is the cash book's level, and every cash receipt of the closing is in the
+        // cash book with its amount, so no deposit of the report is made up.
+        const double zBericht = RoundToCents(t.Kasse.Anfangsbestand - t.Kasse.Entnahmen + t.Kasse.Einlagen);
+        if (std::llround(zBericht * 100) != std::llround(s.Bargeld * 100))
+            fehler << wer + QStringLiteral("Kassensoll des Z-Berichts %1, Kassenbuch %2").arg(zBericht).arg(s.Bargeld);
+        fehler << BarbelegeImKassenbuch(kasse, t.Nummer, wer);
+        QList<TKassenSoll::TBewegungSoll>& offen = shop ? P().OffenShop : P().OffenGastro;
         for (TKassenSoll::TBewegungSoll& b : offen) {
             b.Znr = QString::number(t.Nummer);
             s.Bewegungen << b;
@@ -753,17 +873,45 @@ private:
         const int index = static_cast<int>(l.size());
         l << s;
         for (TGespeicherterBeleg& b : m_belege)
-            if (b.Kasse == kasse && b.Abschluss < 0)
+            if (b.Kasse == kasse && b.Kassa == P().Kassa && b.Abschluss < 0)
                 b.Abschluss = index;
         return true;
     }
 
+    // Each cash receipt of the till's closing `nummer` stands in the till's cash book with its amount.
+    QStringList BarbelegeImKassenbuch(TAbrechnungsKasse kasse, int nummer, const QString& wer) {
+        QStringList fehler;
+        TQuery q(m_db, QStringLiteral("select Periode_bv, Barverkauf_nr, max(BarBetrag) as BarBetrag, max(Zahlungsart) as Zahlungsart from ") +
+                           BelegTabelle(kasse) +
+                           QStringLiteral(" where Firma = 1 and Kassa = :k and TagesabrechnungNummer = :n group by Periode_bv, Barverkauf_nr"));
+        q.Param(QStringLiteral("k"), P().Kassa).Param(QStringLiteral("n"), nummer);
+        TQuery kb(m_db, QStringLiteral("select sum(EinnahmenBrutto - AusgabenBrutto) as S from ") +
+                            KassenbuchTabelle(kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro) +
+                            QStringLiteral(" where Firma = 1 and Zahlungsart = 0 and Kassa = :k and Periode = :p and Belegnummer = :b and "
+                                           "Vorgang in (:v, :s)"));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (!IstBarzahlung(kasse, q.AsInteger(QStringLiteral("Zahlungsart"))))
+                continue;
+            const QString beleg = q.AsString(QStringLiteral("Barverkauf_nr"));
+            kb.Param(QStringLiteral("k"), P().Kassa)
+                .Param(QStringLiteral("p"), q.AsInteger(QStringLiteral("Periode_bv")))
+                .Param(QStringLiteral("b"), beleg)
+                .Param(QStringLiteral("v"), kKassenverkauf)
+                .Param(QStringLiteral("s"), kKassenverkaufStorno)
+                .Open();
+            const double betrag = q.AsFloat(QStringLiteral("BarBetrag")), gebucht = kb.IsNull(QStringLiteral("S")) ? 0 : kb.AsFloat(QStringLiteral("S"));
+            if (std::llround(betrag * 100) != std::llround(gebucht * 100))
+                fehler << wer + QStringLiteral("Barbeleg %1 über %2 im Kassenbuch mit %3").arg(beleg).arg(betrag).arg(gebucht);
+        }
+        return fehler;
+    }
+
     // The shop empties its drawer after its closing: the whole level, booked for the next closing.
     void Kassenleerung(QStringList& fehler) {
-        const double leerung = BucheKassenleerung(1, m_db);
+        const double leerung = BucheKassenleerung(1, m_db, P().Kassa);
         Notiere(QStringLiteral("Kassenleerung Shop %1").arg(leerung));
-        if (!qFuzzyCompare(1 + leerung, 1 + m_abschluesseShop.last().Bargeld))
-            fehler << QStringLiteral("Kassenleerung %1 statt des Kassenstands %2 der Tagesabrechnung").arg(leerung).arg(m_abschluesseShop.last().Bargeld);
+        if (!qFuzzyCompare(1 + leerung, 1 + P().AbschluesseShop.last().Bargeld))
+            fehler << QStringLiteral("Kassenleerung %1 statt des Kassenstands %2 der Tagesabrechnung").arg(leerung).arg(P().AbschluesseShop.last().Bargeld);
         if (leerung != 0)
             Erwarte(TAbrechnungsKasse::Shop, QStringLiteral("Geldtransit"), -leerung);
     }
@@ -779,27 +927,26 @@ private:
         for (bool weiter = true; weiter;) {
             weiter = false;
             for (const TGespeicherterBeleg& b : m_belege)
-                if (b.Kasse == kasse && b.IstStorno && b.Abschluss >= erster && m_belege.at(b.Original).Abschluss < erster) {
+                if (b.Kasse == kasse && b.Kassa == P().Kassa && b.IstStorno && b.Abschluss >= erster && m_belege.at(b.Original).Abschluss < erster) {
                     erster = m_belege.at(b.Original).Abschluss;
                     weiter = true;
                 }
         }
-        auto& ordner = shop ? m_exportShop : m_exportGastro;
+        auto& ordner = shop ? P().ExportShop : P().ExportGastro;
         ordner = std::make_unique<QTemporaryDir>();
         TDsfinvAuftrag a;
         a.Ordner = ordner->path();
         a.Von = l.at(erster).Moment.date();
         a.Bis = l.last().Moment.date();
         a.Firma = 1;
-        a.Kassa = 1;
-        a.KassenFilter = 1;
+        a.Kassa = a.KassenFilter = P().Kassa;
         a.KassenSichV = true;
-        a.KassenID = shop ? m_shop.KassenSichV.ed_kassenID2 : m_gastro.ed_kassenID2;
+        a.KassenID = shop ? P().Shop.KassenSichV.ed_kassenID2 : P().Gastro.ed_kassenID2;
         a.Seriennummer = QStringLiteral("A1B2C3");
         a.Algorithmus = QStringLiteral("ecdsa-plain-SHA384");
-        a.PublicKey = m_shopTse.PublicKey();
+        a.PublicKey = P().ShopTse.PublicKey();
         a.Zertifikat = QStringLiteral("MIIB0zCCAXmgAwIBAgIU\r\nUmVp=\r\n");
-        a.KassenText = QStringLiteral("KASSE NR.: 1");
+        a.KassenText = QStringLiteral("KASSE NR.: %1").arg(P().Kassa);
         a.Kasse = kasse;
         try {
             SchreibeDsfinvExport(a, m_db);
@@ -814,14 +961,39 @@ private:
         }
         // A transaction belongs to the closing its finish falls in: one the till could not finish stays open on the
         // TSE until the till's next transaction settles it as an aborted receipt.
-        for (const TTagTse::TEintrag& e : (shop ? m_shopTse : m_gastroTse).Log)
+        for (const TTagTse::TEintrag& e : (shop ? P().ShopTse : P().GastroTse).Log)
             if (e.Ende.isValid() && (!vorher.isValid() || e.Ende > vorher) && e.Ende <= l.last().Moment)
                 soll.TseTransaktionen << e.Nummer;
         soll.Vollstaendig = true;
+        for (const TGespeicherterBeleg& x : m_belege)
+            if (x.Kasse == kasse && x.Kassa != P().Kassa)
+                soll.AndereKassen << x.Nummer;
         const dsfinvk::TBefund b = dsfinvk::PruefeDsfinv(a.Ordner, QrTexte(kasse, vorher), soll);
         QStringList fehler;
+        const QString wer = QStringLiteral("%1 Kasse %2: ").arg(shop ? "Shop" : "Gastro").arg(P().Kassa);
         for (const QString& f : b.Fehler)
-            fehler << (shop ? QStringLiteral("Shop: ") : QStringLiteral("Gastro: ")) + f;
+            fehler << wer + f;
+        // The export names this till's receipts only, each under this till's client id and closing numbers.
+        QSet<QString> eigene, znr;
+        for (const TGespeicherterBeleg& x : m_belege)
+            if (x.Kasse == kasse && x.Kassa == P().Kassa)
+                eigene << QString::number(x.Nummer);
+        for (int i = erster; i < l.size(); ++i)
+            znr << QString::number(l.at(i).Nummer);
+        for (auto it = b.Dateien.cbegin(); it != b.Dateien.cend(); ++it)
+            for (const dsfinvk::TSatz& z : it.value()) {
+                if (z.contains(QStringLiteral("Z_KASSE_ID")) && z.value(QStringLiteral("Z_KASSE_ID")) != a.KassenID)
+                    fehler << wer + it.key() + QStringLiteral(": Z_KASSE_ID ") + z.value(QStringLiteral("Z_KASSE_ID"));
+                if (z.contains(QStringLiteral("Z_NR")) && !znr.contains(z.value(QStringLiteral("Z_NR"))))
+                    fehler << wer + it.key() + QStringLiteral(": Z_NR ") + z.value(QStringLiteral("Z_NR")) + QStringLiteral(" keine eigene");
+            }
+        for (const dsfinvk::TSatz& z : b.Dateien.value(QStringLiteral("transactions.csv"))) {
+            bool zahl = false;
+            const QString bon = z.value(QStringLiteral("BON_ID"));
+            bon.toInt(&zahl);
+            if (zahl && !eigene.contains(bon))
+                fehler << wer + QStringLiteral("transactions.csv: Beleg %1 einer anderen Kasse").arg(bon);
+        }
         return fehler;
     }
 
@@ -830,14 +1002,14 @@ private:
         QMap<QString, QString> qr;
         const QDateTime von = ab.isValid() ? ab : QDateTime(QDate(2000, 1, 1), QTime(0, 0));
         TQuery q(m_db, QStringLiteral("select distinct Barverkauf_nr, JWSString from ") + BelegTabelle(kasse) +
-                           QStringLiteral(" where Erfassung > :ab"));
-        q.Param(QStringLiteral("ab"), von);
+                           QStringLiteral(" where Erfassung > :ab and Kassa = :k"));
+        q.Param(QStringLiteral("ab"), von).Param(QStringLiteral("k"), P().Kassa);
         for (q.Open(); !q.Eof(); q.Next())
             qr.insert(q.AsString(QStringLiteral("Barverkauf_nr")), q.AsString(QStringLiteral("JWSString")));
         TQuery k(m_db, QStringLiteral("select ID_Kassenbuch, JWSString from ") +
                            KassenbuchTabelle(kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro) +
-                           QStringLiteral(" where JWSString is not null and Datum > :ab"));
-        k.Param(QStringLiteral("ab"), von);
+                           QStringLiteral(" where JWSString is not null and Datum > :ab and (Kassa = :k or Kassa is null)"));
+        k.Param(QStringLiteral("ab"), von).Param(QStringLiteral("k"), P().Kassa);
         for (k.Open(); !k.Eof(); k.Next())
             qr.insert(QStringLiteral("KB") + k.AsString(QStringLiteral("ID_Kassenbuch")), k.AsString(QStringLiteral("JWSString")));
         return qr;
@@ -849,16 +1021,14 @@ private:
     FixedClock m_uhr;
     QDate m_tag;
     TKartenbruecke m_terminal;
-    TTagTse m_shopTse{100}, m_gastroTse{5000};
+    TSzenario m_szenario;
+    std::vector<std::unique_ptr<TArbeitsplatz>> m_plaetze;
+    TArbeitsplatz* m_platz = nullptr;  // the workstation acting now
     TTagTse* m_ausfallBeiKarte = nullptr;
     qint64 m_belastet = 0;
-    TKassenEinstellungen m_shop;
-    TGastroAbrechnungsOptionen m_gastro;
     QList<TGespeicherterBeleg> m_belege;
-    QList<TAbschlussStand> m_abschluesseShop, m_abschluesseGastro;
-    QList<TKassenSoll::TBewegungSoll> m_offenShop, m_offenGastro;
-    std::unique_ptr<QTemporaryDir> m_exportShop, m_exportGastro;
     int m_handbelege = 0;
+    QSet<int> m_getrennt;  // tables split today
     int m_landLaufkunde = 0;  // the walk-in customer's own country
 };
 

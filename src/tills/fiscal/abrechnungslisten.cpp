@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "tills/fiscal/tagesabrechnung.h"
 
+#include <QHash>
 #include <QTime>
 
 namespace {
@@ -84,9 +85,9 @@ int NummeriereTagesabrechnungen(int firma, TAbrechnungsKasse kasse, const QSqlDa
     TTransaktion t(db);
     // The lock of the closing numbers: no closing draws a number while they are renumbered.
     if (kasse == TAbrechnungsKasse::Shop)
-        NextTagesabrechnungNummerShop(firma, db);
+        NextTagesabrechnungNummerShop(firma, 0, db);
     else
-        NextTagesabrechnungNummerGastro(firma, db);
+        NextTagesabrechnungNummerGastro(firma, 0, db);
     struct TAbrechnung {
         int Kassa, Alt;
         QDateTime Datum;
@@ -106,14 +107,19 @@ int NummeriereTagesabrechnungen(int firma, TAbrechnungsKasse kasse, const QSqlDa
     TQuery weg(db, QStringLiteral("update ") + tabelle +
                        QStringLiteral(" set TagesabrechnungNummer = :pneu where Firma = :pfirma and Kassa = :pkassa and "
                                       "TagesabrechnungNummer = :palt and Tagesabrechnung = :pdatum and Status >= 1"));
+    // Each till counts its own closings, as it draws their numbers.
     int n = 0;
-    QDateTime vorher;
+    QHash<int, int> zaehler;
+    QHash<int, QDateTime> vorher;
     QList<int> neu;
     for (const TAbrechnung& a : liste) {
-        if (n == 0 || a.Datum != vorher)
+        int& z = zaehler[a.Kassa];
+        if (z == 0 || a.Datum != vorher.value(a.Kassa)) {
+            ++z;
             ++n;
-        vorher = a.Datum;
-        neu << n;
+        }
+        vorher[a.Kassa] = a.Datum;
+        neu << z;
         weg.Param(QStringLiteral("pneu"), -neu.size())
             .Param(QStringLiteral("pfirma"), firma)
             .Param(QStringLiteral("pkassa"), a.Kassa)

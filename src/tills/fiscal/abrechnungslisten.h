@@ -34,10 +34,10 @@ inline const QString kNichtSortierbar = QStringLiteral("nach dieser Kolumne kann
 
 inline const QString kNurAdministrator = QStringLiteral("Diese Funktion darf nur der Administrator ausführen!");
 inline const QString kNummervergabeFertig = QStringLiteral("Nummervergabe fertig.");
-// Numbers the closings of the firm 1, 2, 3 … in the order of their closing date (a closing at the same
-// moment as the one before shares its number), in one transaction under the lock that draws new closing
-// numbers, and logs it. Only an administrator may (ETestException kNurAdministrator). Returns the number of
-// closings.
+// Numbers the closings of each till of the firm 1, 2, 3 … in the order of their closing date (a closing of
+// the till at the same moment as its one before shares its number), in one transaction under the lock that
+// draws new closing numbers, and logs it. Only an administrator may (ETestException kNurAdministrator).
+// Returns the number of closings.
 int NummeriereTagesabrechnungen(int firma, TAbrechnungsKasse kasse = TAbrechnungsKasse::Shop, const QSqlDatabase& db = MainDb());
 
 // ---- The rows of the closing reports -------------------------------------------------------------------

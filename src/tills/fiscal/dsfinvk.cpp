@@ -1454,6 +1454,10 @@ QString DsfinvSteuerbeschreibung(double satz) {
     return s ? QString::fromUtf8(s->Text) : QString();
 }
 
+QString DsfinvAndereKasse(int kassa) {
+    return QStringLiteral("Die Tagesabrechnungen der Kassa %1 können nur an der Kassa %1 exportiert werden!").arg(kassa);
+}
+
 int DsfinvKassenFilter(const QString& filter, int kassa) {
     bool zahl = false;
     const int gefiltert = filter.trimmed().toInt(&zahl);
@@ -1878,6 +1882,9 @@ QString DsfinvQuelle(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
 TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
     if (!a.KassenSichV)
         throw ETestException(kDsfinvTseAus);
+    // Every file names this till's client id and TSE: another till's closings would stand under the wrong ones.
+    if (a.KassenFilter != a.Kassa)
+        throw ETestException(DsfinvAndereKasse(a.KassenFilter));
     const QString tabelle = BelegTabelle(a.Kasse);
     {
         TQuery offen(db, QStringLiteral("select Barverkauf_nr from ") + tabelle +

@@ -85,12 +85,16 @@ inline const QString kDsfinvOffeneBons = QStringLiteral("Bitte zuerst die Tagesa
 inline const QString kDsfinvOrdnerFehlt = QStringLiteral("Ordner für Exportablage existiert nicht!");
 inline const QString kDsfinvFertig = QStringLiteral("Die Exportdateien für den DSFinV-K Export finden Sie im Ordner: ");
 
+// The refusal to export the closings of another till than this workstation's (its TSE and client id would
+// stand over them).
+QString DsfinvAndereKasse(int kassa);
+
 // The till whose closings are exported: the number in the day-closing page's till filter, or this till
 // (`kassa`) when the filter holds none (the page not shown yet leaves it empty, which is no till 0).
 int DsfinvKassenFilter(const QString& filter, int kassa);
 
-// Writes the export. Throws ETestException kDsfinvTseAus, kDsfinvOffeneBons or kDsfinvOrdnerFehlt before
-// anything is written; EDatencheck naming the file when a file cannot be written or its rows not read, with
+// Writes the export. Throws ETestException kDsfinvTseAus, DsfinvAndereKasse, kDsfinvOffeneBons or
+// kDsfinvOrdnerFehlt before anything is written; EDatencheck naming the file when a file cannot be written or its rows not read, with
 // the folder left as it was.
 TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& auftrag, const QSqlDatabase& db = MainDb());
 

@@ -157,6 +157,67 @@ void PostKassenbuchGastroEinnahme(const TKassenbuchBuchung& b, const QSqlDatabas
     Buchen(TKassenbuch::Gastro, b, true, b.Zahlungsart, db);
 }
 
+int NachbucheOffeneBelege(TAbrechnungsKasse kasse, int firma, int kassa, const QSqlDatabase& db) {
+    const TKassenbuch buch = kasse == TAbrechnungsKasse::Shop ? TKassenbuch::Shop : TKassenbuch::Gastro;
+    TTransaktion t(db);
+    // Under the cash book's lock: a receipt saved meanwhile on this till posts itself after us, never twice.
+    LockKeyTable(db, KassenbuchTabelle(buch));
+    // The header values repeat in each row of a receipt; interim bills (negative numbers) are no sales.
+    TQuery belege(db, QStringLiteral("select Periode_bv, Barverkauf_nr, min(Erfassung) as Erfassung, max(Zahlungsart) as Zahlungsart, "
+                                     "max(BarBetrag) as BarBetrag, max(MWSTABetrag) as MWSTABetrag, max(MWSTBBetrag) as MWSTBBetrag, "
+                                     "max(MWSTCBetrag) as MWSTCBetrag, max(MWSTDBetrag) as MWSTDBetrag, max(NettoABetrag) as NettoABetrag, "
+                                     "max(NettoBBetrag) as NettoBBetrag, max(NettoCBetrag) as NettoCBetrag, "
+                                     "max(NettoDBetrag) as NettoDBetrag, max(Hinweis) as Hinweis from ") +
+                          BelegTabelle(kasse) +
+                          QStringLiteral(" where Firma = :pfirma and Kassa = :pkassa and Status = 0 and Barverkauf_nr > 0 "
+                                         "group by Periode_bv, Barverkauf_nr order by min(Erfassung), Barverkauf_nr"));
+    belege.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkassa"), kassa);
+    TQuery gebucht(db, QStringLiteral("select count(*) as N from ") + KassenbuchTabelle(buch) +
+                           QStringLiteral(" where Firma = :pfirma and Periode = :pperiode and Belegnummer = :pbeleg and Vorgang in "
+                                          "(:pverkauf, :pstorno)") +
+                           KassenbuchKassenBedingung(kassa));
+    int n = 0;
+    for (belege.Open(); !belege.Eof(); belege.Next()) {
+        const int periode = belege.AsInteger(QStringLiteral("Periode_bv")), nummer = belege.AsInteger(QStringLiteral("Barverkauf_nr"));
+        gebucht.Param(QStringLiteral("pfirma"), firma)
+            .Param(QStringLiteral("pperiode"), periode)
+            .Param(QStringLiteral("pbeleg"), QString::number(nummer))
+            .Param(QStringLiteral("pverkauf"), kKassenverkauf)
+            .Param(QStringLiteral("pstorno"), kKassenverkaufStorno)
+            .Param(QStringLiteral("pkassa"), kassa)
+            .Open();
+        if (gebucht.AsInteger(QStringLiteral("N")) > 0)
+            continue;
+        TKassenbuchBuchung b;
+        b.Firma = firma;
+        b.Periode = periode;
+        b.Belegnummer = nummer;
+        b.Zahlungsart = belege.AsInteger(QStringLiteral("Zahlungsart"));
+        b.Datum = belege.AsDateTime(QStringLiteral("Erfassung"));
+        b.Kassa = kassa;
+        b.Vorgang = belege.AsString(QStringLiteral("Hinweis")).startsWith(QStringLiteral("Storno")) ? kKassenverkaufStorno : kKassenverkauf;
+        TBelegSummen& s = b.Summen;
+        s.Gesamtbetrag = belege.AsFloat(QStringLiteral("BarBetrag"));
+        s.MwstA = belege.AsFloat(QStringLiteral("MWSTABetrag"));
+        s.MwstB = belege.AsFloat(QStringLiteral("MWSTBBetrag"));
+        s.MwstC = belege.AsFloat(QStringLiteral("MWSTCBetrag"));
+        s.MwstD = belege.AsFloat(QStringLiteral("MWSTDBetrag"));
+        s.NettoA = belege.AsFloat(QStringLiteral("NettoABetrag"));
+        s.NettoB = belege.AsFloat(QStringLiteral("NettoBBetrag"));
+        s.NettoC = belege.AsFloat(QStringLiteral("NettoCBetrag"));
+        s.NettoD = belege.AsFloat(QStringLiteral("NettoDBetrag"));
+        if (kasse == TAbrechnungsKasse::Shop)
+            PostKassenbuchShopEinnahme(b, db);
+        else
+            PostKassenbuchGastroEinnahme(b, db);
+        ++n;
+    }
+    t.Commit();
+    if (n > 0)
+        WriteProtokoll(ProtokollText(QStringLiteral("Kassenbuch eingeschaltet: %1 Belege der Kassa %2 nachgebucht").arg(n).arg(kassa)));
+    return n;
+}
+
 double SumKassenbuchUebertrag(const QDate& tag, TKassenbuch buch, int firma, const QSqlDatabase& db) {
     return SaldoVor(db, buch, firma, Tagesbeginn(tag));
 }

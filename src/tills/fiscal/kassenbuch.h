@@ -4,6 +4,7 @@
 #include "core/rules/tabellenexport.h"
 #include "core/session.h"
 #include "tills/fiscal/kassenbuchbuchung.h"
+#include "tills/fiscal/abrechnungssummen.h"
 #include "tills/fiscal/belegsummen.h"
 #include "tills/fiscal/tse_dienst.h"
 
@@ -58,6 +59,14 @@ void BucheKassenbuchShopEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase
 void PostKassenbuchShopAusgabe(const TKassenbuchBuchung& b, const QSqlDatabase& db = MainDb());
 // Restaurant income: the kind as given (5 stays 5 and does not count as cash).
 void PostKassenbuchGastroEinnahme(const TKassenbuchBuchung& b, const QSqlDatabase& db = MainDb());
+
+// The till's receipts of its open day (not closed yet) that its cash book does not hold, because they were
+// stored while the cash book was off (switched on after the day's first sales, by hand or with the TSE): each
+// is posted now as its save would have posted it, at its own time, so the cash book's level, the Z report and
+// the closing's export hold the same cash. `kasse` names the receipts and the cash book (the retail till's or
+// the restaurant's); `kassa` the till. In one transaction under the cash book's lock (joining the caller's);
+// returns the receipts posted.
+int NachbucheOffeneBelege(TAbrechnungsKasse kasse, int firma, int kassa, const QSqlDatabase& db = MainDb());
 
 // ---- Sums over cash rows (Zahlungsart 0) of the firm; an empty sum is 0 ----------------------------------
 // The book is the firm's; each row names the till that made it (Kassa). Where a sum takes `kassa` above 0 it

@@ -22,11 +22,14 @@ TKassenbuch Kassenbuch(TAbrechnungsKasse kasse) { return kasse == TAbrechnungsKa
 
 QString ZumAendern(const QSqlDatabase& db) { return DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update"); }
 
-int NaechsteNummer(TAbrechnungsKasse kasse, int firma, const QSqlDatabase& db) {
+// Each till counts its own closings (the Z_NR of its exports, which the tax office reads per till without a
+// gap); a till that shared the firm's series before counts on from its own highest number.
+int NaechsteNummer(TAbrechnungsKasse kasse, int firma, int kassa, const QSqlDatabase& db) {
     const QString tabelle = BelegTabelle(kasse);
     LockKeyTable(db, tabelle + QStringLiteral(".TagesabrechnungNummer"));
-    TQuery q(db, QStringLiteral("select max(TagesabrechnungNummer) as MaxID from ") + tabelle + QStringLiteral(" where Firma = :pfirma"));
-    q.Param(QStringLiteral("pfirma"), firma).Open();
+    TQuery q(db, QStringLiteral("select max(TagesabrechnungNummer) as MaxID from ") + tabelle +
+                     QStringLiteral(" where Firma = :pfirma and Kassa = :pkassa"));
+    q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pkassa"), kassa).Open();
     return (q.IsEmpty() || q.IsNull(QStringLiteral("MaxID")) ? 0 : q.AsInteger(QStringLiteral("MaxID"))) + 1;
 }
 
@@ -70,8 +73,12 @@ TKassenblock KassenblockAb(const QDateTime& ersterBeleg, TAbrechnungsKasse kasse
     return k;
 }
 
-int NextTagesabrechnungNummerShop(int firma, const QSqlDatabase& db) { return NaechsteNummer(TAbrechnungsKasse::Shop, firma, db); }
-int NextTagesabrechnungNummerGastro(int firma, const QSqlDatabase& db) { return NaechsteNummer(TAbrechnungsKasse::Gastro, firma, db); }
+int NextTagesabrechnungNummerShop(int firma, int kassa, const QSqlDatabase& db) {
+    return NaechsteNummer(TAbrechnungsKasse::Shop, firma, kassa, db);
+}
+int NextTagesabrechnungNummerGastro(int firma, int kassa, const QSqlDatabase& db) {
+    return NaechsteNummer(TAbrechnungsKasse::Gastro, firma, kassa, db);
+}
 
 TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const QSqlDatabase& db) {
     TTransaktion t(db);
@@ -79,7 +86,7 @@ TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const
     TTagesabrechnung r;
     // The number first: a second workstation closing at the same time waits here until this closing is
     // committed, then reads the rows it left open and draws the next number.
-    const int nummer = NaechsteNummer(a.Kasse, a.Firma, db);
+    const int nummer = NaechsteNummer(a.Kasse, a.Firma, a.Kassa, db);
 
     QList<qint64> ids;
     {

@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-// The day closing of a till: every receipt row of the till not yet closed gets the next closing number of the
-// firm, the closing date, status 1 and the snapshot the reports and the fiscal exports read later (first and
+// The day closing of a till: every receipt row of the till not yet closed gets the till's next closing number,
+// the closing date, status 1 and the snapshot the reports and the fiscal exports read later (first and
 // last receipt, cash at the start of the day, the day's cash withdrawals and deposits, the firm line). A
 // closing is not a record of its own: it is the set of rows with the same firm, till and closing number.
 
@@ -24,10 +24,11 @@ QDateTime TagesabrechnungsDatum(TAbrechnungsDatumArt art, const QDateTime& jetzt
 QString TagesabrechnungFirmenzeile(const QString& firma, const QString& strasse, const QString& ort, const QString& firmennummer,
                                    const QString& kassenId);
 
-// The next closing number of the firm over all its tills: the highest + 1, 1 for the first. Inside a write
-// transaction the drawing stays locked until it ends, so two tills closing at once never share a number.
-int NextTagesabrechnungNummerShop(int firma, const QSqlDatabase& db = MainDb());
-int NextTagesabrechnungNummerGastro(int firma, const QSqlDatabase& db = MainDb());
+// The next closing number of the till `kassa` of the firm: its highest + 1, 1 for its first; each till counts
+// its own closings without a gap. Inside a write transaction the drawing stays locked for every till of the
+// firm until it ends, so a closing never reads rows another closing is still writing.
+int NextTagesabrechnungNummerShop(int firma, int kassa, const QSqlDatabase& db = MainDb());
+int NextTagesabrechnungNummerGastro(int firma, int kassa, const QSqlDatabase& db = MainDb());
 
 // The cash values of a closing (cash rows only, of the firm): the level before the first receipt (live cash
 // book and archive) with the opening cash entered since (IstKassenbuchAnfangsbestand), and the withdrawals and

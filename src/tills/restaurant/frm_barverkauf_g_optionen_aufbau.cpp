@@ -3,7 +3,10 @@
 // (`FormStorage1`) with its hooks. The pages own their controls and handlers; the till connects what they
 // ask of the sale page.
 
+#include "core/exceptions.h"
+#include "core/prompts.h"
 #include "core/session.h"
+#include "tills/fiscal/kassenbuch.h"
 #include "core/ui/controls.h"
 #include "tills/restaurant/einstellungen_g_angestellte.h"
 #include "tills/restaurant/einstellungen_g_display.h"
@@ -101,6 +104,17 @@ void Tfrm_barverkauf_g::OptionenAufbauen() {
         else if (auto* g = qobject_cast<TRadioGroup*>(w))
             connect(g, &TRadioGroup::Click, this, &Tfrm_barverkauf_g::UebernimmOptionen);
     }
+    // "Kassenbuch führen" switched on during the day: the day's receipts stored before come into the cash book,
+    // so its level, the Z report and the closing's export hold the same cash
+    connect(m_einstellungen2->sw_kassenbuchg, &QCheckBox::clicked, this, [this](bool an) {
+        if (!an)
+            return;
+        try {
+            NachbucheOffeneBelege(TAbrechnungsKasse::Gastro, Session().CurrentFirma, AbrechnungsOptionen.Kassennummer.trimmed().toInt());
+        } catch (const std::exception& e) {
+            ShowMessage(ExceptionMessage(e));
+        }
+    });
     // what the pages' handlers show or hide on the sale page; a restore sets the boxes with their signals
     // blocked and applies all effects once (ApplyOptionen)
     TGastroSeiteEinstellungen3* e3 = m_einstellungen3;

@@ -29,6 +29,10 @@ TEinstellungen1::TEinstellungen1(Tfrm_barverkauf& kasse, QWidget* parent) : QWid
     TSeitenAufbau a(this);
     ed_kassanummer = a.Edit("ed_kassanummer", QStringLiteral("Kassennummer"));
     ed_kassanummer->setReadOnly(true);
+    // Every receipt, closing and export of this workstation carries the number: a whole number from 1.
+    ed_kassanummer->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[1-9][0-9]{0,3}")), ed_kassanummer));
+    connect(ed_kassanummer, &QLineEdit::editingFinished, this,
+            [this] { m_kasse.setWindowTitle(QStringLiteral("KASSE NR.: ") + ed_kassanummer->text()); });
     cb_nachspeichernneuerbarverkauf =
         a.Check("cb_nachspeichernneuerbarverkauf", QStringLiteral("nach Barverkauf speichern automatisch neuen Barverkauf eröffnen"));
     cb_mengenaufaddieren = a.Check("cb_mengenaufaddieren", QStringLiteral("Artikel verdichten (Menge aufaddieren aber nur wenn keine Stücklisten,keine "

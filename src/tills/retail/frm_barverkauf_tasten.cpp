@@ -195,7 +195,13 @@ void Tfrm_barverkauf::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
             ApplyKassaVoll();
     }
     if (f2) {
-        Umschalten(Einstellungen1().ed_kassanummer, false);
+        // The till number is set here and nowhere else: the service key opens it for typing and closes it again.
+        QLineEdit* nummer = Einstellungen1().ed_kassanummer;
+        const bool oeffnen = nummer->isReadOnly() || !nummer->isEnabled();
+        nummer->setEnabled(true);
+        nummer->setReadOnly(!oeffnen);
+        if (!oeffnen)
+            EinstellungGeaendert();
         Umschalten(Benannt(*this, "pnl_filter"), false);
         Umschalten(Rksv().btn_rksvfuellen, true);
         for (const char* name : {"sw_kassensichv", "pnl_tseeinstellungen"})

@@ -45,6 +45,11 @@ void Tfrm_barverkauf::TseStatusZeigen(bool nachfragen) {
     ts_barverkauf->lbl_kartenleseratrust->setText(TseStatusText(ShopTSE->Zustand().Status));
 }
 
-void Tfrm_barverkauf::KassenbuchEinschalten() { ts_kassenjournal->sw_kassenbuch->setChecked(true); }
+void Tfrm_barverkauf::KassenbuchEinschalten() {
+    if (ts_kassenjournal->sw_kassenbuch->isChecked())
+        return;
+    ts_kassenjournal->sw_kassenbuch->setChecked(true);
+    ts_kassenjournal->OffeneBelegeNachbuchen();
+}
 
 void Tfrm_barverkauf::SollIstAnzeigen(bool sichtbar) { ts_tagesabrechnung->pnl_sollist->setVisible(sichtbar); }

@@ -126,25 +126,29 @@ std::optional<QString> TKassenStartAblauf::Ausfuehren() {
 std::optional<QString> TKassenStartAblauf::Schritt01_FiskalIdentitaet() {
     // The copy in the shared settings row brings back what a lost workstation store forgot.
     const TGespeicherteFiskalIdentitaet g = ReadFiskalIdentitaetShop();
-    if (!g.Gefunden)
-        return std::nullopt;
     TEinstellungenRksv& r = m_k.Rksv();
     TEinstellungenKassenSichV& t = m_k.KassenSichV();
-    if (!r.sw_rksv2017->isChecked() && g.Identitaet.Rksv) {
-        r.sw_rksv2017->setChecked(true);
-        r.ed_kassenID->setText(g.Identitaet.KassenID);
+    if (g.Gefunden) {
+        if (!r.sw_rksv2017->isChecked() && g.Identitaet.Rksv) {
+            r.sw_rksv2017->setChecked(true);
+            r.ed_kassenID->setText(g.Identitaet.KassenID);
+        }
+        if (!t.sw_kassensichv->isChecked() && g.Identitaet.KassenSichV) {
+            t.sw_kassensichv->setChecked(true);
+            t.ed_kassenID2->setText(g.Identitaet.TseClientID);
+        }
+        auto ergaenzen = [](QLineEdit* feld, const QString& wert) {
+            if (feld->text().trimmed().isEmpty() && !wert.trimmed().isEmpty())
+                feld->setText(wert);
+        };
+        ergaenzen(r.ed_zertifikatseriennummer, g.Identitaet.ZertifikatSeriennummer);
+        ergaenzen(r.ed_zertifikatseriennummerhex, g.Identitaet.ZertifikatSeriennummerHex);
+        ergaenzen(r.ed_zda, g.Identitaet.ZdaID);
     }
-    if (!t.sw_kassensichv->isChecked() && g.Identitaet.KassenSichV) {
-        t.sw_kassensichv->setChecked(true);
-        t.ed_kassenID2->setText(g.Identitaet.TseClientID);
-    }
-    auto ergaenzen = [](QLineEdit* feld, const QString& wert) {
-        if (feld->text().trimmed().isEmpty() && !wert.trimmed().isEmpty())
-            feld->setText(wert);
-    };
-    ergaenzen(r.ed_zertifikatseriennummer, g.Identitaet.ZertifikatSeriennummer);
-    ergaenzen(r.ed_zertifikatseriennummerhex, g.Identitaet.ZertifikatSeriennummerHex);
-    ergaenzen(r.ed_zda, g.Identitaet.ZdaID);
+    // A till whose TSE is on keeps its cash book, as switching the TSE on by hand does: a workstation that
+    // took the switch from the shared row would otherwise book no cash and print no cash target.
+    if (t.sw_kassensichv->isChecked())
+        m_k.KassenbuchEinschalten();
     m_e = m_k.Einstellungen();
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "core/data/database.h"
 #include "core/data/protokoll.h"
 #include "core/data/sqlwindowmodel.h"
+#include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/prompts.h"
 #include "core/rules/prices.h"
@@ -208,6 +209,8 @@ TSeiteKassenbuch::TSeiteKassenbuch(TKassenbuchKasse kasse, QWidget* parent) : QW
         connect(sw_kassenbuch, &QCheckBox::clicked, this, [this](bool an) {
             if (!an)
                 sw_kassenbuchOff();
+            else
+                OffeneBelegeNachbuchen();
         });
         connect(cb_sollistabgleich, &QCheckBox::clicked, this, &TSeiteKassenbuch::cb_sollistabgleichClick);
         connect(cb_autoentnahme, &QCheckBox::clicked, this, &TSeiteKassenbuch::cb_autoentnahmeClick);
@@ -339,6 +342,15 @@ void TSeiteKassenbuch::Vorgaenge(const QStringList& einlagen, const QStringList&
 }
 
 void TSeiteKassenbuch::sw_kassenbuchOff() { WriteProtokoll(QStringLiteral("Kassenbuch Off")); }
+
+void TSeiteKassenbuch::OffeneBelegeNachbuchen() {
+    try {
+        NachbucheOffeneBelege(m_kasse.Buch == TKassenbuch::Shop ? TAbrechnungsKasse::Shop : TAbrechnungsKasse::Gastro,
+                              Session().CurrentFirma, m_kasse.Kassa ? m_kasse.Kassa() : 0);
+    } catch (const std::exception& e) {
+        ShowMessage(ExceptionMessage(e));
+    }
+}
 
 void TSeiteKassenbuch::cb_sollistabgleichClick() {
     const bool an = cb_sollistabgleich->isChecked();

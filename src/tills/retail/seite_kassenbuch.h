@@ -91,6 +91,8 @@ public:
     // once written.
     void btn_exportAClick();
     void sw_kassenbuchOff();
+    // The cash book switched on: the receipts of the open day stored while it was off come into it.
+    void OffeneBelegeNachbuchen();
     void cb_sollistabgleichClick();
     void cb_autoentnahmeClick();
 

@@ -170,10 +170,8 @@ protected:
 // the values the inspector reads first are those of the receipts.
 TEST_P(DsfinvkTest, TwoClosingsAddUpAcrossTheFiles) {
     ZweiAbschluesse();
-    // This workstation is till 2, whose open receipt does not concern the export of till 1.
-    TDsfinvAuftrag a = Auftrag();
-    a.Kassa = 2;
-    const TDsfinvErgebnis e = SchreibeDsfinvExport(a, Db());
+    // Till 2's open receipt does not concern the export of till 1.
+    const TDsfinvErgebnis e = SchreibeDsfinvExport(Auftrag(), Db());
     const TBefund b = PruefeDsfinv(ordner.path(), qr);
     ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
 
@@ -460,12 +458,14 @@ TEST_P(DsfinvkTest, PreconditionsTouchNoFile) {
     const QList<TFall> faelle{
         {"TSE aus", [](TDsfinvAuftrag& a) { a.KassenSichV = false; }, kDsfinvTseAus},
         {"offene Belege", [](TDsfinvAuftrag&) {}, kDsfinvOffeneBons},
-        // The till exported has open receipts, whichever till this workstation is.
-        {"offene Belege der exportierten Kasse", [](TDsfinvAuftrag& a) { a.Kassa = 3; }, kDsfinvOffeneBons},
+        // Another till's closings would stand under this till's client id and TSE: refused, whether this
+        // workstation's till or the one filtered has open receipts.
+        {"andere Kasse gefiltert", [](TDsfinvAuftrag& a) { a.Kassa = 3; }, DsfinvAndereKasse(1)},
+        {"andere Kasse ohne offene Belege", [](TDsfinvAuftrag& a) { a.KassenFilter = 3; }, DsfinvAndereKasse(3)},
         {"Ordner fehlt",
          [&](TDsfinvAuftrag& a) {
              a.Ordner = ordner.filePath("fehlt");
-             a.KassenFilter = 3;  // a till without open receipts
+             a.Kassa = a.KassenFilter = 3;  // a till without open receipts
          },
          kDsfinvOrdnerFehlt},
     };

@@ -461,3 +461,72 @@ TEST_P(KassenbuchTest, ATillKilledAfterTheTseFinishedLeavesNoRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, KassenbuchTest, AllDialects(), DialectParamName);
+
+// The cash book switched on during the day: the till's open receipts stored while it was off come in, each
+// once, at its own time, with its classes, its kind and its till; another till's receipts, closed receipts,
+// interim bills and receipts already posted stay as they are; a second switch-on posts nothing more.
+TEST_P(KassenbuchTest, SwitchedOnDuringTheDayTheOpenReceiptsComeIntoTheCashBook) {
+    for (const TAbrechnungsKasse kasse : {TAbrechnungsKasse::Shop, TAbrechnungsKasse::Gastro}) {
+        const bool shop = kasse == TAbrechnungsKasse::Shop;
+        SCOPED_TRACE(shop ? "Shop" : "Gastro");
+        const QString buch = shop ? QStringLiteral("KassenbuchShop") : QStringLiteral("KassenbuchGastro");
+        int id = 0;
+        // nummer, kassa, status, zahlungsart, betrag (class A at 19 %, two rows), hinweis
+        const auto beleg = [&](int nummer, int kassa, int status, int zahlungsart, double betrag, const QString& hinweis = QString()) {
+            const double netto = RoundToCents(betrag / 1.19);
+            for (int p = 1; p <= 2; ++p)
+                InsertRow(Db(), BelegTabelle(kasse),
+                          {{"ID_Barverkaufspositionen", ++id}, {"Firma", 1}, {"Periode_bv", 20240315}, {"Barverkauf_nr", nummer},
+                           {"Position_X", p}, {"Kassa", kassa}, {"Erfassung", kJetzt.addSecs(-3600 + nummer)}, {"Status", status},
+                           {"Zahlungsart", zahlungsart}, {"BarBetrag", betrag}, {"MWSTABetrag", RoundToCents(betrag - netto)},
+                           {"NettoABetrag", netto}, {"MWSTBBetrag", 0.0}, {"MWSTCBetrag", 0.0}, {"MWSTDBetrag", 0.0},
+                           {"NettoBBetrag", 0.0}, {"NettoCBetrag", 0.0}, {"NettoDBetrag", 0.0}, {"Hinweis", hinweis}});
+        };
+        beleg(1, 2, 0, 0, 11.90);                                          // open, cash: comes in
+        beleg(2, 2, 0, 1, 5.95);                                           // open, card: comes in as card
+        beleg(3, 2, 0, 0, -11.90, QStringLiteral("Storno von Barverkauf Nr. 1"));  // its storno
+        beleg(4, 2, 1, 0, 2.38);                                           // closed before: not
+        beleg(5, 1, 0, 0, 3.57);                                           // another till: not
+        beleg(-2, 2, 0, 0, 1.19);                                          // an interim bill: not
+        beleg(6, 2, 0, 0, 4.76);                                           // posted at its save already
+        TBelegSummen gebucht;
+        gebucht.Gesamtbetrag = 4.76;
+        gebucht.NettoA = 4.0;
+        gebucht.MwstA = 0.76;
+        TKassenbuchBuchung schon = Buchung(0, gebucht);
+        schon.Belegnummer = 6;
+        schon.Kassa = 2;
+        if (shop)
+            BucheKassenbuchShopEinnahme(schon, Db());
+        else
+            PostKassenbuchGastroEinnahme(schon, Db());
+
+        EXPECT_EQ(NachbucheOffeneBelege(kasse, 1, 2, Db()), 3);
+        EXPECT_EQ(NachbucheOffeneBelege(kasse, 1, 2, Db()), 0);
+        const QList<TReihe> reihen = Reihen(buch);
+        ASSERT_EQ(reihen.size(), 4);
+        const struct {
+            QString beleg, vorgang;
+            int zahlungsart;
+            double brutto;
+        } erwartet[] = {{"6", kKassenverkauf, 0, 4.76}, {"1", kKassenverkauf, 0, 11.90}, {"2", kKassenverkauf, 1, 5.95},
+                        {"3", kKassenverkaufStorno, 0, -11.90}};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(reihen[i].Beleg, erwartet[i].beleg);
+            EXPECT_EQ(reihen[i].Vorgang, erwartet[i].vorgang);
+            EXPECT_EQ(reihen[i].Zahlungsart, erwartet[i].zahlungsart);
+            EXPECT_DOUBLE_EQ(reihen[i].EinnahmenBrutto, erwartet[i].brutto);
+            EXPECT_DOUBLE_EQ(reihen[i].Umsatzsteuer, 19);
+        }
+        // at the receipt's own time and under its till: the drawer of till 2 holds the cash of its receipts
+        TQuery q(Db(), QStringLiteral("select Datum, Kassa from ") + buch + QStringLiteral(" where Belegnummer = '2'"));
+        q.Open();
+        EXPECT_EQ(q.AsDateTime(QStringLiteral("Datum")), kJetzt.addSecs(-3600 + 2));
+        EXPECT_EQ(q.AsInteger(QStringLiteral("Kassa")), 2);
+        const double stand = shop ? ReadKassenstandShop(1, Db(), 2) : ReadKassenstandGastro(1, Db(), 2);
+        EXPECT_DOUBLE_EQ(stand, 4.76);
+        EXPECT_TRUE(Protokolliert(QStringLiteral("Kassenbuch eingeschaltet: 3 Belege der Kassa 2 nachgebucht")));
+        TQuery(Db(), QStringLiteral("delete from Protokoll")).ExecSQL();
+    }
+}

@@ -99,16 +99,38 @@ TEST_P(TagesabrechnungTest, EveryOpenRowOfTheTillGetsTheClosing) {
         EXPECT_EQ(x.Entnahme5, 0);  // the further withdrawal and deposit columns are cleared
         EXPECT_EQ(x.Einlage9, 0);
     }
-    // Till 2 stays open; its closing counts on from the firm's highest number, another firm starts at 1.
+    // Till 2 stays open; each till counts its own closings (the Z_NR of its exports), as does another firm.
     ASSERT_EQ(Zeilen(2).size(), 2);
     EXPECT_EQ(Zeilen(2).first().Status, 0);
-    EXPECT_EQ(NextTagesabrechnungNummerShop(1, Db()), 2);
-    EXPECT_EQ(SchreibeTagesabrechnung(Auftrag(2), Db()).Nummer, 2);
+    EXPECT_EQ(NextTagesabrechnungNummerShop(1, 2, Db()), 1);
+    EXPECT_EQ(SchreibeTagesabrechnung(Auftrag(2), Db()).Nummer, 1);
     Beleg(1, kMorgens, 1, 1, 2);
     EXPECT_EQ(SchreibeTagesabrechnung(Auftrag(1, 2), Db()).Nummer, 1);
     // A till without open rows writes nothing and uses no number.
     EXPECT_EQ(SchreibeTagesabrechnung(Auftrag(), Db()).Nummer, 0);
-    EXPECT_EQ(NextTagesabrechnungNummerShop(1, Db()), 3);
+    EXPECT_EQ(NextTagesabrechnungNummerShop(1, 1, Db()), 2);
+    EXPECT_EQ(NextTagesabrechnungNummerShop(1, 2, Db()), 2);
+}
+
+// Closings stored while the tills of a firm drew from one series (till 1: 1 and 3, till 2: 2 and 4) keep
+// their numbers; each till counts on from its own highest, so its next closings follow without a gap.
+TEST_P(TagesabrechnungTest, EachTillCountsOnFromItsOwnStoredClosings) {
+    const struct {
+        int beleg, kassa, abrechnung;
+    } gespeichert[] = {{1, 1, 1}, {2, 2, 2}, {3, 1, 3}, {4, 2, 4}};
+    for (const auto& g : gespeichert)
+        InsertRow(Db(), QStringLiteral("Barverkaeufe"),
+                  {{"ID_Barverkaufspositionen", ++m_id}, {"Firma", 1}, {"Periode_bv", 2024}, {"Barverkauf_nr", g.beleg},
+                   {"Kassa", g.kassa}, {"Erfassung", kMorgens.addDays(-3 + g.beleg / 3)}, {"Status", 1},
+                   {"TagesabrechnungNummer", g.abrechnung}, {"Tagesabrechnung", kMorgens.addDays(-3 + g.beleg / 3)}});
+    Beleg(10, kMorgens, 1);
+    Beleg(11, kMorgens, 2);
+    EXPECT_EQ(SchreibeTagesabrechnung(Auftrag(1), Db()).Nummer, 4);
+    EXPECT_EQ(SchreibeTagesabrechnung(Auftrag(2), Db()).Nummer, 5);
+    Beleg(12, kMorgens.addSecs(60), 2);
+    EXPECT_EQ(SchreibeTagesabrechnung(Auftrag(2), Db()).Nummer, 6);
+    EXPECT_EQ(NextTagesabrechnungNummerShop(1, 1, Db()), 5);
+    EXPECT_EQ(NextTagesabrechnungNummerShop(1, 3, Db()), 1);
 }
 
 TEST_P(TagesabrechnungTest, TheCashValuesCountEveryCashRowOnce) {
@@ -183,7 +205,7 @@ TEST_P(TagesabrechnungTest, AFailureInTheMiddleClosesNothing) {
     EXPECT_THROW(SchreibeTagesabrechnung(a, Db()), ETestException);
     for (const TZeile& x : Zeilen(1))
         ASSERT_EQ(x.Status, 0) << x.Nummer;
-    EXPECT_EQ(NextTagesabrechnungNummerShop(1, Db()), 1);
+    EXPECT_EQ(NextTagesabrechnungNummerShop(1, 1, Db()), 1);
     a.Fortschritt = {};
     EXPECT_EQ(SchreibeTagesabrechnung(a, Db()).Zeilen, 260);
 }
@@ -211,8 +233,10 @@ TEST_P(TagesabrechnungTest, TwoWorkstationsClosingAtOnceNeverShareANumber) {
             EXPECT_EQ(QSet<int>({nummern[0], nummern[1]}), QSet<int>({0, 1}));
             EXPECT_EQ(abrechnungen, QSet<int>({0, 1}));  // till 1 closed whole under number 1, till 2 open
         } else {
-            EXPECT_EQ(QSet<int>({nummern[0], nummern[1]}), QSet<int>({1, 2}));
-            EXPECT_EQ(abrechnungen, QSet<int>({1, 2}));
+            // each till its own first closing
+            EXPECT_EQ(nummern[0], 1);
+            EXPECT_EQ(nummern[1], 1);
+            EXPECT_EQ(abrechnungen, QSet<int>({1}));
             for (int kassa : {1, 2}) {
                 QSet<int> jeKasse;
                 for (const TZeile& x : Zeilen(kassa))
@@ -334,7 +358,7 @@ TEST_F(TagesabrechnungRegelTest, AKilledWorkstationLeavesTheDayOpen) {
     ASSERT_TRUE(db.open());
     PrepareSqliteConnection(db);
     EXPECT_EQ(CountRows(db, QStringLiteral("Barverkaeufe"), QStringLiteral("Status = 0")), 300);
-    EXPECT_EQ(NextTagesabrechnungNummerShop(1, db), 1);
+    EXPECT_EQ(NextTagesabrechnungNummerShop(1, 1, db), 1);
     TTagesabrechnungAuftrag a;
     a.Firma = 1, a.Kassa = 1, a.Datum = QDateTime(QDate(2024, 3, 15), QTime(18, 0));
     const TTagesabrechnung r = SchreibeTagesabrechnung(a, db);
@@ -343,9 +367,9 @@ TEST_F(TagesabrechnungRegelTest, AKilledWorkstationLeavesTheDayOpen) {
     EXPECT_EQ(CountRows(db, QStringLiteral("Barverkaeufe"), QStringLiteral("Status = 1 and TagesabrechnungNummer = 1")), 300);
 }
 
-// Renumbering: the firm's closings 1, 2, 3 … by closing date, one number per closing (a closing at the same
-// moment as the one before shares it), other firms untouched; an administrator's work, logged.
-TEST_P(TagesabrechnungTest, RenumberingNumbersTheFirmsClosingsByDate) {
+// Renumbering: each till's closings 1, 2, 3 … by closing date, one number per closing (a closing of the till
+// at the same moment as its one before shares it), other firms untouched; an administrator's work, logged.
+TEST_P(TagesabrechnungTest, RenumberingNumbersEachTillsClosingsByDate) {
     auto abgerechnet = [this](int nummer, int kassa, const QDateTime& wann, int abrechnung, int firma = 1) {
         InsertRow(Db(), QStringLiteral("Barverkaeufe"),
                   {{"ID_Barverkaufspositionen", ++m_id}, {"Firma", firma}, {"Periode_bv", 2024}, {"Barverkauf_nr", nummer}, {"Kassa", kassa},
@@ -363,17 +387,19 @@ TEST_P(TagesabrechnungTest, RenumberingNumbersTheFirmsClosingsByDate) {
     Session().UserRights[brBenutzerrechte] = false;
     EXPECT_THROW(NummeriereTagesabrechnungen(1, TAbrechnungsKasse::Shop, Db()), ETestException);
     Session().UserRights[brBenutzerrechte] = true;
-    EXPECT_EQ(NummeriereTagesabrechnungen(1, TAbrechnungsKasse::Shop, Db()), 4);
+    EXPECT_EQ(NummeriereTagesabrechnungen(1, TAbrechnungsKasse::Shop, Db()), 5);
     auto nummer = [this](int beleg, int firma = 1) {
         TQuery q(Db(), QStringLiteral("select TagesabrechnungNummer from Barverkaeufe where Barverkauf_nr = :n and Firma = :f"));
         q.Param(QStringLiteral("n"), beleg).Param(QStringLiteral("f"), firma).Open();
         return q.AsInteger(QStringLiteral("TagesabrechnungNummer"));
     };
-    const int erwartet[][2] = {{1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 4}, {10, 0}};
+    // till 1: receipts 1 and 2, 4, 6; till 2: 3, 5
+    const int erwartet[][2] = {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {10, 0}};
     for (const auto& e : erwartet)
         EXPECT_EQ(nummer(e[0]), e[1]) << e[0];
     EXPECT_EQ(nummer(9, 2), 42);
-    EXPECT_EQ(NextTagesabrechnungNummerShop(1, Db()), 5);
+    EXPECT_EQ(NextTagesabrechnungNummerShop(1, 1, Db()), 4);
+    EXPECT_EQ(NextTagesabrechnungNummerShop(1, 2, Db()), 3);
     TQuery p(Db(), QStringLiteral("select count(*) as N from Protokoll where Aufzeichnung like 'Tagesabrechnungen Nummernvergabe%'"));
     p.Open();
     EXPECT_EQ(p.AsInteger(QStringLiteral("N")), 1);

@@ -294,7 +294,8 @@ TEST_P(GastroSeiteTagesabrechnungTest, ARestrictedWaiterCannotCloseTheDayAFullAc
         seite->btn_tagesabrechnungen->click();
     }
 
-    // Plus may close; "no" leaves the day open, "yes" closes this till's open receipts under the next number.
+    // Plus may close; "no" leaves the day open, "yes" closes this till's open receipts under its next number
+    // (till 1 closed 1 and 2 before; till 2's closing 3 is its own).
     kasse->ApplyZugang(TGastroZugang::EingeschraenktPlus);
     prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrNo);
     seite->btn_kassa_abrechnen->click();
@@ -302,7 +303,7 @@ TEST_P(GastroSeiteTagesabrechnungTest, ARestrictedWaiterCannotCloseTheDayAFullAc
     prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
     seite->btn_kassa_abrechnen->click();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"),
-                        QStringLiteral("Status = 1 and TagesabrechnungNummer = 4 and Kassa = 1 and Barverkauf_nr in (1, 2, 3)")),
+                        QStringLiteral("Status = 1 and TagesabrechnungNummer = 3 and Kassa = 1 and Barverkauf_nr in (1, 2, 3)")),
               3);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Status = 0 and Kassa = 2")), 1);
     // The page shows the day closed: nothing open, the new closing at the top of the list.
@@ -310,7 +311,7 @@ TEST_P(GastroSeiteTagesabrechnungTest, ARestrictedWaiterCannotCloseTheDayAFullAc
     EXPECT_EQ(bons->ed_gesamt_heute->text(), QStringLiteral("0,00"));
     kasse->ApplyZugang(TGastroZugang::Voll);
     seite->pnl_rechtsaussen->btn_neuanzeigen->click();
-    EXPECT_EQ(seite->pnl_rechtsaussen->qry_tagesabrechnungen->Value(0, QStringLiteral("TagesabrechnungNummer")).toInt(), 4);
+    EXPECT_EQ(seite->pnl_rechtsaussen->qry_tagesabrechnungen->Value(0, QStringLiteral("TagesabrechnungNummer")).toInt(), 3);
     EXPECT_DOUBLE_EQ(seite->pnl_rechtsaussen->ed_gesamt_tagesabrechnung->Wert(), 16.0);
 }
 
@@ -369,7 +370,7 @@ TEST_P(GastroSeiteTagesabrechnungTest, TheCardTerminalsEndOfDayFollowsTheClosing
     ASSERT_EQ(aufrufe.size(), 1);
     EXPECT_EQ(aufrufe[0].KasseNr, 1);
     EXPECT_TRUE(prompts->SawText(QStringLiteral("Terminal aus")));
-    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Barverkauf_nr = 9 and Status = 1 and TagesabrechnungNummer = 5")), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Barverkauf_nr = 9 and Status = 1 and TagesabrechnungNummer = 4")), 1);
 }
 
 TEST_P(GastroSeiteTagesabrechnungTest, TheBelegButtonsFollowThePlainVoucherUnderTheCursor) {

@@ -63,6 +63,31 @@ TEST_P(KassentageDsfinvkTest, EveryClosingOfRandomDaysPassesTheAuditorsInvariant
     }
 }
 
+// Two workstations of one firm, each with its shop and restaurant till under its own till number, TSEs and
+// client ids; on the first day the second one's shop till sells before its TSE and cash book are switched on
+// and its restaurant till before "Kassenbuch führen"; split tables' rests stay open over a closing. After each
+// closing, for each till: its export names only its receipts under its own client id and its own closing
+// numbers without a gap, and its cash is the Z report's, the cash book's and what the next closing carries over.
+TEST_P(KassentageDsfinvkTest, TwoWorkstationsWithSettingsSwitchedMidDayKeepEachTillsClosingsApart) {
+    kassentage::TSzenario szenario;
+    szenario.Arbeitsplaetze = 2;
+    szenario.MitteTagsEinschalten = true;
+    szenario.RestAmTisch = true;
+    {
+        kassentage::TKassentage tage(Db(), 20210302u, ZvtKartenzahlung, szenario);
+        tage.Anlegen();
+        const int anzahl = GetParam() == TSqlDialect::SQLite ? 30 : 8;
+        for (int tag = 0; tag < anzahl; ++tag) {
+            const QStringList fehler = tage.Tag();
+            if (!fehler.isEmpty()) {
+                ADD_FAILURE() << tage.Spur().toStdString() << "\n" << fehler.join('\n').toStdString();
+                return;
+            }
+        }
+        EXPECT_GT(tage.Belege(), anzahl * 3) << "the days stored receipts";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, KassentageDsfinvkTest, AllDialects(), DialectParamName);
 
 } // namespace
