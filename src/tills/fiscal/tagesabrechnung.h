@@ -48,6 +48,9 @@ struct TTagesabrechnungAuftrag {
     QDateTime Datum;   // the closing date
     QString SteuerID;  // the firm line
     TAbrechnungsKasse Kasse = TAbrechnungsKasse::Shop;
+    // Who closes (kept in the closed rows, the operator of the closing's own rows in the DSFinV-K export); empty:
+    // the employee logged in at the till, else the program user (SchliessenderBediener).
+    QString BedienerID, Bediener;
     // Sees the rows closed so far after each block of rows (a long closing shows its progress).
     std::function<void(int zeilen)> Fortschritt;
 };
@@ -58,6 +61,13 @@ struct TTagesabrechnung {
     int ErsterBeleg = 0, LetzterBeleg = 0;
     TKassenblock Kasse;
 };
+
+// The operator of the session as the DSFinV-K names one: the employee logged in at the till (id and name), else
+// the program user (the login name for both).
+struct TBediener {
+    QString ID, Name;
+};
+TBediener SitzungsBediener();
 
 // The closing in one transaction (joining the caller's when one is open): the number drawn under the lock,
 // the open rows of the till read under it, every one of them closed or none. Errors are thrown; the owner
