@@ -271,6 +271,13 @@ TEST_P(LagerorteBelegeTest, AStornoGivesBackExactlyWhatItsSaleTook) {
         return q.AsFloat(QStringLiteral("LagerMenge"));
     };
     auto tischbon = [](const TGastroAbrechnungsErgebnis& e) { return TBarverkaufNummer{e.Periode, e.Nummer}; };
+    auto ergebnis = [](TBarverkaufNummer b) {
+        TGastroAbrechnungsErgebnis e;
+        e.Gespeichert = true;
+        e.Periode = b.Periode;
+        e.Nummer = b.Nummer;
+        return e;
+    };
     const struct {
         const char* art;
         std::function<TBarverkaufNummer()> verkauf;      // sells 8 from store 2, answers the receipt
@@ -288,7 +295,7 @@ TEST_P(LagerorteBelegeTest, AStornoGivesBackExactlyWhatItsSaleTook) {
          },
          [this](TBarverkaufNummer b) { KassenbonStorno(b, 2); }, "Barverkaeufe"},
         {"Gastrobon", [&] { return tischbon(Tisch(2, 8)); },
-         [this](TBarverkaufNummer b) { TischStorno({true, b.Periode, b.Nummer}, 2); }, "BarverkaeufeGastro"},
+         [this, ergebnis](TBarverkaufNummer b) { TischStorno(ergebnis(b), 2); }, "BarverkaeufeGastro"},
         {"Gastrobon, Zahlungsart geändert",
          [&] {
              const TBarverkaufNummer b = tischbon(Tisch(2, 8));
@@ -299,7 +306,7 @@ TEST_P(LagerorteBelegeTest, AStornoGivesBackExactlyWhatItsSaleTook) {
              SchreibeGastroStorno({1, b.Periode, b.Nummer}, Now(), lage, false, Db(), tse);
              return SchreibeGastroNeu({1, b.Periode, b.Nummer}, 1, Now(), lage, Db(), tse);
          },
-         [this](TBarverkaufNummer b) { TischStorno({true, b.Periode, b.Nummer}, 2); }, "BarverkaeufeGastro"},
+         [this, ergebnis](TBarverkaufNummer b) { TischStorno(ergebnis(b), 2); }, "BarverkaeufeGastro"},
     };
     for (const bool negativ : {false, true}) {
         for (const auto& f : faelle) {
