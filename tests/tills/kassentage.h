@@ -38,6 +38,7 @@
 #include "tills/testtse.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -846,12 +847,17 @@ private:
                 .Param(QStringLiteral("partikel"), QString::fromLatin1(a))
                 .ExecSQL();
         }
+        TQuery q(m_db, QStringLiteral("select Artikel, Lagerbestand from Artikelstamm where Lagerfuehrung = 1"));
+        for (q.Open(); !q.Eof(); q.Next())
+            m_lagerAnfang.insert(q.AsString(QStringLiteral("Artikel")), q.AsFloat(QStringLiteral("Lagerbestand")));
     }
     static constexpr double kLagerAnfang = 25;
+    QMap<QString, double> m_lagerAnfang;  // each stock-keeping article's stock before the first day
 
     // Stock moves by what the lines took and never above what came in: each stock-keeping article holds its
     // opening stock less what all lines of both tills took (LagerMenge, a storno's negative), no line took
-    // more than it sold nor less than nothing, a storno gave back exactly what its receipt's lines took, and
+    // more than it sold nor less than nothing, a storno gave back exactly what its receipt's lines took (a credit note's
+    // storno takes back no more than the note gave), and
     // without negative stock nothing stands below 0.
     QStringList PruefeLager() {
         QStringList fehler;
@@ -873,8 +879,9 @@ private:
                         fehler << QStringLiteral("Lager: %1 verkauft %2, genommen %3").arg(artikel).arg(menge).arg(lager);
                 }
             }
-            if (std::abs(bestand - (kLagerAnfang - genommen)) > 1e-6)
-                fehler << QStringLiteral("Lager: %1 hat %2, Anfang %3 weniger genommene %4").arg(artikel).arg(bestand).arg(kLagerAnfang).arg(genommen);
+            const double anfang = m_lagerAnfang.value(artikel);
+            if (std::abs(bestand - (anfang - genommen)) > 1e-6)
+                fehler << QStringLiteral("Lager: %1 hat %2, Anfang %3 weniger genommene %4").arg(artikel).arg(bestand).arg(anfang).arg(genommen);
             if (!Session().NegativerLagerbestandErlaubt && bestand < -1e-9)
                 fehler << QStringLiteral("Lager: %1 negativ %2").arg(artikel).arg(bestand);
         }
@@ -894,8 +901,11 @@ private:
                 return m;
             };
             const QMap<QString, double> zurueck = jeArtikel(b.Periode, b.Nummer), verkauft = jeArtikel(o.Periode, o.Nummer);
+            // A storno gives back exactly what its receipt took; the storno of a credit note, which takes goods
+            // again, takes no more than the note gave and, without negative stock, no more than there is.
             for (auto it = verkauft.cbegin(); it != verkauft.cend(); ++it)
-                if (std::abs(zurueck.value(it.key()) + it.value()) > 1e-9)
+                if (it.value() >= 0 ? std::abs(zurueck.value(it.key()) + it.value()) > 1e-9
+                                    : zurueck.value(it.key()) < -1e-9 || zurueck.value(it.key()) > -it.value() + 1e-9)
                     fehler << QStringLiteral("Lager: Storno Nr. %1 gibt %2 von %3 zurück, Beleg Nr. %4 nahm %5")
                                   .arg(b.Nummer)
                                   .arg(-zurueck.value(it.key()))
@@ -962,8 +972,9 @@ private:
             if (name.isEmpty() || id.isEmpty())
                 fehler << QStringLiteral("%1: %2 %3 ohne Bediener").arg(shop ? "Shop" : "Gastro", s.value(QStringLiteral("BON_TYP")),
                                                                          s.value(QStringLiteral("BON_ID")));
-            // the waiter who served every table of the days
+            // the waiter who served every table of the days (a receipt's BON_ID is its number)
             else if (!shop && s.value(QStringLiteral("BON_TYP")) == QLatin1String("Beleg") &&
+                     QRegularExpression(QStringLiteral("^[0-9]+$")).match(s.value(QStringLiteral("BON_ID"))).hasMatch() &&
                      (name != QLatin1String("Anna") || id != QLatin1String("3")))
                 fehler << QStringLiteral("Gastro: Beleg %1 mit Bediener %2/%3 statt 3/Anna").arg(s.value(QStringLiteral("BON_ID")), id, name);
         }

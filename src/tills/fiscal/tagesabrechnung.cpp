@@ -109,9 +109,8 @@ TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const
         r.Kasse = KassenblockAb(t1, a.Kasse, a.Firma, db, QDateTime(), a.Kassa);
     }
 
-    TBediener bediener{a.BedienerID.trimmed(), a.Bediener.trimmed()};
-    if (bediener.Name.isEmpty())
-        bediener = SitzungsBediener();
+    // Who closes, kept in the closed rows: the operator of the closing's own rows in the DSFinV-K export.
+    const TBediener bediener = SitzungsBediener();
     QString setzen = QStringLiteral("update ") + tabelle +
                      QStringLiteral(" set Tagesabrechnung = :pdatum, TagesabrechnungNummer = :pnummer, Status = 1, SeqNoTransaction = :perster, "
                                     "SteuerIDNr = :pletzter, SteuerID = :psteuerid, Anfangsbestand = :panfang, Entnahme1 = :pentnahme, "

@@ -48,9 +48,6 @@ struct TTagesabrechnungAuftrag {
     QDateTime Datum;   // the closing date
     QString SteuerID;  // the firm line
     TAbrechnungsKasse Kasse = TAbrechnungsKasse::Shop;
-    // Who closes (kept in the closed rows, the operator of the closing's own rows in the DSFinV-K export); empty:
-    // the employee logged in at the till, else the program user (SchliessenderBediener).
-    QString BedienerID, Bediener;
     // Sees the rows closed so far after each block of rows (a long closing shows its progress).
     std::function<void(int zeilen)> Fortschritt;
 };
