@@ -274,7 +274,7 @@ void BodenLauf(benchmark::State& state, bool einmal) {
                 werte << 0.0;
             werte << QString() << QStringLiteral("Bench") << jetzt << QStringLiteral("A") << QStringLiteral("A") << QStringLiteral("A")
                   << QStringLiteral("A") << 0 << QString() << 0 << QString() << QString() << QString() << QString() << -1 << 20.0 << -1.0
-                  << 0 << 20.0 << -1 << 0.0 << 0.0 << QString() << 0 << 0 << QString() << QString() << QString();
+                  << 0 << 20.0 << -1 << 0.0 << 0.0 << QString() << 0 << 0 << QString() << QString() << QString() << z.Menge;
             s.Lauf(sqlZeile, werte);
         }
         for (const TBonZeile& z : beleg.Zeilen) {

@@ -401,10 +401,11 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
         return l;
     };
     const QList<QString> trans = bons("transactions.csv");
-    // An aborted receipt (AVBelegabbruch) has its TSE transaction but no amount, line or payment.
+    // An aborted receipt (AVBelegabbruch) and an order (AVBestellung) have their TSE transaction but no amount,
+    // line or payment.
     QList<QString> mitBetrag;
     for (const TSatz& s : b.Dateien.value("transactions.csv"))
-        if (s.value("BON_TYP") != "AVBelegabbruch")
+        if (s.value("BON_TYP") != "AVBelegabbruch" && s.value("BON_TYP") != "AVBestellung")
             mitBetrag << Bon(s);
     if (bons("transactions_tse.csv") != trans)
         b.Fehler << "transactions_tse.csv: andere Belege als transactions.csv";
@@ -649,6 +650,14 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
                 b.Fehler << "transactions_tse.csv: Beleg " + s.value("BON_ID") + " " + ist.join(',') + " statt " + soll.join(',');
         }
         // an aborted receipt: the TSE signed no amount and no payment, and the receipt has none
+        // an order: recorded as "Bestellung-V1" with the order text the TSE signed, no amount
+        if (beleg.value("BON_TYP") == "AVBestellung") {
+            if (s.value("TSE_TA_VORGANGSART") != "Bestellung-V1" || s.value("TSE_TA_VORGANGSDATEN").isEmpty() ||
+                s.value("TSE_TANR").isEmpty() || !gleich(Wert(beleg.value("UMS_BRUTTO")), 0))
+                b.Fehler << "transactions_tse.csv: Bestellung " + Bon(s) + " mit " + s.value("TSE_TA_VORGANGSART") + " / " +
+                                s.value("TSE_TA_VORGANGSDATEN") + " / " + beleg.value("UMS_BRUTTO");
+            continue;
+        }
         if (beleg.value("BON_TYP") == "AVBelegabbruch") {
             if (s.value("TSE_TA_VORGANGSDATEN") != "AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^" || !gleich(Wert(beleg.value("UMS_BRUTTO")), 0))
                 b.Fehler << "transactions_tse.csv: Belegabbruch " + Bon(s) + " mit " + s.value("TSE_TA_VORGANGSDATEN") + " / " +

@@ -38,7 +38,10 @@
 #include "tills/testtse.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QFile>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <exception>
 #include <memory>
@@ -206,6 +209,7 @@ public:
             p.Shop.Kassenbuch.sw_kassenbuch = false;
             p.Gastro.sw_kassenbuchg = false;
         }
+        LagerAnlegen();
     }
 
     // One day at both tills of each workstation; the closings of the evening are checked. Returns what the
@@ -266,6 +270,8 @@ public:
                 Uhr(QTime(21, 10 * (p->Kassa - 1)));
                 if (Abschluss(TAbrechnungsKasse::Shop, fehler)) {
                     fehler << Pruefe(TAbrechnungsKasse::Shop);
+                    fehler << PruefeTseLogExportiert(TAbrechnungsKasse::Shop);
+                    fehler << PruefeBediener(TAbrechnungsKasse::Shop);
                     if (Wahl(0.4)) {
                         Uhr(QTime(21, 10 * (p->Kassa - 1) + 5));
                         Kassenleerung(fehler);
@@ -277,10 +283,14 @@ public:
             m_platz = p.get();
             if (Wahl(0.85)) {
                 Uhr(QTime(23, 10 * (p->Kassa - 1)));
-                if (Abschluss(TAbrechnungsKasse::Gastro, fehler))
+                if (Abschluss(TAbrechnungsKasse::Gastro, fehler)) {
                     fehler << Pruefe(TAbrechnungsKasse::Gastro);
+                    fehler << PruefeTseLogExportiert(TAbrechnungsKasse::Gastro);
+                    fehler << PruefeBediener(TAbrechnungsKasse::Gastro);
+                }
             }
         }
+        fehler << PruefeLager();
         m_tag = m_tag.addDays(1);
         return fehler;
     }
@@ -993,6 +1003,151 @@ private:
             bon.toInt(&zahl);
             if (zahl && !eigene.contains(bon))
                 fehler << wer + QStringLiteral("transactions.csv: Beleg %1 einer anderen Kasse").arg(bon);
+        }
+        return fehler;
+    }
+
+    // ---- invariants of their own
+
+    // A few articles keep stock, little of it, so the days sell them out: with negative stock off a sale takes
+    // what there is, and its storno gives back just that.
+    void LagerAnlegen() {
+        for (const char* a : {"BROT", "HONIG", "TORTE", "KAESE"}) {
+            TQuery(m_db, QStringLiteral("update Artikelstamm set Lagerfuehrung = 1, Lagerbestand = :pbestand where Artikel = :partikel"))
+                .Param(QStringLiteral("pbestand"), kLagerAnfang)
+                .Param(QStringLiteral("partikel"), QString::fromLatin1(a))
+                .ExecSQL();
+        }
+        TQuery q(m_db, QStringLiteral("select Artikel, Lagerbestand from Artikelstamm where Lagerfuehrung = 1"));
+        for (q.Open(); !q.Eof(); q.Next())
+            m_lagerAnfang.insert(q.AsString(QStringLiteral("Artikel")), q.AsFloat(QStringLiteral("Lagerbestand")));
+    }
+    static constexpr double kLagerAnfang = 25;
+    QMap<QString, double> m_lagerAnfang;  // each stock-keeping article's stock before the first day
+
+    // Stock moves by what the lines took and never above what came in: each stock-keeping article holds its
+    // opening stock less what all lines of both tills took (LagerMenge, a storno's negative), no line took
+    // more than it sold nor less than nothing, a storno gave back exactly what its receipt's lines took (a credit note's
+    // storno takes back no more than the note gave), and
+    // without negative stock nothing stands below 0.
+    QStringList PruefeLager() {
+        QStringList fehler;
+        TQuery a(m_db, QStringLiteral("select Artikel, Lagerbestand from Artikelstamm where Lagerfuehrung = 1"));
+        for (a.Open(); !a.Eof(); a.Next()) {
+            const QString artikel = a.AsString(QStringLiteral("Artikel"));
+            const double bestand = a.AsFloat(QStringLiteral("Lagerbestand"));
+            double genommen = 0;
+            for (const QString& tabelle : {QStringLiteral("Barverkaeufe"), QStringLiteral("BarverkaeufeGastro")}) {
+                TQuery z(m_db, QStringLiteral("select Menge, LagerMenge, Hinweis from ") + tabelle + QStringLiteral(" where Artikel = :partikel"));
+                z.Param(QStringLiteral("partikel"), artikel);
+                for (z.Open(); !z.Eof(); z.Next()) {
+                    const double menge = z.AsFloat(QStringLiteral("Menge")), lager = z.AsFloat(QStringLiteral("LagerMenge"));
+                    genommen += lager;
+                    if (z.IsNull(QStringLiteral("LagerMenge")))
+                        fehler << QStringLiteral("Lager: %1 ohne LagerMenge in %2").arg(artikel, tabelle);
+                    const bool storno = z.AsString(QStringLiteral("Hinweis")).startsWith(QStringLiteral("Storno"));
+                    if (!storno && menge > 0 && (lager < -1e-9 || lager > menge + 1e-9))
+                        fehler << QStringLiteral("Lager: %1 verkauft %2, genommen %3").arg(artikel).arg(menge).arg(lager);
+                }
+            }
+            const double anfang = m_lagerAnfang.value(artikel);
+            if (std::abs(bestand - (anfang - genommen)) > 1e-6)
+                fehler << QStringLiteral("Lager: %1 hat %2, Anfang %3 weniger genommene %4").arg(artikel).arg(bestand).arg(anfang).arg(genommen);
+            if (!Session().NegativerLagerbestandErlaubt && bestand < -1e-9)
+                fehler << QStringLiteral("Lager: %1 negativ %2").arg(artikel).arg(bestand);
+        }
+        // each storno against its receipt, article by article
+        for (const TGespeicherterBeleg& b : m_belege) {
+            if (!b.IstStorno || b.Original < 0)
+                continue;
+            const TGespeicherterBeleg& o = m_belege.at(b.Original);
+            const QString tabelle = BelegTabelle(b.Kasse);
+            auto jeArtikel = [&](int periode, int nummer) {
+                QMap<QString, double> m;
+                TQuery q(m_db, QStringLiteral("select Artikel, LagerMenge from ") + tabelle +
+                                   QStringLiteral(" where Firma = 1 and Periode_bv = :p and Barverkauf_nr = :n"));
+                q.Param(QStringLiteral("p"), periode).Param(QStringLiteral("n"), nummer);
+                for (q.Open(); !q.Eof(); q.Next())
+                    m[q.AsString(QStringLiteral("Artikel"))] += q.AsFloat(QStringLiteral("LagerMenge"));
+                return m;
+            };
+            const QMap<QString, double> zurueck = jeArtikel(b.Periode, b.Nummer), verkauft = jeArtikel(o.Periode, o.Nummer);
+            // A storno gives back exactly what its receipt took; the storno of a credit note, which takes goods
+            // again, takes no more than the note gave and, without negative stock, no more than there is.
+            for (auto it = verkauft.cbegin(); it != verkauft.cend(); ++it)
+                if (it.value() >= 0 ? std::abs(zurueck.value(it.key()) + it.value()) > 1e-9
+                                    : zurueck.value(it.key()) < -1e-9 || zurueck.value(it.key()) > -it.value() + 1e-9)
+                    fehler << QStringLiteral("Lager: Storno Nr. %1 gibt %2 von %3 zurück, Beleg Nr. %4 nahm %5")
+                                  .arg(b.Nummer)
+                                  .arg(-zurueck.value(it.key()))
+                                  .arg(it.key())
+                                  .arg(o.Nummer)
+                                  .arg(it.value());
+        }
+        return fehler;
+    }
+
+    // The records of a file of the till's last export.
+    QList<QMap<QString, QString>> ExportSaetze(TAbrechnungsKasse kasse, const QString& datei, QStringList& fehler) {
+        QList<QMap<QString, QString>> saetze;
+        QFile f(QDir(LetzterExport(kasse)).filePath(datei));
+        if (!f.open(QIODevice::ReadOnly)) {
+            fehler << datei + QStringLiteral(" fehlt");
+            return saetze;
+        }
+        const QList<QStringList> zeilen = dsfinvk::LiesCsv(QStringDecoder("windows-1252").decode(f.readAll()), fehler, datei);
+        for (qsizetype i = 1; i < zeilen.size(); ++i) {
+            QMap<QString, QString> s;
+            for (qsizetype k = 0; k < zeilen.at(0).size(); ++k)
+                s.insert(zeilen.at(0).at(k), zeilen.at(i).value(k));
+            saetze << s;
+        }
+        return saetze;
+    }
+
+    // Every transaction the till's TSE logged and finished within the exported closings stands in
+    // transactions_tse.csv, and no transaction stands there that the TSE did not log.
+    QStringList PruefeTseLogExportiert(TAbrechnungsKasse kasse) {
+        QStringList fehler;
+        const bool shop = kasse == TAbrechnungsKasse::Shop;
+        const QList<TAbschlussStand>& l = Abschluesse(kasse);
+        if (l.isEmpty() || LetzterExport(kasse).isEmpty())
+            return fehler;
+        QSet<qint64> exportiert;
+        for (const auto& s : ExportSaetze(kasse, QStringLiteral("transactions_tse.csv"), fehler))
+            if (!s.value(QStringLiteral("TSE_TANR")).isEmpty())
+                exportiert << s.value(QStringLiteral("TSE_TANR")).toLongLong();
+        QSet<qint64> geloggt;
+        // the last closing's own span: from the closing before it to its moment
+        const QDateTime vorher = l.size() >= 2 ? l.at(l.size() - 2).Moment : QDateTime();
+        for (const TTagTse::TEintrag& e : (shop ? P().ShopTse : P().GastroTse).Log) {
+            geloggt << e.Nummer;
+            if (e.Ende.isValid() && (!vorher.isValid() || e.Ende > vorher) && e.Ende <= l.last().Moment && !exportiert.contains(e.Nummer))
+                fehler << QStringLiteral("%1: TSE-Transaktion %2 des Logs nicht exportiert").arg(shop ? "Shop" : "Gastro").arg(e.Nummer);
+        }
+        for (const qint64 nr : exportiert)
+            if (!geloggt.contains(nr))
+                fehler << QStringLiteral("%1: TSE-Transaktion %2 exportiert, aber nicht im Log").arg(shop ? "Shop" : "Gastro").arg(nr);
+        return fehler;
+    }
+
+    // Every transaction of the till's last export names its operator (BEDIENER_ID, BEDIENER_NAME): a receipt the
+    // employee who sold or served it, the closing's own rows the one who closed.
+    QStringList PruefeBediener(TAbrechnungsKasse kasse) {
+        QStringList fehler;
+        const bool shop = kasse == TAbrechnungsKasse::Shop;
+        if (LetzterExport(kasse).isEmpty())
+            return fehler;
+        for (const auto& s : ExportSaetze(kasse, QStringLiteral("transactions.csv"), fehler)) {
+            const QString name = s.value(QStringLiteral("BEDIENER_NAME")), id = s.value(QStringLiteral("BEDIENER_ID"));
+            if (name.isEmpty() || id.isEmpty())
+                fehler << QStringLiteral("%1: %2 %3 ohne Bediener").arg(shop ? "Shop" : "Gastro", s.value(QStringLiteral("BON_TYP")),
+                                                                         s.value(QStringLiteral("BON_ID")));
+            // the waiter who served every table of the days (a receipt's BON_ID is its number)
+            else if (!shop && s.value(QStringLiteral("BON_TYP")) == QLatin1String("Beleg") &&
+                     QRegularExpression(QStringLiteral("^[0-9]+$")).match(s.value(QStringLiteral("BON_ID"))).hasMatch() &&
+                     (name != QLatin1String("Anna") || id != QLatin1String("3")))
+                fehler << QStringLiteral("Gastro: Beleg %1 mit Bediener %2/%3 statt 3/Anna").arg(s.value(QStringLiteral("BON_ID")), id, name);
         }
         return fehler;
     }

@@ -55,6 +55,7 @@ KEYS = {
     'GastroTseOffen': ['ID'],
     'TseJournal': ['ID'],
     'TseBelegabbrueche': ['ID'],
+    'TseBestellungen': ['ID'],
     'OnlineBestellungen': ['ID'],
     'PinFehlversuche': ['Arbeitsplatz', 'Wer'],
     'Schreibsperren': ['Sperre'],
@@ -139,6 +140,8 @@ INDEXES = {
     'TseJournal': [['ClientID']],
     # an aborted receipt is recorded once per TSE transaction; the export reads a till's by time
     'TseBelegabbrueche': [['UNIQUE', 'ClientID', 'Transaktion'], ['Firma', 'ClientID', 'Erfassung']],
+    # an order round is recorded once per TSE transaction; the export reads a till's by time
+    'TseBestellungen': [['UNIQUE', 'ClientID', 'Transaktion'], ['Firma', 'ClientID', 'Erfassung']],
     # an online order is booked once, however often the hub sends it
     'OnlineBestellungen': [['UNIQUE', 'Anbindung', 'OrderID']],
     'KassenbuchGastro': [['Datum']],
@@ -734,6 +737,14 @@ ADDED_TABLES = [
      [('ID', 'Counter', None), ('Firma', 'Long', '0'), ('ClientID', 'Text(100)', None),
       ('Transaktion', 'BigInt', None), ('Erfassung', 'Date/Time', None), ('JWSString', 'Memo', None),
       ('Hinweis', 'Text(255)', None)]),
+    # The restaurant's order rounds the TSE recorded ("Bestellung-V1"), one row per finished transaction with
+    # what the TSE signed (the QR text's fields without the process data, which stand beside them), the table
+    # and the waiter, so the export declares every order of the TSE's log as an order transaction.
+    ('TseBestellungen', 'main',
+     [('ID', 'Counter', None), ('Firma', 'Long', '0'), ('ClientID', 'Text(100)', None),
+      ('Transaktion', 'BigInt', None), ('Erfassung', 'Date/Time', None), ('Tischnummer', 'Long', '0'),
+      ('JWSString', 'Memo', None), ('Prozessdaten', 'Memo', None), ('BedienerID', 'Text(50)', None),
+      ('Bediener', 'Text(50)', None)]),
     # The online orders booked onto the tables, one row per order of the hub, written in the transaction of
     # its lines: an order the hub sends again is answered without booking it twice, and an order whose
     # booking died with the program has neither lines nor row.
@@ -791,9 +802,17 @@ ADDED_TABLES = [
 # none and count for every till as they did.
 # A retail receipt line keeps the keyed line's markers (`Info`), so a weighed line ("PW") is priced at cents on
 # a reprint, a storno and in the archive as it was shown, stored and charged.
+# A receipt line of either till keeps what it took from stock (`LagerMenge`: the quantity that left the
+# article and its store row, negative for what came in), which is less than its quantity when negative stock
+# is off and the stock held less; its storno gives back exactly that. Lines of older programs carry none.
+# A day closing keeps in each of its rows who closed it (`AbschlussBedienerID`, `AbschlussBediener`: the
+# employee logged in at the till, else the program user), the operator of the closing's own rows of the
+# DSFinV-K export (its carried-over cash, its aborted receipts).
 ADDED_COLUMNS = {
-    'Barverkaeufe': [('KassenbuchBis', 'Date/Time', None), ('Info', 'Text(50)', "''")],
-    'BarverkaeufeGastro': [('KassenbuchBis', 'Date/Time', None)],
+    'Barverkaeufe': [('KassenbuchBis', 'Date/Time', None), ('Info', 'Text(50)', "''"), ('LagerMenge', 'Double', None),
+                     ('AbschlussBedienerID', 'Text(50)', None), ('AbschlussBediener', 'Text(50)', None)],
+    'BarverkaeufeGastro': [('KassenbuchBis', 'Date/Time', None), ('LagerMenge', 'Double', None),
+                           ('AbschlussBedienerID', 'Text(50)', None), ('AbschlussBediener', 'Text(50)', None)],
     'KassenbuchShop': [('JWSString', 'Memo', None), ('Kassa', 'Long', None)],
     'KassenbuchGastro': [('JWSString', 'Memo', None), ('Kassa', 'Long', None)],
     'Angestellte': [('PinHandySalz', 'Text(32)', None), ('PinHandyHash', 'Text(64)', None), ('PinHandyVerfahren', 'Text(20)', None), ('PinHandyRunden', 'Long', None)],

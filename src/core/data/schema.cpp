@@ -609,6 +609,20 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         // Whether the database's first-run choices (country, use, price kind) were taken: a database older
         // than this column has it empty.
         {"Einstellungen", "ErsteEinstellungen", "smallInt"},
+        // Till receipt lines: what each line took from stock, so its storno gives back exactly that.
+        {"Barverkaeufe", "LagerMenge", "Double"},
+        {"BarverkaeufeShopVerschieben", "LagerMenge", "Double"},
+        {"BarverkaeufeGastro", "LagerMenge", "Double"},
+        {"BarverkaeufeGastroVerschieben", "LagerMenge", "Double"},
+        // Day closings: who closed, the operator of the closing's own rows in the DSFinV-K export.
+        {"Barverkaeufe", "AbschlussBedienerID", "Text(50)"},
+        {"Barverkaeufe", "AbschlussBediener", "Text(50)"},
+        {"BarverkaeufeShopVerschieben", "AbschlussBedienerID", "Text(50)"},
+        {"BarverkaeufeShopVerschieben", "AbschlussBediener", "Text(50)"},
+        {"BarverkaeufeGastro", "AbschlussBedienerID", "Text(50)"},
+        {"BarverkaeufeGastro", "AbschlussBediener", "Text(50)"},
+        {"BarverkaeufeGastroVerschieben", "AbschlussBedienerID", "Text(50)"},
+        {"BarverkaeufeGastroVerschieben", "AbschlussBediener", "Text(50)"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

@@ -834,6 +834,9 @@ static const TSpaltenDef kBarverkaeufe_main[] = {
     {"Artikelgruppensumme", "Double", nullptr},
     {"KassenbuchBis", "Date/Time", nullptr},
     {"Info", "Text(50)", "''"},
+    {"LagerMenge", "Double", nullptr},
+    {"AbschlussBedienerID", "Text(50)", nullptr},
+    {"AbschlussBediener", "Text(50)", nullptr},
 };
 static const char* const kKey_Barverkaeufe_main[] = {"ID_Barverkaufspositionen", nullptr};
 static const char* const kIdx_Barverkaeufe_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung,ID_Barverkaufspositionen", "Firma,KassenID,ID_Barverkaufspositionen", "Firma,Kassa,TagesabrechnungNummer", nullptr};
@@ -961,6 +964,9 @@ static const TSpaltenDef kBarverkaeufeGastro_main[] = {
     {"PreisOriginal", "Double", nullptr},
     {"Einkaufspreis", "Double", nullptr},
     {"KassenbuchBis", "Date/Time", nullptr},
+    {"LagerMenge", "Double", nullptr},
+    {"AbschlussBedienerID", "Text(50)", nullptr},
+    {"AbschlussBediener", "Text(50)", nullptr},
 };
 static const char* const kKey_BarverkaeufeGastro_main[] = {"ID_Barverkaufspositionen", nullptr};
 static const char* const kIdx_BarverkaeufeGastro_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung,ID_Barverkaufspositionen", "DatumUhrzeitString", "Firma,KassenID,ID_Barverkaufspositionen", "Firma,Kassa,TagesabrechnungNummer", nullptr};
@@ -1088,6 +1094,9 @@ static const TSpaltenDef kBarverkaeufeGastroVerschieben_main[] = {
     {"PreisOriginal", "Double", nullptr},
     {"Einkaufspreis", "Double", nullptr},
     {"KassenbuchBis", "Date/Time", nullptr},
+    {"LagerMenge", "Double", nullptr},
+    {"AbschlussBedienerID", "Text(50)", nullptr},
+    {"AbschlussBediener", "Text(50)", nullptr},
 };
 static const char* const kKey_BarverkaeufeGastroVerschieben_main[] = {nullptr};
 static const char* const kIdx_BarverkaeufeGastroVerschieben_main[] = {"Erfassung", nullptr};
@@ -1210,6 +1219,9 @@ static const TSpaltenDef kBarverkaeufeShopVerschieben_main[] = {
     {"Artikelgruppensumme", "Double", nullptr},
     {"KassenbuchBis", "Date/Time", nullptr},
     {"Info", "Text(50)", "''"},
+    {"LagerMenge", "Double", nullptr},
+    {"AbschlussBedienerID", "Text(50)", nullptr},
+    {"AbschlussBediener", "Text(50)", nullptr},
 };
 static const char* const kKey_BarverkaeufeShopVerschieben_main[] = {nullptr};
 static const char* const kIdx_BarverkaeufeShopVerschieben_main[] = {"Erfassung", nullptr};
@@ -2255,6 +2267,21 @@ static const TSpaltenDef kTseBelegabbrueche_main[] = {
 static const char* const kKey_TseBelegabbrueche_main[] = {"ID", nullptr};
 static const char* const kIdx_TseBelegabbrueche_main[] = {"UNIQUE,ClientID,Transaktion", "Firma,ClientID,Erfassung", nullptr};
 
+static const TSpaltenDef kTseBestellungen_main[] = {
+    {"ID", "Counter", nullptr},
+    {"Firma", "Long", "0"},
+    {"ClientID", "Text(100)", nullptr},
+    {"Transaktion", "BigInt", nullptr},
+    {"Erfassung", "Date/Time", nullptr},
+    {"Tischnummer", "Long", "0"},
+    {"JWSString", "Memo", nullptr},
+    {"Prozessdaten", "Memo", nullptr},
+    {"BedienerID", "Text(50)", nullptr},
+    {"Bediener", "Text(50)", nullptr},
+};
+static const char* const kKey_TseBestellungen_main[] = {"ID", nullptr};
+static const char* const kIdx_TseBestellungen_main[] = {"UNIQUE,ClientID,Transaktion", "Firma,ClientID,Erfassung", nullptr};
+
 static const TSpaltenDef kOnlineBestellungen_main[] = {
     {"ID", "Counter", nullptr},
     {"Anbindung", "Long", "0"},
@@ -2305,10 +2332,10 @@ const TTabellenDef kTabellen[] = {
     {"Artikelstatistik", TDatenbankTeil::Haupt, kArtikelstatistik_main, 7, kKey_Artikelstatistik_main, kIdx_Artikelstatistik_main, nullptr, nullptr},
     {"AuftragsNummern", TDatenbankTeil::Haupt, kAuftragsNummern_main, 3, kKey_AuftragsNummern_main, kIdx_AuftragsNummern_main, nullptr, nullptr},
     {"Ausgaben", TDatenbankTeil::Haupt, kAusgaben_main, 15, kKey_Ausgaben_main, kIdx_Ausgaben_main, nullptr, nullptr},
-    {"Barverkaeufe", TDatenbankTeil::Haupt, kBarverkaeufe_main, 117, kKey_Barverkaeufe_main, kIdx_Barverkaeufe_main, nullptr, nullptr},
-    {"BarverkaeufeGastro", TDatenbankTeil::Haupt, kBarverkaeufeGastro_main, 122, kKey_BarverkaeufeGastro_main, kIdx_BarverkaeufeGastro_main, nullptr, nullptr},
-    {"BarverkaeufeGastroVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeGastroVerschieben_main, 122, kKey_BarverkaeufeGastroVerschieben_main, kIdx_BarverkaeufeGastroVerschieben_main, nullptr, nullptr},
-    {"BarverkaeufeShopVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeShopVerschieben_main, 117, kKey_BarverkaeufeShopVerschieben_main, kIdx_BarverkaeufeShopVerschieben_main, nullptr, nullptr},
+    {"Barverkaeufe", TDatenbankTeil::Haupt, kBarverkaeufe_main, 120, kKey_Barverkaeufe_main, kIdx_Barverkaeufe_main, nullptr, nullptr},
+    {"BarverkaeufeGastro", TDatenbankTeil::Haupt, kBarverkaeufeGastro_main, 125, kKey_BarverkaeufeGastro_main, kIdx_BarverkaeufeGastro_main, nullptr, nullptr},
+    {"BarverkaeufeGastroVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeGastroVerschieben_main, 125, kKey_BarverkaeufeGastroVerschieben_main, kIdx_BarverkaeufeGastroVerschieben_main, nullptr, nullptr},
+    {"BarverkaeufeShopVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeShopVerschieben_main, 120, kKey_BarverkaeufeShopVerschieben_main, kIdx_BarverkaeufeShopVerschieben_main, nullptr, nullptr},
     {"BarverkaufNummern", TDatenbankTeil::Haupt, kBarverkaufNummern_main, 3, kKey_BarverkaufNummern_main, kIdx_BarverkaufNummern_main, nullptr, nullptr},
     {"BarverkaufNummernGastro", TDatenbankTeil::Haupt, kBarverkaufNummernGastro_main, 3, kKey_BarverkaufNummernGastro_main, kIdx_BarverkaufNummernGastro_main, nullptr, nullptr},
     {"BestellNummern", TDatenbankTeil::Haupt, kBestellNummern_main, 3, kKey_BestellNummern_main, kIdx_BestellNummern_main, nullptr, nullptr},
@@ -2361,6 +2388,7 @@ const TTabellenDef kTabellen[] = {
     {"GastroTseOffen", TDatenbankTeil::Haupt, kGastroTseOffen_main, 8, kKey_GastroTseOffen_main, kIdx_GastroTseOffen_main, nullptr, nullptr},
     {"TseJournal", TDatenbankTeil::Haupt, kTseJournal_main, 10, kKey_TseJournal_main, kIdx_TseJournal_main, nullptr, nullptr},
     {"TseBelegabbrueche", TDatenbankTeil::Haupt, kTseBelegabbrueche_main, 7, kKey_TseBelegabbrueche_main, kIdx_TseBelegabbrueche_main, nullptr, nullptr},
+    {"TseBestellungen", TDatenbankTeil::Haupt, kTseBestellungen_main, 10, kKey_TseBestellungen_main, kIdx_TseBestellungen_main, nullptr, nullptr},
     {"OnlineBestellungen", TDatenbankTeil::Haupt, kOnlineBestellungen_main, 8, kKey_OnlineBestellungen_main, kIdx_OnlineBestellungen_main, nullptr, nullptr},
     {"PinFehlversuche", TDatenbankTeil::Haupt, kPinFehlversuche_main, 4, kKey_PinFehlversuche_main, kIdx_PinFehlversuche_main, nullptr, nullptr},
     {"Schreibsperren", TDatenbankTeil::Haupt, kSchreibsperren_main, 1, kKey_Schreibsperren_main, kIdx_Schreibsperren_main, nullptr, nullptr},

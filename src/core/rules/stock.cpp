@@ -367,6 +367,17 @@ void SchreibeChronologie(const TLagerChronologieZeile& z, const QSqlDatabase& db
 
 } // namespace
 
+TGroessenArray GroessenBis(const TGroessenArray& groessen, double menge) {
+    TGroessenArray out{};
+    double rest = std::abs(menge);
+    for (int i = 0; i < kSlots; ++i) {
+        const double teil = std::min(std::abs(groessen[i]), rest);
+        out[i] = groessen[i] < 0 ? -teil : teil;
+        rest -= teil;
+    }
+    return out;
+}
+
 double NeuerBestand(double alterBestand, double menge) { return std::max(alterBestand + menge, 0.0); }
 
 QString NeuerBestandSql(const QString& alterbestand, const QString& menge) {

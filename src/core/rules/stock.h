@@ -50,6 +50,15 @@ int BuchungsLagerort(int lagerortId, const QSqlDatabase& db = MainDb());
 // Runs inside the caller's transaction (or one of its own); database errors are thrown.
 TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& groessen, int lagerortId, double menge, const QSqlDatabase& db = MainDb());
 
+// The quantity a booking took from stock (the article's total and its store row): positive for goods that
+// left, negative for goods that came in, 0 when nothing was booked. A receipt line keeps it (LagerMenge), and
+// its storno gives back exactly that, which is less than the line's quantity where the stock held less.
+inline double LagerAbgang(const TLagerBuchung& b) { return b.Gebucht && b.Menge != 0.0 ? -b.Menge : 0.0; }
+
+// The size quantities of a line cut to `menge`, the quantity that is really booked (same sign): slot by slot in
+// their order, each no more than it holds, so the slots never move more than the total.
+TGroessenArray GroessenBis(const TGroessenArray& groessen, double menge);
+
 // One row of LagerChronologie. Writes nothing and returns false for an article that does not exist or keeps
 // no stock. Numbers of documents the booking does not belong to are 0.
 struct TLagerChronologieZeile {

@@ -1,6 +1,7 @@
 #include "tills/fiscal/dsfinvk.h"
 
 #include "tills/fiscal/kassenbuch.h"
+#include "tills/fiscal/tse_bestellungen.h"
 #include "core/clock.h"
 #include "core/data/query.h"
 #include "core/data/zeilenleser.h"
@@ -164,7 +165,8 @@ QString DsfinvAbfrage(const QString& tabelle, TSqlDialect dialekt) {
     return QStringLiteral("select b.Firma, b.Kassa, b.Tagesabrechnung, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, "
                           "b.Position_X, b.Artikel, b.Menge, b.Preis, b.Rabatt, b.BarBetrag, b.Zahlungsart, b.hashTransactionItems, b.sig, b.Erfassung, b.Hinweis, "
                           "b.JWSString, b.NettoABetrag, b.NettoBBetrag, b.NettoCBetrag, b.NettoDBetrag, b.MWSTABetrag, b.MWSTBBetrag, "
-                          "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, b.KassenbuchBis, a.Name_AR, "
+                          "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, b.KassenbuchBis, b.AngNr, "
+                          "b.Angestellte, b.Benutzer, b.AbschlussBedienerID, b.AbschlussBediener, a.Name_AR, "
                           "a.Einheit, g.Artikelgruppe as Warengruppe, g.Name_AG from ") +
            tabelle +
            QStringLiteral(" b left join Artikelstamm a on a.Artikel = b.Artikel left join Artikelgruppen g on g.Artikelgruppe = "
@@ -180,9 +182,9 @@ namespace {
 // The columns of DsfinvAbfrage in their order. A line is taken over once by position: a year of lines would
 // otherwise look every column up by name many times over.
 enum TSpalte {
-    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sErfassung, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sKassenbuchBis, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
+    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sErfassung, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sKassenbuchBis, sAngNr, sAngestellte, sBenutzer, sAbschlussBedienerID, sAbschlussBediener, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
 };
-const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Erfassung", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "KassenbuchBis", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
+const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Erfassung", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "KassenbuchBis", "AngNr", "Angestellte", "Benutzer", "AbschlussBedienerID", "AbschlussBediener", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
 
 struct TZeile {
     // Checks once that the reading returns the columns in the order of TSpalte.
@@ -421,6 +423,11 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
     return t;
 }
 
+// The operator of a transaction (BEDIENER_ID, BEDIENER_NAME), which the published layout asks of every one.
+struct TDsfinvBediener {
+    QString ID, Name;
+};
+
 // A cash movement of the cash book (a deposit, withdrawal, opening cash, counting difference, the cash-out of a
 // closing) as a transaction of its closing: one line of its business case, paid in cash.
 struct TBewegung {
@@ -431,6 +438,8 @@ struct TBewegung {
     QString Notiz;   // BON_NOTIZ: the document typed with a hand entry
     QString Qr;      // the QR text of its TSE transaction, empty when the TSE did not record it
     QDateTime Zeit;  // when it was booked: its start and end where the TSE did not record it
+    QString Prozessdaten;      // an order: the order text the TSE signed (TSE_TA_VORGANGSDATEN)
+    TDsfinvBediener Bediener;  // an order: its waiter; otherwise empty, the closing's own row under who closed
     double Satz = 0;           // the rate it was booked at
     TSchluesselBetrag Betrag;  // its key and amounts (E5), income positive
 };
@@ -446,6 +455,7 @@ struct TAbschluss {
     QString SeqNoTransaction;
     QString SteuerIDNr;
     QString SteuerID;
+    TDsfinvBediener Bediener;  // who closed: the operator of its own rows (carried-over cash, aborted receipts)
     QList<double> Saetze;    // ascending
     QList<int> Zahlarten;    // ascending
     // Its sums as SumTagesabrechnung gives them, over every payment kind and over each kind alone, added up
@@ -471,6 +481,8 @@ struct TAbschluss {
     // The TSE transactions of receipts the till never stored (a save killed or failed while the TSE
     // recorded it), settled as aborted receipts in its time.
     std::vector<TBewegung> Abbrueche;
+    // The restaurant's order rounds the TSE recorded, finished within it (tse_bestellungen.h).
+    std::vector<TBewegung> Bestellungen;
 };
 
 // Adds `e` to the closing's business case `typ` under its key.
@@ -774,7 +786,23 @@ public:
         d.Betrag3(r.F(sPreis));
         d.Ende();
     }
-    void Transaktion(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf) const {
+    // Who sold or served a receipt: the employee its rows name (the retail till's "keine Angabe" names none),
+    // else the program user who stored it.
+    static TDsfinvBediener BelegBediener(const TZeile& r) {
+        const QString name = r.S(sAngestellte).trimmed();
+        if (!name.isEmpty() && name != QLatin1String("keine Angabe")) {
+            const QVariant& nr = r.W(sAngNr);
+            return {!nr.isNull() && nr.toLongLong() >= 0 ? nr.toString() : name, name};
+        }
+        const QString benutzer = r.S(sBenutzer).trimmed();
+        return {benutzer, benutzer};
+    }
+    static void Bediener(TDateiSchreiber& d, const TDsfinvBediener& b, const TDsfinvBediener& sonst) {
+        const TDsfinvBediener& wer = b.Name.isEmpty() ? sonst : b;
+        d.Feld(wer.ID.left(50));
+        d.Feld(wer.Name.left(50));
+    }
+    void Transaktion(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf, const TDsfinvBediener& abschliesser) const {
         d.Felder(kopf);
         d.Spalte(r, sBarverkauf_nr);
         d.Ascii(QLatin1StringView("Beleg"));
@@ -792,7 +820,7 @@ public:
         }
         d.Feld(start.isEmpty() ? eigene : start);
         d.Feld(ende.isEmpty() ? eigene : ende);
-        d.Leer(2);
+        Bediener(d, BelegBediener(r), abschliesser);
         d.Betrag2(r.F(sBarBetrag));
         d.Leer(9);
         d.Ende();
@@ -897,8 +925,9 @@ public:
     // Without one, `fehler` says why under TSE_TA_FEHLER. TSE_ID names the till's TSE as tse.csv does in
     // every closing, also where it recorded nothing: index.xml declares it a key of Stamm_TSE, and an empty
     // key would point nowhere.
+    // `prozessdaten`: the process data the TSE signed where the QR text leaves them out (an order's text).
     static void TransaktionTse(TDateiSchreiber& d, const QVariant& bon, const QString& qr, const QByteArray& kopf,
-                               QLatin1StringView fehler = QLatin1StringView(kOhneTse)) {
+                               QLatin1StringView fehler = QLatin1StringView(kOhneTse), const QString& prozessdaten = QString()) {
         d.Felder(kopf);
         d.Wert(bon);
         if (qr.size() > 20) {
@@ -916,7 +945,10 @@ public:
                 d.Feld(t[i].trimmed());
             d.Leer(1);
             // The process data the TSE signed.
-            d.Feld(t[3].trimmed());
+            if (prozessdaten.isEmpty())
+                d.Feld(t[3].trimmed());
+            else
+                d.Feld(prozessdaten);
         } else {
             d.Ascii(QLatin1StringView("1"));
             d.Leer(6);
@@ -1031,7 +1063,7 @@ public:
         const QString gebucht = b.Zeit.isValid() ? DsfinvErstellung(b.Zeit) : QString();
         t.Feld(b.Qr.size() > 20 ? DsfinvZeitpunkt(qr.value(6)) : gebucht);
         t.Feld(b.Qr.size() > 20 ? DsfinvZeitpunkt(qr.value(7)) : gebucht);
-        t.Leer(2);
+        Bediener(t, {}, z.Bediener);  // the closing's own row: who closed
         t.Betrag2(betrag);
         t.Leer(8);
         t.Feld(b.Notiz);
@@ -1091,12 +1123,34 @@ public:
         const QStringList qr = b.Qr.split(QLatin1Char(';'));
         t.Feld(DsfinvZeitpunkt(qr.value(6)));
         t.Feld(DsfinvZeitpunkt(qr.value(7)));
-        t.Leer(2);
+        Bediener(t, {}, z.Bediener);  // the closing's own row: who closed
         t.Betrag2(0);
         t.Leer(8);
         t.Feld(b.Notiz);
         t.Ende();
         TransaktionTse(datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf);
+    }
+
+    // ---- An order round of the restaurant (tse_bestellungen.h): an order transaction "AVBestellung" without amount,
+    // lines or payment (an order is no sale: the receipt that settles the table carries those), and the TSE
+    // transaction that recorded it with the order text it signed.
+    void Bestellung(const std::function<TDateiSchreiber&(int)>& datei, const TAbschluss& z, const TBewegung& b) const {
+        TDateiSchreiber& t = datei(dTransactions);
+        t.Felder(z.Kopf);
+        t.Feld(b.Bon);
+        t.Ascii(QLatin1StringView("AVBestellung"));
+        t.Leer(1);
+        t.Ascii(QLatin1StringView("1"));
+        t.Ascii(QLatin1StringView("0"));
+        const QStringList qr = b.Qr.split(QLatin1Char(';'));
+        t.Feld(DsfinvZeitpunkt(qr.value(6)));
+        t.Feld(DsfinvZeitpunkt(qr.value(7)));
+        Bediener(t, b.Bediener, z.Bediener);
+        t.Betrag2(0);
+        t.Leer(8);
+        t.Feld(b.Notiz);
+        t.Ende();
+        TransaktionTse(datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf, QLatin1StringView(kOhneTse), b.Prozessdaten);
     }
 
     // The price finding of the receipt's lines whose amount (lines_vat.csv) is not MENGE × STK_BR: the
@@ -1851,6 +1905,33 @@ void LiesBelegabbrueche(const TDsfinvAuftrag& a, QList<TAbschluss>& abschluesse,
     }
 }
 
+// The order rounds of the till's TSE client (TseBestellungen) in the same way: each goes to the closing whose
+// moments enclose its finish, so an order left on a table at the closing stands in that closing, and the
+// rounds of a table settled by two bills in the closing they were finished in.
+void LiesBestellungen(const TDsfinvAuftrag& a, QList<TAbschluss>& abschluesse, const QSqlDatabase& db) {
+    if (abschluesse.isEmpty() || a.KassenID.trimmed().isEmpty())
+        return;
+    const std::vector<TAbschluss*> reihe = NachKassenbuchBis(abschluesse);
+    const QDateTime von = VorherBis(a, abschluesse, reihe, db);
+    size_t k = 0;
+    for (const TTseBestellung& o : LiesTseBestellungen(reihe.front()->Firma, a.KassenID, von, reihe.back()->KassenbuchBis, db)) {
+        while (k < reihe.size() && o.Erfassung >= reihe[k]->KassenbuchBis)
+            ++k;
+        if (k >= reihe.size())
+            break;
+        TBewegung b;
+        b.Bon = QStringLiteral("TSE") + QString::number(o.Transaktion);
+        b.Qr = o.JWSString.trimmed();
+        b.Prozessdaten = o.Prozessdaten;
+        b.Notiz = QStringLiteral("Bestellung Tisch %1").arg(o.Tischnummer);
+        b.Zeit = o.Erfassung;
+        b.Bediener = {o.BedienerID.trimmed(), o.Bediener.trimmed()};
+        if (b.Bediener.ID.isEmpty())
+            b.Bediener.ID = b.Bediener.Name;
+        reihe[k]->Bestellungen.push_back(b);
+    }
+}
+
 // The receipt rows the run reads: the live table, and its archive as well when closings of the range were
 // moved there by the till's automation (they stay part of the export).
 QString DsfinvQuelle(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
@@ -1871,7 +1952,7 @@ QString DsfinvQuelle(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
     for (const char* s : kSpaltenNamen)
         spalten << QString::fromLatin1(s);
     // The article's and group's columns come from their own tables.
-    spalten = spalten.mid(0, sKassenbuchBis + 1);
+    spalten = spalten.mid(0, sAbschlussBediener + 1);
     spalten << QStringLiteral("Status") << QStringLiteral("ID_Barverkaufspositionen");
     return BelegeMitArchiv(tabelle, archiv, spalten);
 }
@@ -2017,6 +2098,12 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     z.SeqNoTransaction = r.S(sSeqNoTransaction);
                     z.SteuerIDNr = r.S(sSteuerIDNr);
                     z.SteuerID = r.S(sSteuerID);
+                    // Closings of older programs kept no closer: the operator of their first receipt.
+                    z.Bediener = {r.S(sAbschlussBedienerID).trimmed(), r.S(sAbschlussBediener).trimmed()};
+                    if (z.Bediener.Name.isEmpty())
+                        z.Bediener = TZeilenschreiber::BelegBediener(r);
+                    if (z.Bediener.ID.isEmpty())
+                        z.Bediener.ID = z.Bediener.Name;
                     const QVariant& bis = r.W(sKassenbuchBis);
                     z.KassenbuchBis = bis.isNull() ? datum : DateTimeFromVariant(bis);
                     z.Kopf = w.Kopf(r.Erstellung, nummer);
@@ -2056,7 +2143,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     }
                     if (storno)
                         z.Stornos.push_back({puffer.Bon, r.I(sPeriode_bv), storno});
-                    w.Transaktion(datei(dTransactions), r, z.Kopf);
+                    w.Transaktion(datei(dTransactions), r, z.Kopf, z.Bediener);
                     gezaehlt(dTransactions);
                     w.Zahlung(datei(dDatapayment), r, z.Kopf);
                     gezaehlt(dDatapayment);
@@ -2079,6 +2166,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
         }
         LiesBewegungen(a, abschluesse, db);
         LiesBelegabbrueche(a, abschluesse, db);
+        LiesBestellungen(a, abschluesse, db);
         // The receipts the stornos cancel, found in the closings that hold them (of this till, maybe before
         // the range or in the archive), now that the reading is done.
         {
@@ -2108,6 +2196,11 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 w.Bewegung(datei, z, b);
                 for (const int nr : {dTransactions, dLines, dLinesVat, dTransactionsVat, dDatapayment, dTransactionsTse})
                     gezaehlt(nr);
+            }
+            for (const TBewegung& b : z.Bestellungen) {
+                w.Bestellung(datei, z, b);
+                gezaehlt(dTransactions);
+                gezaehlt(dTransactionsTse);
             }
             for (const TBewegung& b : z.Abbrueche) {
                 w.Belegabbruch(datei, z, b);

@@ -80,6 +80,13 @@ int NextTagesabrechnungNummerGastro(int firma, int kassa, const QSqlDatabase& db
     return NaechsteNummer(TAbrechnungsKasse::Gastro, firma, kassa, db);
 }
 
+TBediener SitzungsBediener() {
+    const TSession& s = Session();
+    if (s.CurrentAngestellter.Gefunden && s.CurrentAngestellter.ID_Ang >= 0 && !s.CurrentAngestellter.Name.trimmed().isEmpty())
+        return {QString::number(s.CurrentAngestellter.ID_Ang), s.CurrentAngestellter.Name.trimmed()};
+    return {s.CurrentUser.trimmed(), s.CurrentUser.trimmed()};
+}
+
 TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const QSqlDatabase& db) {
     TTransaktion t(db);
     const QString tabelle = BelegTabelle(a.Kasse);
@@ -109,10 +116,13 @@ TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const
         r.Kasse = KassenblockAb(t1, a.Kasse, a.Firma, db, QDateTime(), a.Kassa);
     }
 
+    // Who closes, kept in the closed rows: the operator of the closing's own rows in the DSFinV-K export.
+    const TBediener bediener = SitzungsBediener();
     QString setzen = QStringLiteral("update ") + tabelle +
                      QStringLiteral(" set Tagesabrechnung = :pdatum, TagesabrechnungNummer = :pnummer, Status = 1, SeqNoTransaction = :perster, "
                                     "SteuerIDNr = :pletzter, SteuerID = :psteuerid, Anfangsbestand = :panfang, Entnahme1 = :pentnahme, "
-                                    "Einlage1 = :peinlage, KassenbuchBis = :pkassenbuchbis");
+                                    "Einlage1 = :peinlage, KassenbuchBis = :pkassenbuchbis, AbschlussBedienerID = :pbedienerid, "
+                                    "AbschlussBediener = :pbediener");
     for (int i = 2; i <= 10; ++i)
         setzen += QStringLiteral(", Entnahme%1 = 0, Einlage%1 = 0").arg(i);
     setzen += QStringLiteral(" where Firma = :pfirma and Kassa = :pkassa and Status = 0 and ID_Barverkaufspositionen in (");
@@ -131,6 +141,8 @@ TTagesabrechnung SchreibeTagesabrechnung(const TTagesabrechnungAuftrag& a, const
             .Param(QStringLiteral("pentnahme"), r.Kasse.Entnahmen)
             .Param(QStringLiteral("peinlage"), r.Kasse.Einlagen)
             .Param(QStringLiteral("pkassenbuchbis"), r.Kasse.Bis)
+            .Param(QStringLiteral("pbedienerid"), bediener.ID.left(50))
+            .Param(QStringLiteral("pbediener"), bediener.Name.left(50))
             .Param(QStringLiteral("pfirma"), a.Firma)
             .Param(QStringLiteral("pkassa"), a.Kassa);
         for (qsizetype i = 0; i < n; ++i)

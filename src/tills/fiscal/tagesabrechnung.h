@@ -60,6 +60,13 @@ struct TTagesabrechnung {
     TKassenblock Kasse;
 };
 
+// The operator of the session as the DSFinV-K names one: the employee logged in at the till (id and name), else
+// the program user (the login name for both).
+struct TBediener {
+    QString ID, Name;
+};
+TBediener SitzungsBediener();
+
 // The closing in one transaction (joining the caller's when one is open): the number drawn under the lock,
 // the open rows of the till read under it, every one of them closed or none. Errors are thrown; the owner
 // of the transaction rolls back. A till without open rows writes nothing.

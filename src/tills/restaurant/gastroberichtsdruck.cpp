@@ -73,9 +73,12 @@ struct TAbrechnungsbericht {
                   [this](TReport& r) { Zusammenfassung(r); });
     }
 
+    double Rundung = 0;  // the payment kinds' rounding rows so far, for the sums of the sales
+
     void Beginn(TReport& r) {
         for (const char* v : {"var_verkauf", "var_kassensoll", "var_anfangsbestand", "var_entnahmen", "var_einlagen"})
             r.Element(QLatin1String(v) + S()).SetValue(0.0);
+        Rundung = 0;
         if (!W)
             r.Element(QStringLiteral("reg_kassen")).SetVisible(D.O.sw_kassenbuchg);
         r.Element(QStringLiteral("lbl_firma") + S()).SetText(FirmaText());
@@ -93,6 +96,8 @@ struct TAbrechnungsbericht {
             r.Element(QStringLiteral("reg_") + K(k) + S()).SetVisible(RoundToCents(n) != 0);
             netto += n, mwst += m, brutto += n + m;
         }
+        const double rundung = ZeigeRundungszeile(r, S(), brutto, Wert(r, QStringLiteral("l_betrag_zahlungsart") + S()));
+        netto += rundung, brutto += rundung, Rundung += rundung;
         Setze(r, QStringLiteral("var_netto_ges") + S(), netto);
         Setze(r, QStringLiteral("var_summe_mwstbetraege") + S(), mwst);
         Setze(r, QStringLiteral("var_summe_bruttobetraege") + S(), brutto);
@@ -106,6 +111,7 @@ struct TAbrechnungsbericht {
             netto += Wert(r, QStringLiteral("l_netto_") + K(k) + QStringLiteral("_s") + S());
             mwst += Wert(r, QStringLiteral("l_mwst_") + K(k) + QStringLiteral("_s") + S());
         }
+        netto += Rundung;
         Setze(r, QStringLiteral("var_netto_ges_s") + S(), netto);
         Setze(r, QStringLiteral("var_mwst_ges_s") + S(), mwst);
         Setze(r, QStringLiteral("var_brutto_ges_s") + S(), netto + mwst);

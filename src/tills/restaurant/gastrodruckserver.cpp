@@ -11,6 +11,7 @@
 #include "core/session.h"
 #include "tills/rules/gastroberichtsdaten.h"
 #include "tills/rules/gastrotisch.h"
+#include "tills/fiscal/tse_bestellungen.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 #include "tills/restaurant/gastrobondruck.h"
@@ -319,7 +320,8 @@ QString TDruckserver::Bons(const TDruckAuftrag& a, const TDruckerSlot& drucker, 
     const QString text = BestellText(a.Tischnummer, a.ZeitStempelString, m_db);
     if (!text.isEmpty()) {
         const QString typ = TseProzesstyp(ptBestellung);
-        ZeichneTseAuf(*e.GastroTSE, e.ed_kassenID2.trimmed(), typ, typ, text);
+        const TTseAufzeichnung aufgezeichnet = ZeichneTseAuf(*e.GastroTSE, e.ed_kassenID2.trimmed(), typ, typ, text);
+        SpeichereTseBestellung(TseBestellungAus(aufgezeichnet, *e.GastroTSE, e.ed_kassenID2, text, a.Tischnummer), m_db);
     }
     return QString();
 }

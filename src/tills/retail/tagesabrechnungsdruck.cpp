@@ -65,9 +65,17 @@ struct TTagesbericht {
         r.OnEvent(W ? QStringLiteral("ppSummaryBand3BeforePrint") : QStringLiteral("via"), [this](TReport& r) { Zusammenfassung(r); });
     }
 
+    double Rundung = 0;  // the payment kinds' rounding rows so far, for the sums of the sales
+
     void Beginn(TReport& r) {
         for (const char* v : {"var_anfangsbestand", "var_entnahmen", "var_verkauf", "var_kassensoll", "var_einlagen"})
             r.Element(QLatin1String(v) + S()).SetValue(0.0);
+        Rundung = 0;
+        // "Kassenbestand:" was a blank line to write the counted cash on: the report has no figure for it (the
+        // counting aid books what was counted), so it is not printed.
+        for (const QString& n : {QStringLiteral("lbl_kasse5"), QStringLiteral("ppLineKB")})
+            if (TReportElement* e = r.FindElement(n + S()))
+                e->SetVisible(false);
         if (!W) {
             r.Element(QStringLiteral("reg_kassen")).SetVisible(D.E.Kassenbuch.sw_kassenbuch);
             r.Element(QStringLiteral("lbl_firma")).SetText(D.E.BonDrucker.ed_firma);
@@ -95,6 +103,8 @@ struct TTagesbericht {
             r.Element(QStringLiteral("reg_") + QLatin1String(k) + S()).SetVisible(RoundToCents(n) != 0);
             netto += n, mwst += m, brutto += n + m;
         }
+        const double rundung = ZeigeRundungszeile(r, S(), brutto, Wert(r, QStringLiteral("l_betrag_zahlungsart") + S()));
+        netto += rundung, brutto += rundung, Rundung += rundung;
         Setze(r, QStringLiteral("var_netto_ges") + S(), netto);
         Setze(r, QStringLiteral("var_summe_mwstbetraege") + S(), mwst);
         Setze(r, QStringLiteral("var_summe_bruttobetraege") + S(), brutto);
@@ -111,6 +121,7 @@ struct TTagesbericht {
             netto += Wert(r, QStringLiteral("l_netto_") + QLatin1String(k) + QStringLiteral("_s") + S());
             mwst += Wert(r, QStringLiteral("l_mwst_") + QLatin1String(k) + QStringLiteral("_s") + S());
         }
+        netto += Rundung;
         Setze(r, QStringLiteral("var_netto_ges_s") + S(), netto);
         Setze(r, QStringLiteral("var_mwst_ges_s") + S(), mwst);
         Setze(r, QStringLiteral("var_brutto_ges_s") + S(), netto + mwst);
@@ -156,6 +167,18 @@ bool Ausgeben(TReport& r, const TAbrechnungsdruck& d) {
 }
 
 } // namespace
+
+double ZeigeRundungszeile(TReport& r, const QString& suffix, double klassenBrutto, double betrag) {
+    TReportElement* zeile = r.FindElement(QStringLiteral("reg_rundung") + suffix);
+    if (!zeile)
+        return 0;
+    const double rundung = RoundToCents(RoundToCents(betrag) - RoundToCents(klassenBrutto));
+    zeile->SetVisible(rundung != 0);
+    for (const QString& n : {QStringLiteral("var_rundung"), QStringLiteral("var_rundung_netto")})
+        if (TReportElement* e = r.FindElement(n + suffix))
+            e->SetValue(rundung);
+    return rundung;
+}
 
 void ZeigeGeschaeftsvorfaelle(TReport& r, TAbrechnungsKasse kasse, const TBerichtsauswahl& a, const QSqlDatabase& db) {
     auto p = std::make_shared<TMemoryPipeline>(QStringList{QStringLiteral("Vorfall"), QStringLiteral("Netto"), QStringLiteral("Steuer"),

@@ -36,6 +36,13 @@ bool DruckeTagesabrechnung(TReport& r, const TAbrechnungsdruck& d, const QSqlDat
 // tills' Z reports show them so, as their DSFinV-K export writes them in businesscases.csv.
 void ZeigeGeschaeftsvorfaelle(TReport& r, TAbrechnungsKasse kasse, const TBerichtsauswahl& auswahl, const QSqlDatabase& db);
 
+// The rounding of a payment kind's receipts (their totals rounded to five cents) on a row of its own in the
+// payment kind's footer of both tills' Z reports: "Rundung" (`reg_rundung` + suffix, net `var_rundung_netto`
+// and gross `var_rundung`, no VAT: a rounding is not taxable, as the DSFinV-K export and the cash book hold it)
+// is the payment kind's total (`betrag`) less its classes' gross; shown when it is not 0. Returns it, for the
+// totals below the row; 0 for a template without the row, whose totals stay the classes' sums.
+double ZeigeRundungszeile(TReport& r, const QString& suffix, double klassenBrutto, double betrag);
+
 // The closings of the list filter (Auswahl Bereich): receipt format or A4 by cb_bondrucktagesabrechnungen.
 bool DruckeTagesabrechnungen(TReport& r, const TAbrechnungsdruck& d, const QSqlDatabase& db = MainDb());
 

@@ -70,7 +70,7 @@ const QStringList& Spalten() {
                               "JWSString", "Umsatzzaehler", "KassenID", "AnzahlTickets", "Groessenbezeichnung", "Seriennummer",
                               "Zusatztext1", "Zusatztext2", "AngNr", "ArtikelMwSt", "AusserhausMwSt", "NichtSteuerpflichtig",
                               "MwStProzent", "KartenBelegNr", "Zahlgeld", "Wechselgeld", "WaagenID", "Flag", "SeqNoTransaction",
-                              "hashTransactionItems", "sig", "Zertifikat", "Info"})
+                              "hashTransactionItems", "sig", "Zertifikat", "Info", "LagerMenge"})
             s << QString::fromLatin1(n);
         return s;
     }();
@@ -220,7 +220,7 @@ public:
     // The places of the columns a line sets, found once: a save sets them for every line.
     struct TPlaetze {
         int Id, Position, Artikel, Menge, Menge1, Preis, Rabatt, Einkaufspreis, AnzahlTickets, Groessenbezeichnung,
-            Seriennummer, Zusatztext1, ArtikelMwSt, AusserhausMwSt, NichtSteuerpflichtig, MwStProzent, Info;
+            Seriennummer, Zusatztext1, ArtikelMwSt, AusserhausMwSt, NichtSteuerpflichtig, MwStProzent, Info, LagerMenge;
     };
     static const TPlaetze& P() {
         static const TPlaetze p{Platz(QStringLiteral("ID_Barverkaufspositionen")), Platz(QStringLiteral("Position_X")),
@@ -230,7 +230,7 @@ public:
                                 Platz(QStringLiteral("Seriennummer")), Platz(QStringLiteral("Zusatztext1")),
                                 Platz(QStringLiteral("ArtikelMwSt")), Platz(QStringLiteral("AusserhausMwSt")),
                                 Platz(QStringLiteral("NichtSteuerpflichtig")), Platz(QStringLiteral("MwStProzent")),
-                                Platz(QStringLiteral("Info"))};
+                                Platz(QStringLiteral("Info")), Platz(QStringLiteral("LagerMenge"))};
         return p;
     }
 
@@ -418,24 +418,11 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
         throw ETestException(QStringLiteral("Neue Barverkaufsnummer konnte nicht abgespeichert werden!"));
 
     QList<TBvZeile> zeilen = Zeilenwerte(b, split, e, nummer, db, firma);
-    int id = NextPositionId(baBarverkauf, db);
-    static const QStringList marken = [] {
-        QStringList m;
-        for (const QString& s : Spalten())
-            m << QStringLiteral(":p") + s.toLower();
-        return m;
-    }();
-    TQuery ins(db, EinfuegeSql());
-    for (TBvZeile& r : zeilen) {
-        r.Werte[TBvZeile::P().Id] = id++;
-        for (int i = 0; i < marken.size(); ++i)
-            ins.Param(marken.at(i), r.Werte.at(i));
-        ins.ExecSQL();
-    }
 
-    // Stock and statistics by article: two tills booking the same articles lock their rows in one order.
-    QList<const TBvZeile*> nachArtikel;
-    for (const TBvZeile& r : zeilen)
+    // Stock and statistics by article: two tills booking the same articles lock their rows in one order. The
+    // stock first, so each row is stored with what it took (LagerMenge), which its storno gives back.
+    QList<TBvZeile*> nachArtikel;
+    for (TBvZeile& r : zeilen)
         nachArtikel << &r;
     const TBvZeile::TPlaetze& p = TBvZeile::P();
     std::stable_sort(nachArtikel.begin(), nachArtikel.end(), [&p](const TBvZeile* x, const TBvZeile* y) {
@@ -446,9 +433,10 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
     TStatistikPosten posten;
     posten.Datum = b.Erfassung.date();
     const int rundung = statistik ? StatistikRappenRundung(firma, TKundenNr(b.Kunde), db) : 0;
-    for (const TBvZeile* r : nachArtikel) {
+    for (TBvZeile* r : nachArtikel) {
         const QString artikel = r->Werte.at(p.Artikel).toString();
         const double menge = r->Werte.at(p.Menge).toDouble();
+        r->Werte[p.LagerMenge] = 0.0;
         if (r->Lagerfuehrung) {
             TGroessenArray groessen{};
             for (int i = 0; i < kGroessen; ++i)
@@ -461,7 +449,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
             chronik.Periode_bv = b.Periode;
             chronik.Barverkauf_nr = nummer;
             chronik.Anmerkung = kAbbuchung;
-            BookLagerbestandMitChronologie(artikel, groessen, lagerort, menge, chronik, db);
+            r->Werte[p.LagerMenge] = LagerAbgang(BookLagerbestandMitChronologie(artikel, groessen, lagerort, menge, chronik, db));
         }
         if (statistik) {
             posten.Menge = menge;
@@ -473,6 +461,21 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
             UpdateArtikelstatistik(firma, TArtikelNr(artikel), TKundenNr(b.Kunde), posten, TKundenNr(b.Kunde), db);
             UpdateKundenstatistik(firma, TKundenNr(b.Kunde), TArtikelNr(artikel), posten, TKundenNr(b.Kunde), db);
         }
+    }
+
+    int id = NextPositionId(baBarverkauf, db);
+    static const QStringList marken = [] {
+        QStringList m;
+        for (const QString& s : Spalten())
+            m << QStringLiteral(":p") + s.toLower();
+        return m;
+    }();
+    TQuery ins(db, EinfuegeSql());
+    for (TBvZeile& r : zeilen) {
+        r.Werte[p.Id] = id++;
+        for (int i = 0; i < marken.size(); ++i)
+            ins.Param(marken.at(i), r.Werte.at(i));
+        ins.ExecSQL();
     }
 
     const int zahlungsart = ZahlungsartVon(b.Knopf);

@@ -117,6 +117,8 @@ void OeffneBelegZeile(QVariantMap& r) {
     SetzeBelegWert(r, "Tagesabrechnung", QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     SetzeBelegWert(r, "TagesabrechnungNummer", 0);
     SetzeBelegWert(r, "Anfangsbestand", 0.0);
+    SetzeBelegWert(r, "AbschlussBedienerID", QVariant());
+    SetzeBelegWert(r, "AbschlussBediener", QVariant());
     for (int i = 1; i <= 10; ++i) {
         SetzeBelegWert(r, QStringLiteral("Entnahme%1").arg(i).toLatin1().constData(), 0.0);
         SetzeBelegWert(r, QStringLiteral("Einlage%1").arg(i).toLatin1().constData(), 0.0);
@@ -145,13 +147,29 @@ TBelegSummen BelegSummen(const QVariantMap& r) {
     return s;
 }
 
-void BucheBelegZeile(const QVariantMap& z, const TBelegZeilenBuchung& b, const QSqlDatabase& db) {
+double GenommeneLagerMenge(const QVariantMap& z) {
+    const QVariant genommen = BelegWert(z, "LagerMenge");
+    return genommen.isNull() ? BelegWert(z, "Menge").toDouble() : genommen.toDouble();
+}
+
+TBelegZeilenBuchung KopieBuchung(const QVariantMap& z, bool storno, TBelegZeilenBuchung b) {
+    const double genommen = GenommeneLagerMenge(z);
+    b.LagerMenge = storno ? -genommen : genommen;
+    return b;
+}
+
+double BucheBelegZeile(const QVariantMap& z, const TBelegZeilenBuchung& b, const QSqlDatabase& db) {
     const QString artikel = BelegWert(z, "Artikel").toString();
     const double menge = BelegWert(z, "Menge").toDouble();
-    if (Lagerfuehrung(artikel, db)) {
+    double abgang = 0.0;
+    const double lagerMenge = b.LagerMenge.value_or(menge);
+    // A line that took nothing (its article kept no stock then) gives nothing back.
+    if (lagerMenge != 0.0 && Lagerfuehrung(artikel, db)) {
         TGroessenArray groessen{};
         for (int i = 0; i < kGroessen; ++i)
             groessen[i] = BelegWert(z, MengeN(i).toLatin1().constData()).toDouble();
+        // The sizes follow the quantity that is booked: a storno gives back to a slot no more than was taken.
+        groessen = GroessenBis(groessen, lagerMenge);
         TLagerChronologieZeile chronik;
         chronik.LagerortID = b.Lagerort;
         chronik.Angestellter = Session().CurrentUser;
@@ -160,7 +178,7 @@ void BucheBelegZeile(const QVariantMap& z, const TBelegZeilenBuchung& b, const Q
         chronik.Periode_bv = b.Periode;
         chronik.Barverkauf_nr = b.Nummer;
         chronik.Anmerkung = b.Anmerkung;
-        BookLagerbestandMitChronologie(artikel, groessen, b.Lagerort, menge, chronik, db);
+        abgang = LagerAbgang(BookLagerbestandMitChronologie(artikel, groessen, b.Lagerort, lagerMenge, chronik, db));
     }
     if (b.Statistik) {
         const TKundenNr kunde(BelegWert(z, "Kunde").toInt());
@@ -177,6 +195,7 @@ void BucheBelegZeile(const QVariantMap& z, const TBelegZeilenBuchung& b, const Q
         UpdateArtikelstatistik(b.Firma, TArtikelNr(artikel), kunde, p, kunde, db);
         UpdateKundenstatistik(b.Firma, kunde, TArtikelNr(artikel), p, kunde, db);
     }
+    return abgang;
 }
 
 TFiskalBeleg BelegKopieFiskal(const TStornoQuelle& beleg, const QDateTime& zeit, const TBelegSummen& summen, int zahlungsart) {
@@ -273,7 +292,8 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
     const QString kassenId = rksv ? r.KassenID : e.KassenSichV.sw_kassensichv ? e.KassenSichV.ed_kassenID2.trimmed() : QString();
     QVariantMap letzte;
     int id = NextPositionId(baBarverkauf, db);
-    for (QVariantMap z : alt) {
+    for (const QVariantMap& quellZeile : alt) {
+        QVariantMap z = quellZeile;
         Setze(z, "Erfassung", zeit);
         OeffneBelegZeile(z);
         if (storno) {
@@ -290,14 +310,17 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
         for (const char* spalte : {"Signaturzertifikat", "Zertifizierungsstellen", "JWSSignatur", "JWSString"})
             Setze(z, spalte, QStringLiteral("A"));
         Setze(z, "Umsatzzaehler", QVariant());
+        // The stock before the row is stored: the copy keeps what it moved.
+        const double abgang = BucheBelegZeile(z,
+                                              KopieBuchung(quellZeile, storno,
+                                                           {firma, quelle.Periode, nummer, Lagerort(e), storno ? kZubuchung : kNeuAbbuchung,
+                                                            e.Einstellungen1.cb_statistik, zeit.date(), std::nullopt}),
+                                              db);
+        Setze(z, "LagerMenge", abgang);
         for (const QString& s : spalten)
             ins.Param(QStringLiteral("p") + s.toLower(), z.value(s));
         ins.ExecSQL();
         letzte = z;
-
-        BucheBelegZeile(z, {firma, quelle.Periode, nummer, Lagerort(e), storno ? kZubuchung : kNeuAbbuchung,
-                            e.Einstellungen1.cb_statistik, zeit.date()},
-                        db);
     }
 
     const TBelegSummen summen = BelegSummen(letzte);

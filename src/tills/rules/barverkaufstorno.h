@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 // The storno of a stored receipt of the retail till: a new receipt with its own number, in the period of the
 // receipt it cancels, whose rows mirror the cancelled rows with negated quantities and amounts. In one write
@@ -91,8 +92,18 @@ struct TBelegZeilenBuchung {
     QString Anmerkung;
     bool Statistik = false;
     QDate Datum;
+    // The quantity that leaves stock (negative: comes back); without it the row's `Menge`.
+    std::optional<double> LagerMenge;
 };
-void BucheBelegZeile(const QVariantMap& zeile, const TBelegZeilenBuchung& buchung, const QSqlDatabase& db = MainDb());
+// Returns what the row took from stock (LagerAbgang), for the copy's own `LagerMenge`.
+double BucheBelegZeile(const QVariantMap& zeile, const TBelegZeilenBuchung& buchung, const QSqlDatabase& db = MainDb());
+
+// What a stored row took from stock: its `LagerMenge`, or for a row of an older program that kept none its
+// quantity (what the booking was asked to take then).
+double GenommeneLagerMenge(const QVariantMap& zeile);
+// The booking of a copy of `zeile`: a storno gives back what the row took, a receipt replacing it (another
+// payment kind) takes that again.
+TBelegZeilenBuchung KopieBuchung(const QVariantMap& zeile, bool storno, TBelegZeilenBuchung buchung);
 
 // The VAT rates the cancelled receipt was sold with, as its process data need them: the rates in force when it
 // was stored, each class overridden by the rate its rows carry (ArtikelMwSt), so a rate changed since then

@@ -178,7 +178,7 @@ const QStringList& Spalten(bool kopflos = false) {
               "BarBetrag", "Zahlungsart", "Zahlungsart2", "BarBetrag2", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag",
               "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "ArtikelMwSt", "AusserhausMwSt", "MwStProzent", "SatzTyp",
               "KassenID", "Bildnummer", "Zahlterminal", "Benutzer", "Benutzerdatum", "Hinweis", "Anfangsbestand", "Signaturzertifikat",
-              "Zertifizierungsstellen", "JWSSignatur", "JWSString", "Umsatzzaehler"})
+              "Zertifizierungsstellen", "JWSSignatur", "JWSString", "Umsatzzaehler", "LagerMenge"})
             l << QString::fromLatin1(n);
         for (int i = 1; i <= 30; ++i)
             l << QStringLiteral("Menge%1").arg(i);
@@ -459,10 +459,8 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
             zeile[QStringLiteral("Lieferservice")] = z.Lieferservice;
             zeile[QStringLiteral("TransactionID")] = z.TransactionID;
         }
-        for (const QString& s : Spalten(k != nullptr))
-            ins.Param(QStringLiteral("p") + s.toLower(), zeile.value(s));
-        ins.ExecSQL();
-
+        // The stock before the row, so the row keeps what it took (its storno gives back exactly that).
+        zeile[QStringLiteral("LagerMenge")] = 0.0;
         if (buchen && z.Lagerfuehrung == 1) {
             TLagerChronologieZeile chronik;
             chronik.LagerortID = v.Lagerort;
@@ -472,8 +470,12 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
             chronik.Periode_bv = v.Periode;
             chronik.Barverkauf_nr = nummer;
             chronik.Anmerkung = k ? kAbbuchungKopflos : kAbbuchung;
-            BookLagerbestandMitChronologie(z.Artikel, TGroessenArray{}, v.Lagerort, z.MengeAbrechnen, chronik, db);
+            zeile[QStringLiteral("LagerMenge")] =
+                LagerAbgang(BookLagerbestandMitChronologie(z.Artikel, TGroessenArray{}, v.Lagerort, z.MengeAbrechnen, chronik, db));
         }
+        for (const QString& s : Spalten(k != nullptr))
+            ins.Param(QStringLiteral("p") + s.toLower(), zeile.value(s));
+        ins.ExecSQL();
         if (buchen && o.cb_statistik) {
             posten.Menge = z.MengeAbrechnen;
             posten.Preis = z.Preis;

@@ -5,6 +5,7 @@
 #include "core/data/query.h"
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
+#include "tills/fiscal/tse_bestellungen.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/rules/tischplanstart.h"
 #include "tills/fiscal/tse_prozessdaten.h"
@@ -286,8 +287,13 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
         try {
             if (m_offen.Nummer >= 0 && (m_offen.Tisch != tisch || m_offen.Runde != runde)) {
                 // a transaction left by another round: it is ended with what it was started for
-                if (e.GastroTSE->FinishTransaction(m_offen.ClientID, m_offen.Nummer, m_offen.Text.toUtf8(), typ).ResultCode == 0)
+                TTseAufzeichnung alt;
+                alt.Start.TransactionNumber = m_offen.Nummer;
+                alt.Ende = e.GastroTSE->FinishTransaction(m_offen.ClientID, m_offen.Nummer, m_offen.Text.toUtf8(), typ);
+                if (alt.Ende.ResultCode == 0) {
+                    SpeichereTseBestellung(TseBestellungAus(alt, *e.GastroTSE, m_offen.ClientID, m_offen.Text, m_offen.Tisch), db);
                     VergissTse(m_offen.ClientID, m_offen.Nummer, db);
+                }
                 m_offen = {};
             }
             if (m_offen.Nummer >= 0) {
@@ -306,6 +312,8 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
             r.Tse.Ende = e.GastroTSE->FinishTransaction(client, m_offen.Nummer, r.Bestelltext.toUtf8(), typ);
             if (r.Tse.Ende.ResultCode != 0)
                 throw ETestException(kTseAbschlussFehlgeschlagen + QString::number(r.Tse.Ende.ResultCode));
+            // the order stands in the DSFinV-K export as the TSE logged it
+            SpeichereTseBestellung(TseBestellungAus(r.Tse, *e.GastroTSE, client, r.Bestelltext, tisch), db);
             VergissTse(client, m_offen.Nummer, db);
             m_offen = {};
         } catch (...) {

@@ -166,13 +166,17 @@ TBarverkaufNummer SchreibeGastroKopie(const TStornoQuelle& quelle, const QDateTi
         QVariantMap z = quellZeile;
         SetzeKopieKopf(z, zeit, nummer, id++, storno, storno ? hinweis : kErsatzHinweis + QString::number(quelle.Nummer), zahlungsart,
                        kassenId);
+        // The stock before the row is stored: the copy keeps what it moved.
+        const double abgang = BucheBelegZeile(z,
+                                              KopieBuchung(quellZeile, storno,
+                                                           {firma, quelle.Periode, nummer, Lagerort(o),
+                                                            storno ? kStornoLagerzubuchung : kNeuAbbuchung, o.cb_statistik, zeit.date(), std::nullopt}),
+                                              db);
+        SetzeBelegWert(z, "LagerMenge", abgang);
         for (const QString& s : spalten)
             ins.Param(QStringLiteral("p") + s.toLower(), z.value(s));
         ins.ExecSQL();
         letzte = z;
-        BucheBelegZeile(z, {firma, quelle.Periode, nummer, Lagerort(o), storno ? kStornoLagerzubuchung : kNeuAbbuchung, o.cb_statistik,
-                            zeit.date()},
-                        db);
         if (storno && zeilenZurueck) {
             const QString code = BelegWert(z, "Artikel").toString();
             auto it = artikel.find(code);

@@ -5,6 +5,7 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "tills/rules/tischplan.h"
+#include "tills/fiscal/tse_bestellungen.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 
 #include <QLocale>
@@ -150,7 +151,10 @@ TTischmenueErgebnis LoescheBestellungen(int tischnummer, const QDateTime& jetzt,
         if (!tse.Tse || !tse.TseOk)
             throw ETestException(kBestellungenOhneTse);
         const QString typ = TseProzesstyp(ptBestellung);
-        tseNummer = ZeichneTseAuf(*tse.Tse, tse.ClientID.trimmed(), typ, typ, TseBestellProzessdaten(storno)).Start.TransactionNumber;
+        const QString text = TseBestellProzessdaten(storno);
+        const TTseAufzeichnung a = ZeichneTseAuf(*tse.Tse, tse.ClientID.trimmed(), typ, typ, text);
+        tseNummer = a.Start.TransactionNumber;
+        SpeichereTseBestellung(TseBestellungAus(a, *tse.Tse, tse.ClientID, text, tischnummer), db);
     }
     try {
         t.Commit();

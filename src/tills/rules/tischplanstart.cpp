@@ -9,6 +9,8 @@
 #include "core/rules/prices.h"
 #include "core/session.h"
 #include "tills/fiscal/fiskalpruefung.h"
+#include "tills/fiscal/tse_bestellungen.h"
+#include "tills/fiscal/tse_prozessdaten.h"
 
 #include <arpa/inet.h>
 #include <exception>
@@ -254,6 +256,13 @@ TOffeneTseErgebnis BeendeOffeneTseTransaktionen(TKassenTse& tse, const QString& 
         if (ende.ResultCode != 0 && ende.ResultCode != kTseNichtOffen) {
             r.Fehler << QStringLiteral("TSE-Transaktion %1 (Tisch %2) konnte nicht abgeschlossen werden: %3").arg(nummer).arg(tisch).arg(ende.ResultCode);
             continue;  // the note stays; the rollback frees the row
+        }
+        // a round finished now is an order of the TSE's log like any other
+        if (ende.ResultCode == 0 && typ == TseProzesstyp(ptBestellung)) {
+            TTseAufzeichnung a;
+            a.Start.TransactionNumber = nummer;
+            a.Ende = ende;
+            SpeichereTseBestellung(TseBestellungAus(a, tse, clientId, daten, tisch), db);
         }
         TQuery(db, QStringLiteral("delete from GastroTseOffen where ID = :pid")).Param(QStringLiteral("pid"), id).ExecSQL();
         tr.Commit();

@@ -344,11 +344,15 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
         all << i;
     // The closings' moment in both receipt tables, the TSE record in the retail cash book, the markers of a
     // retail receipt line and the till of a retail cash-book row; the archives and the restaurant's cash book
-    // this old file does not have, so the schema makes them whole.
-    all << 44 << 46 << 48 << 52 << 54 << 58;
+    // this old file does not have, so the schema makes them whole. The stock each line of both tills took.
+    // Who closed a day, in both tills' receipt rows.
+    all << 44 << 46 << 48 << 52 << 54 << 58 << 59 << 61 << 63 << 64 << 67 << 68;
     EXPECT_EQ(AddMissingColumns(db), all);
     for (const char* sql : {"select KassenbuchBis from Barverkaeufe", "select KassenbuchBis from BarverkaeufeGastro",
-                            "select JWSString from KassenbuchShop", "select Info from Barverkaeufe", "select Kassa from KassenbuchShop"})
+                            "select JWSString from KassenbuchShop", "select Info from Barverkaeufe", "select Kassa from KassenbuchShop",
+                            "select LagerMenge from Barverkaeufe", "select LagerMenge from BarverkaeufeGastro",
+                            "select AbschlussBedienerID, AbschlussBediener from Barverkaeufe",
+                            "select AbschlussBedienerID, AbschlussBediener from BarverkaeufeGastro"})
         EXPECT_NO_THROW(TQuery(db, QString::fromLatin1(sql)).Open()) << sql;
     // An older file is not yet marked as having its invoice sums complete: the upkeep looks through it once.
     TQuery e(db, QStringLiteral("select RechnungssummenErgaenzt from Einstellungen"));
@@ -708,6 +712,18 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            QStringLiteral("KassenbuchShop.Kassa"), QStringLiteral("KassenbuchGastro.Kassa"),
                                            // the keyed line's markers of a retail receipt line
                                            QStringLiteral("Barverkaeufe.Info"),
+                                           // what a receipt line took from stock
+                                           QStringLiteral("Barverkaeufe.LagerMenge"), QStringLiteral("BarverkaeufeGastro.LagerMenge"),
+                                           QStringLiteral("BarverkaeufeShopVerschieben.LagerMenge"),
+                                           QStringLiteral("BarverkaeufeGastroVerschieben.LagerMenge"),
+                                           // who closed a day
+                                           QStringLiteral("Barverkaeufe.AbschlussBedienerID"), QStringLiteral("Barverkaeufe.AbschlussBediener"),
+                                           QStringLiteral("BarverkaeufeGastro.AbschlussBedienerID"),
+                                           QStringLiteral("BarverkaeufeGastro.AbschlussBediener"),
+                                           QStringLiteral("BarverkaeufeShopVerschieben.AbschlussBedienerID"),
+                                           QStringLiteral("BarverkaeufeShopVerschieben.AbschlussBediener"),
+                                           QStringLiteral("BarverkaeufeGastroVerschieben.AbschlussBedienerID"),
+                                           QStringLiteral("BarverkaeufeGastroVerschieben.AbschlussBediener"),
                                            // whether the database's first-run choices were taken
                                            QStringLiteral("Einstellungen.ErsteEinstellungen")};
         const QStringList schema = SchemaColumns(table, teil);

@@ -26,6 +26,8 @@
 #include "tills/rules/kellneranmeldung.h"
 #include "tills/rules/gastroabrechnung.h"
 #include "tills/rules/gastrostorno.h"
+#include "tills/rules/gastrorunde.h"
+#include "tills/rules/gastroteilung.h"
 #include "tills/rules/barverkaufspeichern.h"
 #include "tills/rules/barverkaufstorno.h"
 #include "tills/rules/bonsummen.h"
@@ -805,6 +807,93 @@ TEST_P(DsfinvkKassenTest, EachTillsCashIsItsOwnDrawerAndACreditNoteIsCashEverywh
             ASSERT_TRUE(x.waitForFinished(60000));
             EXPECT_EQ(x.exitCode(), 0) << x.readAllStandardError().toStdString();
         }
+    }
+}
+
+// The order rounds the TSE recorded ("Bestellung-V1") stand in the export as orders ("AVBestellung") of the
+// closing their finish falls in, each with its TSE transaction, the order text it signed and its waiter: a round
+// whose table was settled by two bills, and a round left on the table at the closing. Every transaction names its
+// operator: the receipts the waiter who served them, the closing's own rows the one who closed.
+TEST_P(DsfinvkKassenTest, EveryOrderRoundOfTheTseStandsInTheExportWithItsWaiter) {
+    uhr->Set(QDateTime(QDate(2021, 1, 1), QTime(12, 0)));
+    TAngestellteDaten anna;
+    anna.Gefunden = true;
+    anna.ID_Ang = 3;
+    anna.Name = QStringLiteral("Anna");
+    Session().CurrentAngestellter = anna;
+    TRundenEinstellungen e;
+    e.sw_kassensichv = true;
+    e.TseStatus = QStringLiteral("TSE OK");
+    e.GastroTSE = &gastroTse;
+    e.ed_kassenID2 = gastro.ed_kassenID2;
+    e.Kuechenbon = e.Schankbon = e.Gebaeckbon = false;
+    TRundenAbschluss abschluss;
+    const auto bestellen = [&](int position, const char* artikel, double menge, double preis, const QString& runde) {
+        InsertRow(Db(), QStringLiteral("GastroPositionen"),
+                  {{"Tischnummer", kTisch}, {"Position_X", position}, {"Artikel", QString::fromLatin1(artikel)},
+                   {"ArtikelName", QString::fromLatin1(artikel)}, {"Preis", preis}, {"PreisOriginal", preis}, {"Menge", menge},
+                   {"MengeAbrechnen", menge}, {"Rabatt", 0.0}, {"Gesamt", RoundToCents(preis * menge)}, {"ZeitStempel", Now()},
+                   {"ZeitStempelString", runde}});
+    };
+    QMap<qint64, QString> bestellungen;  // transaction -> the order text signed
+    const auto runde = [&](const QString& stempel) {
+        const TRundenErgebnis r = abschluss.Schliessen(kTisch, stempel, e, Db());
+        EXPECT_TRUE(r.TseAufgezeichnet);
+        bestellungen.insert(r.Tse.Start.TransactionNumber, r.Bestelltext);
+    };
+    // the first round, settled by two bills: the beer first, the schnitzel after
+    bestellen(1, "BIER", 2, 4.5, QStringLiteral("20210101120000000"));
+    bestellen(2, "SCHNITZEL", 1, 14.9, QStringLiteral("20210101120000000"));
+    runde(QStringLiteral("20210101120000000"));
+    uhr->Set(QDateTime(QDate(2021, 1, 1), QTime(13, 0)));
+    ASSERT_TRUE(SetzeMengeAbrechnen(kTisch, 2, false, Db()));
+    Tisch(TGastroZahlknopf::Bar, {});
+    ASSERT_TRUE(SetzeMengeAbrechnen(kTisch, 2, true, Db()));
+    Tisch(TGastroZahlknopf::Bar, {});
+    // a second round stays on the table over the closing
+    uhr->Set(QDateTime(QDate(2021, 1, 1), QTime(14, 0)));
+    bestellen(3, "BIER", 1, 4.5, QStringLiteral("20210101140000000"));
+    runde(QStringLiteral("20210101140000000"));
+    uhr->Set(QDateTime(QDate(2021, 1, 1), QTime(15, 0)));
+    Session().CurrentAngestellter = TAngestellteDaten();
+    Abschluss(TAbrechnungsKasse::Gastro);
+    ASSERT_EQ(bestellungen.size(), 2);
+
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    SchreibeDsfinvExport(Auftrag(TAbrechnungsKasse::Gastro, ordner.path()), Db());
+    TKassenSoll s = soll.value(TAbrechnungsKasse::Gastro);
+    s.TseTransaktionen = bestellungen.keys();
+    const TBefund b = PruefeDsfinv(ordner.path(), QrTexte(TAbrechnungsKasse::Gastro), s);
+    ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+
+    QMap<QString, TSatz> transaktionen;
+    for (const TSatz& t : b.Dateien.value("transactions.csv"))
+        transaktionen.insert(t.value("BON_ID"), t);
+    int belege = 0;
+    for (const TSatz& t : b.Dateien.value("transactions.csv")) {
+        SCOPED_TRACE(t.value("BON_TYP").toStdString() + " " + t.value("BON_ID").toStdString());
+        if (t.value("BON_TYP") == "Beleg" || t.value("BON_TYP") == "AVBestellung") {
+            belege += t.value("BON_TYP") == "Beleg";
+            EXPECT_EQ(t.value("BEDIENER_ID"), "3");
+            EXPECT_EQ(t.value("BEDIENER_NAME"), "Anna");
+        } else {
+            // the closing's own rows: who closed it, the program user
+            EXPECT_EQ(t.value("BEDIENER_ID"), "tester");
+            EXPECT_EQ(t.value("BEDIENER_NAME"), "tester");
+        }
+    }
+    EXPECT_EQ(belege, 2) << "the two bills of the split table";
+    for (auto it = bestellungen.cbegin(); it != bestellungen.cend(); ++it) {
+        const QString bon = QStringLiteral("TSE%1").arg(it.key());
+        ASSERT_TRUE(transaktionen.contains(bon)) << bon.toStdString();
+        EXPECT_EQ(transaktionen.value(bon).value("BON_TYP"), "AVBestellung");
+        EXPECT_EQ(transaktionen.value(bon).value("UMS_BRUTTO"), "0.00");
+        const QList<TSatz> tse = Wo(b.Dateien.value("transactions_tse.csv"), "BON_ID", bon);
+        ASSERT_EQ(tse.size(), 1);
+        EXPECT_EQ(tse.first().value("TSE_TANR"), QString::number(it.key()));
+        EXPECT_EQ(tse.first().value("TSE_TA_VORGANGSART"), "Bestellung-V1");
+        EXPECT_EQ(tse.first().value("TSE_TA_VORGANGSDATEN"), it.value());
     }
 }
 

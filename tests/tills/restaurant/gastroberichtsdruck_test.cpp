@@ -277,6 +277,59 @@ TEST_P(GastroBerichtsdruckTest, EachBlockPrintsUnderItsOwnHeadingWholeAndItsSums
     }
 }
 
+// A table rounded to five cents (its class 6,62, paid 6,60 in cash) beside a card receipt of 11,90: the X and
+// the Z report, on the roll and on A4, read back with pdftotext, show the rounding on a row of its own under its
+// payment kind, whose total is then what was paid; the sums of the sales are those totals and add up, the cash
+// sales are the cash paid.
+TEST_P(GastroBerichtsdruckTest, TheZReportShowsTheFiveCentRoundingOnARowOfItsOwnAndAddsUp) {
+    for (const char* v : {"Tagesabrechnung_w_gastro.rtm"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(v), ReportTemplatePath(QLatin1String(v)))) << v;
+    const QDateTime t(QDate(2025, 1, 1), QTime(12, 0));
+    const auto zahl = [](const QString& z) { return QLocale(QLocale::German).toDouble(z); };
+    const QString b = QStringLiteral("(-?[0-9.]+,[0-9]{2})");
+    for (const bool geschlossen : {false, true}) {
+        TQuery(Db(), QStringLiteral("delete from BarverkaeufeGastro")).ExecSQL();
+        Speichere(1, t, 0, {{"BIER", 1, 6.62}}, geschlossen ? 1 : 0, geschlossen ? 7 : 0, geschlossen ? t.addSecs(600) : QDateTime());
+        TQuery(Db(), QStringLiteral("update BarverkaeufeGastro set BarBetrag = 6.6 where Barverkauf_nr = 1")).ExecSQL();
+        Speichere(2, t.addSecs(60), 1, {{"WEIN", 1, 11.9}}, geschlossen ? 1 : 0, geschlossen ? 7 : 0, geschlossen ? t.addSecs(600) : QDateTime());
+        for (const bool bon : {true, false}) {
+            SCOPED_TRACE(std::string(geschlossen ? "Z report" : "X report") + (bon ? ", roll" : ", A4"));
+            TGastroAbrechnungsdruck d;
+            d.O = o;
+            d.O.sw_kassenbuchg = true;
+            d.O.cb_bondrucktagesabrechnungen = bon;
+            d.Auswahl.Firma = 1, d.Auswahl.Kassa = 1;
+            if (geschlossen) {
+                d.Auswahl.Art = TBerichtsauswahl::TArt::Abrechnung;
+                d.Auswahl.Nummer = 7;
+            }
+            d.Ziel = Pdf(QStringLiteral("rundung"));
+            TReport r(geschlossen ? QStringLiteral("rp_tagesabrechnung_w") : QStringLiteral("rp_tagesabrechnung"));
+            ASSERT_TRUE(DruckeGastroTagesabrechnung(r, d, Db()));
+            const QString text = Text(d.Ziel.PdfDatei);
+            EXPECT_TRUE(text.contains(QLatin1String("5,56 1,06 6,62 Rundung -0,02 -0,02 5,54 1,06 6,60"))) << text.toStdString();
+            EXPECT_EQ(text.count(QLatin1String("Rundung")), 1) << "the card receipt was not rounded";
+            const QRegularExpression summen(QStringLiteral("Summen Verkauf: ") + b + QLatin1Char(' ') + b + QLatin1Char(' ') + b);
+            const auto s = summen.match(text);
+            ASSERT_TRUE(s.hasMatch()) << text.toStdString();
+            EXPECT_DOUBLE_EQ(zahl(s.captured(1)), 15.54);
+            EXPECT_DOUBLE_EQ(zahl(s.captured(2)), 2.96);
+            EXPECT_DOUBLE_EQ(zahl(s.captured(3)), 18.50) << "what was paid";
+            const QRegularExpression kasse(QStringLiteral("Anfangsbestand: ") + b + QStringLiteral(" Entnahmen: ") + b + QStringLiteral(" Einlagen: ") +
+                                           b + QStringLiteral(" Barverkauf: ") + b + QStringLiteral(" Kassensoll: ") + b);
+            const auto k = kasse.match(text);
+            // the Z report on A4 prints no cash block
+            if (!k.hasMatch()) {
+                EXPECT_TRUE(geschlossen && !bon) << text.toStdString();
+                continue;
+            }
+            EXPECT_DOUBLE_EQ(zahl(k.captured(4)), 6.60) << "the cash paid";
+            EXPECT_DOUBLE_EQ(RoundToCents(zahl(k.captured(1)) - zahl(k.captured(2)) + zahl(k.captured(3)) + zahl(k.captured(4))),
+                             zahl(k.captured(5)));
+        }
+    }
+}
+
 TEST_P(GastroBerichtsdruckTest, TheListOfClosingsShowsEachClosingWithItsSums) {
     const QDateTime tag(QDate(2024, 12, 31), QTime(23, 59, 59));
     // two receipts of one instant and one amount are two receipts

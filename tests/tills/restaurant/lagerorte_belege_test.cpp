@@ -259,6 +259,99 @@ TEST_P(LagerorteBelegeTest, TheStornoGivesBackToTheStoreTheSaleLeft) {
     EXPECT_EQ(zeilen, (QList<QPair<int, double>>{{2, -4.0}, {2, 4.0}}));
 }
 
+// Store 2 holds 6 of the 16 and a receipt sells 8 from it. Without negative stock the sale takes the 6 there
+// are; with it, all 8. Its storno gives back exactly what it took, in the article and its store row, whether
+// the receipt was cancelled itself or first replaced by one of another payment kind (a storno and a new
+// receipt, which takes again what the first one took); a credit note's storno takes back what it gave.
+TEST_P(LagerorteBelegeTest, AStornoGivesBackExactlyWhatItsSaleTook) {
+    auto genommen = [this](const char* tabelle, const TBarverkaufNummer& b) {
+        TQuery q(Db(), QStringLiteral("select LagerMenge from ") + QString::fromLatin1(tabelle) +
+                           QStringLiteral(" where Firma = 1 and Periode_bv = :p and Barverkauf_nr = :n"));
+        q.Param(QStringLiteral("p"), b.Periode).Param(QStringLiteral("n"), b.Nummer).Open();
+        return q.AsFloat(QStringLiteral("LagerMenge"));
+    };
+    auto tischbon = [](const TGastroAbrechnungsErgebnis& e) { return TBarverkaufNummer{e.Periode, e.Nummer}; };
+    auto ergebnis = [](TBarverkaufNummer b) {
+        TGastroAbrechnungsErgebnis e;
+        e.Gespeichert = true;
+        e.Periode = b.Periode;
+        e.Nummer = b.Nummer;
+        return e;
+    };
+    const struct {
+        const char* art;
+        std::function<TBarverkaufNummer()> verkauf;      // sells 8 from store 2, answers the receipt
+        std::function<void(TBarverkaufNummer)> storno;  // cancels it (or the receipt that replaced it)
+        const char* tabelle;
+    } faelle[] = {
+        {"Kassenbon", [this] { return Kassenbon(2, 8); }, [this](TBarverkaufNummer b) { KassenbonStorno(b, 2); }, "Barverkaeufe"},
+        {"Kassenbon, Zahlungsart geändert",
+         [this] {
+             const TBarverkaufNummer b = Kassenbon(2, 8);
+             TStornoLage lage;
+             lage.E = shop;
+             SchreibeBarverkaufStorno({1, b.Periode, b.Nummer}, Now(), lage, Db());
+             return SchreibeBarverkaufNeu({1, b.Periode, b.Nummer}, 1, Now(), lage, Db());
+         },
+         [this](TBarverkaufNummer b) { KassenbonStorno(b, 2); }, "Barverkaeufe"},
+        {"Gastrobon", [&] { return tischbon(Tisch(2, 8)); },
+         [this, ergebnis](TBarverkaufNummer b) { TischStorno(ergebnis(b), 2); }, "BarverkaeufeGastro"},
+        {"Gastrobon, Zahlungsart geändert",
+         [&] {
+             const TBarverkaufNummer b = tischbon(Tisch(2, 8));
+             TGastroStornoLage lage;
+             lage.O = gastro;
+             lage.O.ed_lagerort = QStringLiteral("2");
+             qint64 tse = -1;
+             SchreibeGastroStorno({1, b.Periode, b.Nummer}, Now(), lage, false, Db(), tse);
+             return SchreibeGastroNeu({1, b.Periode, b.Nummer}, 1, Now(), lage, Db(), tse);
+         },
+         [this, ergebnis](TBarverkaufNummer b) { TischStorno(ergebnis(b), 2); }, "BarverkaeufeGastro"},
+    };
+    for (const bool negativ : {false, true}) {
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(std::string(f.art) + (negativ ? ", negativer Bestand erlaubt" : ", kein negativer Bestand"));
+            Session().NegativerLagerbestandErlaubt = negativ;
+            TQuery(Db(), QStringLiteral("update Artikelstamm set Lagerbestand = 16 where Artikel = 'BIER'")).ExecSQL();
+            Lager(1, 10);
+            Lager(2, 6);
+            const TBarverkaufNummer beleg = f.verkauf();
+            EXPECT_DOUBLE_EQ(genommen(f.tabelle, beleg), negativ ? 8.0 : 6.0);
+            if (negativ)
+                Stand(8, 10, -2, "sold 8");
+            else
+                Stand(10, 10, 0, "sold the 6 there were");
+            f.storno(beleg);
+            Stand(16, 10, 6, "given back what was taken");
+        }
+    }
+    Session().NegativerLagerbestandErlaubt = false;
+
+    // A credit note gave 3 back; its storno takes those 3 again, and the storno row says so.
+    const TBarverkaufNummer gutschrift = Kassenbon(2, -3, TZahlknopf::Gutschrift);
+    EXPECT_DOUBLE_EQ(genommen("Barverkaeufe", gutschrift), -3.0);
+    Stand(19, 10, 9, "credit note");
+    KassenbonStorno(gutschrift, 2);
+    Stand(16, 10, 6, "credit note cancelled");
+}
+
+// A line stored by an older program keeps no record of what it took: its storno gives back its quantity, as
+// before. A line of an article that kept no stock when it was sold gives nothing back, though the article
+// keeps stock now.
+TEST_P(LagerorteBelegeTest, AStornoOfALineWithoutItsRecordGivesBackItsQuantity) {
+    const TBarverkaufNummer alt = Kassenbon(2, 4);
+    TQuery(Db(), QStringLiteral("update Barverkaeufe set LagerMenge = null")).ExecSQL();
+    Stand(12, 10, 2, "sold");
+    KassenbonStorno(alt, 2);
+    Stand(16, 10, 6, "cancelled");
+
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Lagerfuehrung = 0 where Artikel = 'BIER'")).ExecSQL();
+    const TBarverkaufNummer ohne = Kassenbon(2, 4);
+    TQuery(Db(), QStringLiteral("update Artikelstamm set Lagerfuehrung = 1 where Artikel = 'BIER'")).ExecSQL();
+    KassenbonStorno(ohne, 2);
+    Stand(16, 10, 6, "nothing was taken, nothing given back");
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, LagerorteBelegeTest, AllDialects(), DialectParamName);
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace {
@@ -451,6 +453,57 @@ TEST_P(KasseTagesabrechnungTest, TheDayClosingPrintsAreReadBack) {
     for (const char* teil : {"Abrechnungen", "Von-Bis:14.02.2024 - 15.03.2024", "29,75"})
         EXPECT_TRUE(text.contains(QLatin1String(teil))) << teil << "\n" << text.toStdString();
     EXPECT_EQ(prompts->Remaining(), 0);
+}
+
+// A receipt rounded to five cents (its class 6,62, paid 6,60 in cash) beside a card receipt of 11,90: the day's
+// report and the closing's Z report, on the roll and on A4, read back with pdftotext, show the rounding on a row
+// of its own ("Rundung", net and gross, no VAT) under its payment kind, whose total then is what was paid; the
+// sums of the sales are those totals, net and VAT add up to the gross, the cash sales are the cash paid and the
+// "Kassensoll" the cash block's figures. "Kassenbestand:", a figure the report does not have, is not printed.
+TEST_P(KasseTagesabrechnungTest, TheZReportShowsTheFiveCentRoundingOnARowOfItsOwnAndAddsUp) {
+    RV_REQUIRE_TOOL("pdftotext");
+    Vorlagen();
+    const auto zahl = [](const QString& z) { return QLocale(QLocale::German).toDouble(z); };
+    const QString b = QStringLiteral("(-?[0-9.]+,[0-9]{2})");
+    for (const bool geschlossen : {false, true}) {
+        TQuery(Db(), QStringLiteral("delete from Barverkaeufe")).ExecSQL();
+        Beleg(17, Am(15, 9), 6.62, 0, 1, 1, geschlossen ? 1 : 0, geschlossen ? 3 : 0, geschlossen ? Am(15, 18) : QDateTime());
+        TQuery(Db(), QStringLiteral("update Barverkaeufe set BarBetrag = 6.6 where Barverkauf_nr = 17")).ExecSQL();
+        Beleg(18, Am(15, 9, 10), 11.9, 1, 1, 1, geschlossen ? 1 : 0, geschlossen ? 3 : 0, geschlossen ? Am(15, 18) : QDateTime());
+        for (const bool bon : {true, false}) {
+            SCOPED_TRACE(std::string(geschlossen ? "Z report" : "day report") + (bon ? ", roll" : ", A4"));
+            TAbrechnungsdruck d;
+            d.E.Kassenbuch.sw_kassenbuch = true;
+            d.E.Einstellungen3.cb_bondrucktagesabrechnungen = bon;
+            d.Auswahl.Firma = 1, d.Auswahl.Kassa = 1;
+            if (geschlossen) {
+                d.Auswahl.Art = TBerichtsauswahl::TArt::Abrechnung;
+                d.Auswahl.Nummer = 3;
+            }
+            d.Ziel.Ziel = TKassenDruck::TZiel::Pdf;
+            d.Ziel.PdfDatei = home->file(QStringLiteral("z.pdf"));
+            TReport r(geschlossen ? QStringLiteral("rp_tagesabrechnung_w") : QStringLiteral("rp_tagesabrechnung"));
+            ASSERT_TRUE(DruckeTagesabrechnung(r, d, Db()));
+            const QString text = PdfText(d.Ziel.PdfDatei).simplified();
+            // the cash receipt's class, its rounding, the payment kind's total: column by column they add up
+            EXPECT_TRUE(text.contains(QLatin1String("5,56 1,06 6,62 Rundung -0,02 -0,02 5,54 1,06 6,60"))) << text.toStdString();
+            EXPECT_EQ(text.count(QLatin1String("Rundung")), 1) << "the card receipts were not rounded";
+            const QRegularExpression summen(QStringLiteral("Summen Verkauf: ") + b + QLatin1Char(' ') + b + QLatin1Char(' ') + b);
+            const auto s = summen.match(text);
+            ASSERT_TRUE(s.hasMatch()) << text.toStdString();
+            EXPECT_DOUBLE_EQ(zahl(s.captured(1)), 15.54);
+            EXPECT_DOUBLE_EQ(zahl(s.captured(2)), 2.96);
+            EXPECT_DOUBLE_EQ(zahl(s.captured(3)), 18.50) << "what was paid";
+            const QRegularExpression kasse(QStringLiteral("Anfangsbestand: ") + b + QStringLiteral(" Entnahmen: ") + b + QStringLiteral(" Einlagen: ") +
+                                           b + QStringLiteral(" Barverkauf: ") + b + QStringLiteral(" Kassensoll: ") + b);
+            const auto k = kasse.match(text);
+            ASSERT_TRUE(k.hasMatch()) << text.toStdString();
+            EXPECT_DOUBLE_EQ(zahl(k.captured(4)), 6.60) << "the cash paid";
+            EXPECT_DOUBLE_EQ(RoundToCents(zahl(k.captured(1)) - zahl(k.captured(2)) + zahl(k.captured(3)) + zahl(k.captured(4))),
+                             zahl(k.captured(5)));
+            EXPECT_FALSE(text.contains(QLatin1String("Kassenbestand"))) << text.toStdString();
+        }
+    }
 }
 
 // The A4 list of closings fits its landscape page, and "MwSt" and "Netto" stand over their four columns.
