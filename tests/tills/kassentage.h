@@ -799,7 +799,6 @@ private:
         a.Algorithmus = QStringLiteral("ecdsa-plain-SHA384");
         a.PublicKey = m_shopTse.PublicKey();
         a.Zertifikat = QStringLiteral("MIIB0zCCAXmgAwIBAgIU\r\nUmVp=\r\n");
-        a.KassenText = QStringLiteral("KASSE NR.: 1");
         a.Kasse = kasse;
         try {
             SchreibeDsfinvExport(a, m_db);
