@@ -46,8 +46,6 @@ bool ParseNum(const QString& s, double& out) {
     return ok;
 }
 
-const char* SystemNames[] = {"printDate", "printDateTime", "pageNumber", "pageCount", "pageNofM"};
-
 struct Prop {
     const char* caption;
     std::function<QString(const TElementDef&)> get;
@@ -107,10 +105,10 @@ QList<Prop> ElementProps() {
          }},
         {"Zeilenumbruch", [](const TElementDef& e) { return YesNo(e.wordWrap); }, flag(&TElementDef::wordWrap)},
         {"Summe neu bei Gruppe", [](const TElementDef& e) { return e.resetGroup; }, text(&TElementDef::resetGroup)},
-        {"Systemwert", [](const TElementDef& e) { return QLatin1String(SystemNames[int(e.system)]); },
+        {"Systemwert", [](const TElementDef& e) { return SystemValueName(e.system); },
          [](TElementDef& e, const QString& s) {
              for (int i = 0; i < 5; ++i)
-                 if (s.trimmed() == QLatin1String(SystemNames[i])) {
+                 if (s.trimmed() == SystemValueName(TSystemValue(i))) {
                      e.system = TSystemValue(i);
                      return true;
                  }

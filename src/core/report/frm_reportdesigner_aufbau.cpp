@@ -2,6 +2,7 @@
 #include "core/report/frm_reportdesigner.h"
 
 #include "core/ui/anfangsgroesse.h"
+#include "core/ui/controls.h"
 #include "core/ui/spaltenbreiten.h"
 
 #include <QComboBox>

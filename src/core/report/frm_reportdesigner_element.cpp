@@ -29,7 +29,7 @@ QString ItemCaption(const TElementDef& e) {
     case TElementKind::Variable:
         return QStringLiteral("(") + e.name + QStringLiteral(")");
     case TElementKind::System:
-        return QStringLiteral("<") + QLatin1String(SystemNames[int(e.system)]) + QStringLiteral(">");
+        return QStringLiteral("<") + SystemValueName(e.system) + QStringLiteral(">");
     case TElementKind::Image:
         return QStringLiteral("Bild ") + (e.field.isEmpty() ? e.text : e.field);
     case TElementKind::QrCode:
