@@ -10,25 +10,26 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
-// Runs a program in a folder; its standard output trimmed, or a null string when it failed.
-QString Lauf(const QString& programm, const QStringList& argumente, const QString& ordner = QString()) {
+// Runs a program in a folder; its standard output trimmed, or nothing when it failed.
+std::optional<QString> Lauf(const QString& programm, const QStringList& argumente, const QString& ordner = QString()) {
     QProcess p;
     if (!ordner.isEmpty())
         p.setWorkingDirectory(ordner);
     p.start(programm, argumente);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString();
+        return std::nullopt;
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // The version script run for the sources in `quelle`, writing `ziel`; the text of ProgramVersion() it wrote.
 QString Erzeuge(const QString& quelle, const QString& ziel) {
-    const QString aus = Lauf(QStringLiteral(RV_CMAKE), {QStringLiteral("-DQUELLE=") + quelle, QStringLiteral("-DZIEL=") + ziel,
+    const std::optional<QString> aus = Lauf(QStringLiteral(RV_CMAKE), {QStringLiteral("-DQUELLE=") + quelle, QStringLiteral("-DZIEL=") + ziel,
                                                         QStringLiteral("-DVERSION=7.8.9"), QStringLiteral("-P"),
                                                         QStringLiteral(RV_SOURCE_DIR "/cmake/Programmversion.cmake")});
-    if (aus.isNull())
+    if (!aus)
         return QStringLiteral("<cmake failed>");
     QFile f(ziel);
     if (!f.open(QIODevice::ReadOnly))
@@ -38,7 +39,7 @@ QString Erzeuge(const QString& quelle, const QString& ziel) {
     return a < 0 || e < a ? QStringLiteral("<no version>") : text.mid(a + 16, e - a - 16);
 }
 
-bool GitDa() { return !Lauf(QStringLiteral("git"), {QStringLiteral("--version")}).isNull(); }
+bool GitDa() { return Lauf(QStringLiteral("git"), {QStringLiteral("--version")}).has_value(); }
 } // namespace
 
 // This build's version is the project's and, when built from this project's checkout, its commit.
@@ -47,13 +48,16 @@ TEST(Programmversion, ThisBuildNamesTheProjectVersionAndItsCommit) {
     EXPECT_TRUE(v.startsWith(QStringLiteral(RV_PROJEKTVERSION))) << v.toStdString();
     if (!GitDa())
         GTEST_SKIP() << "git is not installed";
-    const QString oben = Lauf(QStringLiteral("git"), {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, QStringLiteral(RV_SOURCE_DIR));
-    if (oben.isNull() || QFileInfo(oben).canonicalFilePath() != QFileInfo(QStringLiteral(RV_SOURCE_DIR)).canonicalFilePath()) {
+    const std::optional<QString> oben =
+        Lauf(QStringLiteral("git"), {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, QStringLiteral(RV_SOURCE_DIR));
+    if (!oben || QFileInfo(*oben).canonicalFilePath() != QFileInfo(QStringLiteral(RV_SOURCE_DIR)).canonicalFilePath()) {
         EXPECT_EQ(v, QStringLiteral(RV_PROJEKTVERSION));  // built from sources without their history
         return;
     }
-    const QString hash = Lauf(QStringLiteral("git"), {QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")}, QStringLiteral(RV_SOURCE_DIR));
-    EXPECT_EQ(v, QStringLiteral(RV_PROJEKTVERSION "+g") + hash);
+    const std::optional<QString> hash =
+        Lauf(QStringLiteral("git"), {QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")}, QStringLiteral(RV_SOURCE_DIR));
+    ASSERT_TRUE(hash.has_value());
+    EXPECT_EQ(v, QStringLiteral(RV_PROJEKTVERSION "+g") + *hash);
 }
 
 // Sources unpacked from a tarball carry the project's version alone, also when they lie inside some other
@@ -67,11 +71,11 @@ TEST(Programmversion, TheScriptTakesTheCommitOfTheSourcesOwnCheckoutOnlyAndWrite
                   tarball = tmp.filePath(QStringLiteral("tarball"));
     for (const QString& d : {unter, tarball})
         ASSERT_TRUE(QDir().mkpath(d));
-    ASSERT_FALSE(Lauf(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repo}).isNull());
-    ASSERT_FALSE(Lauf(QStringLiteral("git"), {QStringLiteral("-c"), QStringLiteral("user.name=t"), QStringLiteral("-c"), QStringLiteral("user.email=t@t"),
+    ASSERT_TRUE(Lauf(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repo}));
+    ASSERT_TRUE(Lauf(QStringLiteral("git"), {QStringLiteral("-c"), QStringLiteral("user.name=t"), QStringLiteral("-c"), QStringLiteral("user.email=t@t"),
                                               QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--allow-empty"), QStringLiteral("-m"), QStringLiteral("x")},
-                      repo).isNull());
-    const QString hash = Lauf(QStringLiteral("git"), {QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")}, repo);
+                     repo));
+    const QString hash = Lauf(QStringLiteral("git"), {QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")}, repo).value_or(QString());
     ASSERT_FALSE(hash.isEmpty());
 
     struct TFall {
