@@ -1,5 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (or $RV_BUILD_DIR). Shared by scripts/run and scripts/test.
+# Configures and builds into ./build (or $RV_BUILD_DIR). Shared by scripts/run and scripts/test, which build
+# with the same compiler flags, so switching between them recompiles nothing; they differ only in what they
+# build (scripts/run the program and its stand-ins, scripts/test the tests and benchmarks as well).
+#   bash scripts/build.sh [-D<cmake option>...]
+# Environment: RV_BUILD_DIR (build folder, default build), RV_BUILD_TYPE (default RelWithDebInfo), RV_JOBS
+# (parallel jobs; else CMAKE_BUILD_PARALLEL_LEVEL; else one per core), RV_WERROR (ON: warnings are errors, the
+# default; OFF lets a newer compiler's new warning pass, at the price of one full rebuild each time it changes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${RV_BUILD_DIR:-build}
@@ -10,5 +16,5 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros
 export CCACHE_BASEDIR=$PWD
 export CCACHE_NOHASHDIR=1
 ccache --max-size=12G >/dev/null 2>&1 || true
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${RV_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
-cmake --build "$BUILD_DIR" --parallel "${RV_JOBS:-$(nproc)}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${RV_BUILD_TYPE:-RelWithDebInfo} -DRV_WERROR=${RV_WERROR:-ON} "$@" >/dev/null
+cmake --build "$BUILD_DIR" --parallel "${RV_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}"

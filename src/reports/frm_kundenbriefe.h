@@ -106,7 +106,9 @@ public Q_SLOTS:
     void btn_vorlageloeschenClick();
 
 private:
-    void Aufbauen();
+    static const QString kBriefBetreff, kBriefText, kKeinKunde;
+
+    void Aufbauen();  // frm_kundenbriefe_aufbau.cpp
     void Speichern(int modus);
     void KundenLaden();
     void KundeZeigen(const TKundenDaten& k);

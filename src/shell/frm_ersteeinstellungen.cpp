@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/exceptions.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/hilfe.h"
 #include "core/prompts.h"
 #include "core/data/query.h"
 #include "core/session.h"
@@ -59,7 +60,8 @@ Tfrm_ersteeinstellungen::Tfrm_ersteeinstellungen(QWidget* parent) : QDialog(pare
     cb_ersterstart->setVisible(false);
 
     lbl_hinweis = new QLabel(
-        QStringLiteral("Ist Ihr Land nicht dabei, lesen Sie bitte in der Hilfe das Kapitel ERSTE SCHRITTE."), this);
+        QStringLiteral("Ist Ihr Land nicht dabei, stellen Sie Land, MwSt-Sätze und Währung nach dem Start in den "
+                       "Firmendaten ein (Stammdaten/Firmen). ") + DokumentationsHinweis(), this);
     lbl_hinweis->setObjectName(QStringLiteral("lbl_hinweis"));
     lbl_hinweis->setWordWrap(true);
 

@@ -62,6 +62,7 @@ public:
     QLabel* lbl_benutzer2 = nullptr;
     QCalendarWidget* mc_hauptfenster = nullptr;
     QLabel* lbl_versionsdatum = nullptr;
+    QLabel* lbl_programmversion = nullptr;  // the build's own version (ProgramVersion), beside the stamp's date
     QLabel* im_logo = nullptr;
 
     // Hidden switches kept by the window's form storage

@@ -6,6 +6,7 @@
 #include "core/ui/anfangsgroesse.h"
 #include "core/clock.h"
 #include "core/errors.h"
+#include "core/programmversion.h"
 #include "core/ui/formstorage.h"
 #include "core/session.h"
 
@@ -110,7 +111,10 @@ Tfrm_hauptfenster::Tfrm_hauptfenster(QWidget* parent) : QMainWindow(parent) {
     // the program's version date, named like the lines above: no date under the calendar reads as a day
     auto* version = new QHBoxLayout();
     version->addWidget(new QLabel(QStringLiteral("Programmversion vom:"), status));
-    version->addWidget(lbl_versionsdatum, 1);
+    version->addWidget(lbl_versionsdatum);
+    // The date is the database's version stamp; which build runs is told beside it.
+    version->addWidget(new QLabel(QStringLiteral("Version:"), status));
+    version->addWidget(lbl_programmversion, 1);
     grid->addLayout(version);
     right->addWidget(status);
     auto* buttons = new QHBoxLayout();
@@ -374,6 +378,9 @@ void Tfrm_hauptfenster::BuildStatusPanel() {
     mc_hauptfenster->setSelectedDate(Date());
     lbl_versionsdatum = new QLabel(QStringLiteral("01.09.2023"), this);
     lbl_versionsdatum->setObjectName(QStringLiteral("lbl_versionsdatum"));
+    lbl_programmversion = new QLabel(ProgramVersion(), this);
+    lbl_programmversion->setObjectName(QStringLiteral("lbl_programmversion"));
+    lbl_programmversion->setTextInteractionFlags(Qt::TextSelectableByMouse);
     im_logo = new QLabel(this);
     im_logo->setObjectName(QStringLiteral("im_logo"));
     im_logo->setAlignment(Qt::AlignCenter);

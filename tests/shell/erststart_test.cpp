@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/ordnerspeicher.h"
 #include "core/ui/formstorage.h"
+#include "core/ui/hilfe.h"
 #include "core/paths.h"
 #include "core/data/query.h"
 #include "core/session.h"
@@ -323,7 +324,9 @@ TEST_F(ErsteEinstellungenTest, TheDialogShowsTheChoicesWithTheFirstOfEachChecked
     EXPECT_EQ(form.btn_loeschen->text(), QStringLiteral("Auswahl ignorieren und weiter"));
     EXPECT_EQ(form.gb_inland->title(), QStringLiteral("Eigenes Land für MwSt,Währungskürzel usw. wählen"));
     EXPECT_EQ(form.gb_verwendenals->title(), QStringLiteral("Programm verwenden als"));
-    EXPECT_TRUE(form.lbl_hinweis->text().contains(QStringLiteral("ERSTE SCHRITTE")));
+    // other countries are set in the firm data; the hint names where the documentation is, not a help chapter
+    EXPECT_TRUE(form.lbl_hinweis->text().contains(QStringLiteral("Firmendaten")));
+    EXPECT_TRUE(form.lbl_hinweis->text().endsWith(DokumentationsHinweis()));
     QStringList laender, verwendung;
     for (int i = 0; form.gb_inland->Button(i); ++i)
         laender << form.gb_inland->Button(i)->text();

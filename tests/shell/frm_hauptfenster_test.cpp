@@ -2,6 +2,7 @@
 #include "core/errors.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
+#include "core/programmversion.h"
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/session.h"
@@ -107,6 +108,10 @@ TEST_F(HauptfensterTest, EveryCommandIsInTheMenuAndTheNavigationBar) {
     // the date under the calendar says what it is
     const QList<QLabel*> labels = w->lbl_versionsdatum->parentWidget()->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* l) { return l->text() == QLatin1String("Programmversion vom:"); }));
+    // beside it the build's own version, the one the DSFinV-K export names (KASSE_SW_VERSION)
+    ASSERT_NE(w->lbl_programmversion, nullptr);
+    EXPECT_EQ(w->lbl_programmversion->text(), ProgramVersion());
+    EXPECT_EQ(w->lbl_programmversion->parentWidget(), w->lbl_versionsdatum->parentWidget());
     EXPECT_EQ(w->btn_ende->text(), QStringLiteral("BEENDEN"));
 }
 

@@ -956,7 +956,6 @@ private:
         a.Algorithmus = QStringLiteral("ecdsa-plain-SHA384");
         a.PublicKey = P().ShopTse.PublicKey();
         a.Zertifikat = QStringLiteral("MIIB0zCCAXmgAwIBAgIU\r\nUmVp=\r\n");
-        a.KassenText = QStringLiteral("KASSE NR.: %1").arg(P().Kassa);
         a.Kasse = kasse;
         try {
             SchreibeDsfinvExport(a, m_db);

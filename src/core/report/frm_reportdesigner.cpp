@@ -2,8 +2,6 @@
 
 #include "core/prompts.h"
 #include "core/startup.h"
-#include "core/ui/anfangsgroesse.h"
-#include "core/ui/spaltenbreiten.h"
 #include "core/ui/controls.h"
 
 #include <QCloseEvent>
@@ -11,19 +9,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsScene>
-#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 RV_INSTANZ(Tfrm_reportdesigner, frm_reportdesigner);
@@ -31,9 +23,7 @@ RV_INSTANZ(Tfrm_reportdesigner, frm_reportdesigner);
 namespace {
 
 constexpr double kBandCaption = 18;  // pixels of the caption strip above each band
-constexpr double kSnap = 0.5;        // millimetres
 
-double Snap(double mm) { return std::round(mm / kSnap) * kSnap; }
 QString Num(double v) { return QString::number(v, 'g', 10); }
 QString YesNo(bool b) { return b ? QStringLiteral("ja") : QStringLiteral("nein"); }
 bool ParseYesNo(const QString& s, bool& out) {
@@ -55,8 +45,6 @@ bool ParseNum(const QString& s, double& out) {
         out = v;
     return ok;
 }
-
-const char* SystemNames[] = {"printDate", "printDateTime", "pageNumber", "pageCount", "pageNofM"};
 
 struct Prop {
     const char* caption;
@@ -117,10 +105,10 @@ QList<Prop> ElementProps() {
          }},
         {"Zeilenumbruch", [](const TElementDef& e) { return YesNo(e.wordWrap); }, flag(&TElementDef::wordWrap)},
         {"Summe neu bei Gruppe", [](const TElementDef& e) { return e.resetGroup; }, text(&TElementDef::resetGroup)},
-        {"Systemwert", [](const TElementDef& e) { return QLatin1String(SystemNames[int(e.system)]); },
+        {"Systemwert", [](const TElementDef& e) { return SystemValueName(e.system); },
          [](TElementDef& e, const QString& s) {
              for (int i = 0; i < 5; ++i)
-                 if (s.trimmed() == QLatin1String(SystemNames[i])) {
+                 if (s.trimmed() == SystemValueName(TSystemValue(i))) {
                      e.system = TSystemValue(i);
                      return true;
                  }
@@ -221,38 +209,6 @@ QList<BandProp> BandProps() {
     };
 }
 
-QString ItemCaption(const TElementDef& e) {
-    switch (e.kind) {
-    case TElementKind::Label:
-        return e.text;
-    case TElementKind::Field:
-        return QStringLiteral("[") + e.field + QStringLiteral("]");
-    case TElementKind::Memo:
-    case TElementKind::RichText:
-        return e.field.isEmpty() ? e.text.left(60) : QStringLiteral("[") + e.field + QStringLiteral("]");
-    case TElementKind::Expression:
-        return QStringLiteral("= ") + e.text;
-    case TElementKind::Sum:
-        return QStringLiteral("Σ ") + e.field;
-    case TElementKind::Variable:
-        return QStringLiteral("(") + e.name + QStringLiteral(")");
-    case TElementKind::System:
-        return QStringLiteral("<") + QLatin1String(SystemNames[int(e.system)]) + QStringLiteral(">");
-    case TElementKind::Image:
-        return QStringLiteral("Bild ") + (e.field.isEmpty() ? e.text : e.field);
-    case TElementKind::QrCode:
-        return QStringLiteral("QR ") + e.field;
-    case TElementKind::Barcode:
-        return (e.barcode == TBarcodeType::Ean13 ? QStringLiteral("EAN-13 ") : QStringLiteral("Code 39 ")) + e.field;
-    case TElementKind::Region:
-        return e.name;
-    case TElementKind::SubReport:
-        return QStringLiteral("Sub-Report ") + e.dataset;
-    default:
-        return QString();
-    }
-}
-
 // The list that holds an element, wherever it lies.
 QList<TElementDef>* ListOf(QList<TElementDef>& list, const TElementDef* def) {
     for (TElementDef& e : list) {
@@ -265,202 +221,6 @@ QList<TElementDef>* ListOf(QList<TElementDef>& list, const TElementDef* def) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------------------
-
-TDesignElementItem::TDesignElementItem(Tfrm_reportdesigner* form, TElementDef* def, double scale, QGraphicsItem* parent)
-    : QGraphicsRectItem(parent), m_form(form), m_def(def), m_scale(scale) {
-    setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
-    setAcceptHoverEvents(true);
-    SyncFromDef();
-}
-
-QPointF TDesignElementItem::Origin() const {
-    if (auto* p = dynamic_cast<TDesignElementItem*>(parentItem()))
-        return QPointF(p->Def()->left, p->Def()->top);
-    return QPointF(0, 0);
-}
-
-void TDesignElementItem::SyncFromDef() {
-    m_syncing = true;
-    const bool line = m_def->kind == TElementKind::Line;
-    const double w = line && m_def->vertical ? 1.0 : m_def->width;
-    const double h = line && !m_def->vertical ? 1.0 : m_def->height;
-    setRect(0, 0, qMax(1.0, w * m_scale), qMax(2.0, h * m_scale));
-    const QPointF o = Origin();
-    setPos((m_def->left - o.x()) * m_scale, (m_def->top - o.y()) * m_scale);
-    setZValue(m_def->kind == TElementKind::Region ? 0 : 1);
-    m_syncing = false;
-    update();
-}
-
-QVariant TDesignElementItem::itemChange(GraphicsItemChange change, const QVariant& value) {
-    if (change == ItemPositionChange && !m_syncing) {
-        const QPointF p = value.toPointF();
-        return QPointF(Snap(p.x() / m_scale) * m_scale, Snap(p.y() / m_scale) * m_scale);
-    }
-    if (change == ItemPositionHasChanged && !m_syncing) {
-        const QPointF o = Origin();
-        const double left = Snap(o.x() + pos().x() / m_scale), top = Snap(o.y() + pos().y() / m_scale);
-        const double dx = left - m_def->left, dy = top - m_def->top;
-        if (dx != 0 || dy != 0) {
-            m_def->left = left;
-            m_def->top = top;
-            // what lies in a region moves with it
-            std::function<void(QList<TElementDef>&)> shift = [&](QList<TElementDef>& list) {
-                for (TElementDef& c : list) {
-                    c.left += dx;
-                    c.top += dy;
-                    shift(c.children);
-                }
-            };
-            shift(m_def->children);
-            m_form->ElementMoved(m_def);
-        }
-    }
-    return QGraphicsRectItem::itemChange(change, value);
-}
-
-void TDesignElementItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
-    const QRectF r = rect();
-    p->save();
-    if (isSelected())
-        p->fillRect(r, QColor(200, 220, 255, 120));
-    QPen border(m_def->kind == TElementKind::Region ? QColor(0, 120, 0) : QColor(120, 120, 120));
-    border.setStyle(m_def->visible ? Qt::DotLine : Qt::DashDotDotLine);
-    p->setPen(border);
-    if (m_def->kind == TElementKind::Line) {
-        QPen pen(Qt::black);
-        pen.setWidthF(qMax(1.0, m_def->penWidth * m_scale));
-        p->setPen(pen);
-        if (m_def->vertical)
-            p->drawLine(r.topLeft(), r.bottomLeft());
-        else
-            p->drawLine(r.topLeft(), r.topRight());
-    } else if (m_def->kind == TElementKind::Box) {
-        QPen pen(Qt::black);
-        pen.setWidthF(qMax(1.0, m_def->penWidth * m_scale));
-        p->setPen(pen);
-        if (m_def->fillColor.isValid())
-            p->setBrush(m_def->fillColor);
-        p->drawRect(r);
-    } else {
-        p->drawRect(r);
-        QFont f(m_def->fontFamily);
-        f.setPixelSize(qMax(6, int(m_def->fontSize * 0.3528 * m_scale)));
-        f.setBold(m_def->bold);
-        f.setItalic(m_def->italic);
-        p->setFont(f);
-        p->setPen(m_def->visible ? m_def->color : QColor(150, 150, 150));
-        const int align = m_def->kind == TElementKind::Region ? int(Qt::AlignLeft | Qt::AlignBottom)
-                                                               : int(m_def->align | Qt::AlignVCenter);
-        p->drawText(r.adjusted(1, 0, -1, 0), align | Qt::TextSingleLine, ItemCaption(*m_def));
-    }
-    if (isSelected())
-        p->fillRect(QRectF(r.right() - 5, r.bottom() - 5, 6, 6), Qt::blue);  // resize handle
-    p->restore();
-}
-
-void TDesignElementItem::mousePressEvent(QGraphicsSceneMouseEvent* e) {
-    const QRectF r = rect();
-    m_resizing = isSelected() && e->pos().x() > r.right() - 7 && e->pos().y() > r.bottom() - 7;
-    if (m_resizing) {
-        e->accept();
-        return;
-    }
-    QGraphicsRectItem::mousePressEvent(e);
-}
-
-void TDesignElementItem::mouseMoveEvent(QGraphicsSceneMouseEvent* e) {
-    if (m_resizing) {
-        setRect(0, 0, qMax(2.0, e->pos().x()), qMax(2.0, e->pos().y()));
-        return;
-    }
-    QGraphicsRectItem::mouseMoveEvent(e);
-}
-
-void TDesignElementItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* e) {
-    if (m_resizing) {
-        m_resizing = false;
-        m_def->width = qMax(kSnap, Snap(rect().width() / m_scale));
-        if (!(m_def->kind == TElementKind::Line && !m_def->vertical))
-            m_def->height = qMax(kSnap, Snap(rect().height() / m_scale));
-        SyncFromDef();
-        m_form->ElementMoved(m_def);
-        return;
-    }
-    QGraphicsRectItem::mouseReleaseEvent(e);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-
-Tfrm_reportdesigner::Tfrm_reportdesigner(QWidget* parent) : QDialog(parent), m_scene(new QGraphicsScene(this)) {
-    setObjectName(QStringLiteral("frm_reportdesigner"));
-    setWindowTitle(QStringLiteral("Reportdesigner"));
-    auto* root = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    btn_oeffnen = new QPushButton(QStringLiteral("Öffnen ..."), this);
-    btn_oeffnen->setObjectName(QStringLiteral("btn_oeffnen"));
-    btn_speichern = new QPushButton(QStringLiteral("Speichern"), this);
-    btn_speichern->setObjectName(QStringLiteral("btn_speichern"));
-    cb_elementart = new QComboBox(this);
-    cb_elementart->setObjectName(QStringLiteral("cb_elementart"));
-    const QList<QPair<QString, TElementKind>> kinds = {
-        {QStringLiteral("Beschriftung"), TElementKind::Label},  {QStringLiteral("Datenfeld"), TElementKind::Field},
-        {QStringLiteral("Memo"), TElementKind::Memo},           {QStringLiteral("Rich Text"), TElementKind::RichText},
-        {QStringLiteral("Ausdruck"), TElementKind::Expression}, {QStringLiteral("Summe"), TElementKind::Sum},
-        {QStringLiteral("Variable"), TElementKind::Variable},   {QStringLiteral("Systemwert"), TElementKind::System},
-        {QStringLiteral("Bild"), TElementKind::Image},          {QStringLiteral("Linie"), TElementKind::Line},
-        {QStringLiteral("Rechteck"), TElementKind::Box},        {QStringLiteral("QR-Code"), TElementKind::QrCode},
-        {QStringLiteral("Barcode"), TElementKind::Barcode},     {QStringLiteral("Bereich"), TElementKind::Region},
-    };
-    for (const auto& [caption, kind] : kinds)
-        cb_elementart->addItem(caption, int(kind));
-    btn_hinzufuegen = new QPushButton(QStringLiteral("Hinzufügen"), this);
-    btn_hinzufuegen->setObjectName(QStringLiteral("btn_hinzufuegen"));
-    btn_loeschen = new QPushButton(QStringLiteral("Löschen"), this);
-    btn_loeschen->setObjectName(QStringLiteral("btn_loeschen"));
-    lbl_datei = new QLabel(this);
-    lbl_datei->setObjectName(QStringLiteral("lbl_datei"));
-    bar->addWidget(btn_oeffnen);
-    bar->addWidget(btn_speichern);
-    bar->addSpacing(20);
-    bar->addWidget(cb_elementart);
-    bar->addWidget(btn_hinzufuegen);
-    bar->addWidget(btn_loeschen);
-    bar->addSpacing(20);
-    bar->addWidget(lbl_datei, 1);
-    root->addLayout(bar);
-
-    auto* split = new QSplitter(this);
-    tv_struktur = new QTreeWidget(split);
-    tv_struktur->setObjectName(QStringLiteral("tv_struktur"));
-    tv_struktur->setHeaderLabels({QStringLiteral("Bänder und Elemente")});
-    gv_seite = new QGraphicsView(m_scene, split);
-    gv_seite->setObjectName(QStringLiteral("gv_seite"));
-    gv_seite->setBackgroundBrush(QColor(160, 160, 160));
-    gv_seite->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    tw_eigenschaften = new QTableWidget(0, 2, split);
-    tw_eigenschaften->setObjectName(QStringLiteral("tw_eigenschaften"));
-    tw_eigenschaften->setHorizontalHeaderLabels({QStringLiteral("Eigenschaft"), QStringLiteral("Wert")});
-    SpaltenNachInhalt(tw_eigenschaften, QStringLiteral("Wert"));
-    tw_eigenschaften->verticalHeader()->hide();
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 4);
-    split->setStretchFactor(2, 2);
-    split->setSizes({220, 800, 300});
-    root->addWidget(split, 1);
-
-    connect(btn_oeffnen, &QPushButton::clicked, this, &Tfrm_reportdesigner::btn_oeffnenClick);
-    connect(btn_speichern, &QPushButton::clicked, this, &Tfrm_reportdesigner::btn_speichernClick);
-    connect(btn_hinzufuegen, &QPushButton::clicked, this, &Tfrm_reportdesigner::btn_hinzufuegenClick);
-    connect(btn_loeschen, &QPushButton::clicked, this, &Tfrm_reportdesigner::btn_loeschenClick);
-    connect(m_scene, &QGraphicsScene::selectionChanged, this, &Tfrm_reportdesigner::SceneSelectionChanged);
-    connect(tv_struktur, &QTreeWidget::itemSelectionChanged, this, &Tfrm_reportdesigner::TreeSelectionChanged);
-    connect(tw_eigenschaften, &QTableWidget::cellChanged, this, &Tfrm_reportdesigner::PropertyEdited);
-    Anfangsgroesse(this, 1300, kBildschirmHoehe);
-    frm_reportdesigner = this;
-}
 
 Tfrm_reportdesigner::~Tfrm_reportdesigner() {
     // The scene outlives the template it shows (Qt deletes children after the members): take its items

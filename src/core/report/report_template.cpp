@@ -572,6 +572,13 @@ QString BandKindName(TBandKind k) {
     return QString();
 }
 
+QString SystemValueName(TSystemValue v) {
+    for (const auto& s : kSystemValues)
+        if (s.v == v)
+            return QLatin1String(s.name);
+    return QString();
+}
+
 QString ElementKindName(TElementKind k) {
     for (const auto& e : kElementKinds)
         if (e.kind == k)

@@ -160,5 +160,7 @@ QList<TElementDef*> AllElements(TBandDef& band);
 QStringList ElementNames(const TReportTemplate& t);
 
 QString BandKindName(TBandKind k);
+// The key of a system value in the file ("printDate", "pageNofM", ...).
+QString SystemValueName(TSystemValue v);
 QString ElementKindName(TElementKind k);
 bool ElementKindFromName(const QString& s, TElementKind& k);

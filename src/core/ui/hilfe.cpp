@@ -5,6 +5,7 @@
 #include "core/session.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -25,12 +26,20 @@ void OeffneHilfe(int context, bool eigeneSeite) {
             seite = thema;
     }
     if (!QFileInfo(seite).isFile()) {
-        ShowMessage(QStringLiteral("Die Hilfe ist nicht installiert."));
+        ShowMessage(QStringLiteral("Die Hilfe ist nicht installiert.\r\r") + DokumentationsHinweis());
         return;
     }
     Oeffner()(seite);
 }
 } // namespace
+
+QString DokumentationsHinweis() {
+    const QString geliefert = ShippedDataFolder();
+    const QString docs = geliefert.isEmpty() ? QString() : QDir(geliefert).filePath(QStringLiteral("docs"));
+    if (!docs.isEmpty() && QFileInfo(docs).isDir())
+        return QStringLiteral("Die Beschreibung des Programms liegt im Ordner ") + QDir::toNativeSeparators(docs) + QStringLiteral(".");
+    return QStringLiteral("Die Beschreibung des Programms liegt im Ordner docs der Programmquellen.");
+}
 
 THilfeOeffner SetHilfeOeffner(THilfeOeffner oeffner) {
     THilfeOeffner vorher = Oeffner();

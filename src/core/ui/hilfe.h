@@ -13,6 +13,11 @@ void OpenHelpContext(int context);
 // start page when the folder has no page for it).
 void OpenHelpFile(int context);
 
+// Where the program's documentation is, as a sentence for the user: the folder "docs" the program ships
+// (beside the built program or below the install prefix, ShippedDataFolder), else the folder docs of the
+// program's sources. The help has no pages of its own yet; its messages send the user there.
+QString DokumentationsHinweis();
+
 // What opens a help page (the browser, by default); tests put their own in place. Returns the previous one.
 using THilfeOeffner = std::function<void(const QString& datei)>;
 THilfeOeffner SetHilfeOeffner(THilfeOeffner oeffner);

@@ -6,6 +6,7 @@
 #include "core/data/query.h"
 #include "core/data/zeilenleser.h"
 #include "core/exceptions.h"
+#include "core/programmversion.h"
 #include "core/rules/datenaustausch.h"
 #include "core/rules/prices.h"
 #include "core/rules/utils.h"
@@ -991,7 +992,7 @@ public:
         if (f.isEmpty()) {
             d.Leer(7);
         } else {
-            for (const QString& s : {m_marke, QStringLiteral("KASSE"), f.value(6), m_marke, m_a.KassenText, QStringLiteral("EUR"), QString()})
+            for (const QString& s : {m_marke, QStringLiteral("KASSE"), f.value(6), m_marke, ProgramVersion(), QStringLiteral("EUR"), QString()})
                 d.Feld(s);
         }
         d.Ende();

@@ -61,7 +61,6 @@ struct TDsfinvAuftrag {
     QString Algorithmus;       // ed_algorithmus
     QString PublicKey;         // me_publickey
     QString Zertifikat;        // me_zertifikat
-    QString KassenText;        // the till form's caption, "KASSE NR.: " + the till number
     TAbrechnungsKasse Kasse = TAbrechnungsKasse::Shop;  // the till whose receipts (and brand) are exported
     TFortschritt* Fortschritt = nullptr;  // rows of the file being written (not owned)
 };

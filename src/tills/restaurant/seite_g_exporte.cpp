@@ -63,6 +63,5 @@ TDsfinvAuftrag TGastroExporte::DsfinvAuftrag() const {
         a.PublicKey = z.PublicKey;
         a.Zertifikat = z.Zertifikat;
     }
-    a.KassenText = m_kasse.windowTitle();
     return a;
 }

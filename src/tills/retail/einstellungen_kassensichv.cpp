@@ -128,6 +128,5 @@ TDsfinvAuftrag TEinstellungenKassenSichV::DsfinvAuftrag() const {
     a.Algorithmus = ed_algorithmus->currentText();
     a.PublicKey = me_publickey->toPlainText();
     a.Zertifikat = me_zertifikat->toPlainText();
-    a.KassenText = m_kasse.windowTitle();
     return a;
 }

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -34,6 +35,14 @@ TEST_F(HilfeTest, TheBrowserSettingOpensTheStartPageElseTheTopicsOwnPage) {
     prompts->Expect(QStringLiteral("Die Hilfe ist nicht installiert."));
     OpenHelpContext(340);
     EXPECT_TRUE(browser.geoeffnet.isEmpty());
+    // ... and says where the program's documentation is: the docs folder shipped beside the built program
+    ASSERT_FALSE(prompts->seen.isEmpty());
+    const QString text = prompts->seen.last().text;
+    const QString vor = QStringLiteral("Die Beschreibung des Programms liegt im Ordner ");
+    ASSERT_TRUE(text.contains(vor) && text.endsWith(QLatin1Char('.'))) << text.toStdString();
+    const QString docs = text.mid(text.indexOf(vor) + vor.size()).chopped(1);
+    EXPECT_TRUE(QFileInfo(QDir(docs).filePath(QStringLiteral("architecture.md"))).isFile()) << docs.toStdString();
+    EXPECT_TRUE(text.contains(DokumentationsHinweis()));
 
     Seite(home->file(QStringLiteral("HTML/index.html")));
     Seite(home->file(QStringLiteral("HTML/460.html")));

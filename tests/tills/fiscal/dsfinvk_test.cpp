@@ -8,6 +8,7 @@
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/exceptions.h"
+#include "core/programmversion.h"
 #include "core/rules/prices.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/dsfinvk.h"
@@ -152,7 +153,6 @@ protected:
         a.Seriennummer = "A1B2C3";
         a.Algorithmus = "ecdsa-plain-SHA384";
         a.PublicKey = "BHhWOeisRpPBTGQ1W4VUH95TXx2GARf8\r\ne2NYZXJoInjtGqnxJ8sZ3CQ=\r\n";
-        a.KassenText = "KASSE NR.: 1";
         return a;
     }
 
@@ -277,7 +277,8 @@ TEST_P(DsfinvkTest, TwoClosingsAddUpAcrossTheFiles) {
     const TSatz kasse = b.Dateien.value("cashregister.csv").at(0);
     EXPECT_EQ(kasse.value("KASSE_BRAND"), "Brontel");
     EXPECT_EQ(kasse.value("KASSE_SERIENNR"), "KASSE1");
-    EXPECT_EQ(kasse.value("KASSE_SW_VERSION"), "KASSE NR.: 1");
+    // the build's own version, as the status panel shows it
+    EXPECT_EQ(kasse.value("KASSE_SW_VERSION"), ProgramVersion());
 }
 
 // The checker is not blind: a receipt's amount changed in one file, a field too many, a lone LF and a wrong

@@ -14,6 +14,5 @@ inline TDsfinvAuftrag DsfinvkAbbruchAuftrag(const QString& ordner, const QString
     a.KassenFilter = 1;
     a.KassenSichV = true;
     a.KassenID = kasse;
-    a.KassenText = QStringLiteral("KASSE NR.: 1");
     return a;
 }

@@ -12,6 +12,7 @@
 #include "tills/testtse.h"
 #include "core/clock.h"
 #include "core/data/query.h"
+#include "core/programmversion.h"
 #include "core/rules/belege.h"
 #include "core/rules/numbering.h"
 #include "support/rulesdb.h"
@@ -461,7 +462,6 @@ protected:
         a.Algorithmus = QStringLiteral("ecdsa-plain-SHA384");
         a.PublicKey = shopTse.PublicKey();
         a.Zertifikat = QStringLiteral("MIIB0zCCAXmgAwIBAgIU\r\nUmVp=\r\n");
-        a.KassenText = QStringLiteral("KASSE NR.: 1");
         a.Kasse = kasse;
         return a;
     }
@@ -569,12 +569,19 @@ TEST_P(DsfinvkKassenTest, TwoDaysOfBothTillsAddUpAcrossTheFilesAndGiveTheGoldenF
         }
 
         const QString soll = QStringLiteral(RV_SOURCE_DIR "/tests/data/dsfinvk/") + QLatin1String(fall.golden);
+        // The till software's version is the build's (KASSE_SW_VERSION): the golden set holds a mark in its
+        // place, so the comparison checks the field against ProgramVersion() and holds at every commit.
+        const QByteArray version = ProgramVersion().toUtf8(), marke = QByteArrayLiteral("@PROGRAMMVERSION@");
         QStringList dateien = Kopfzeilen().keys();
         dateien << QStringLiteral("index.xml");
         for (const QString& datei : dateien) {
             QFile ist(QDir(ordner.path()).filePath(datei));
             ASSERT_TRUE(ist.open(QIODevice::ReadOnly));
-            const QByteArray inhalt = ist.readAll();
+            QByteArray inhalt = ist.readAll();
+            if (datei == QLatin1String("cashregister.csv")) {
+                EXPECT_EQ(inhalt.count(version), b.Dateien.value(datei).size()) << "one version per closing";
+                inhalt.replace(version, marke);
+            }
             if (qEnvironmentVariableIntValue("RV_GOLDEN_SCHREIBEN") == 1) {
                 QDir().mkpath(soll);
                 QFile f(QDir(soll).filePath(datei));

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/data/query.h"
 #include "core/errors.h"
+#include "core/programmversion.h"
 #include "core/rules/prices.h"
 #include "gasthaus_testdaten.h"
 #include "support/fenstergeometrie.h"
@@ -195,7 +196,7 @@ TEST_P(GastroExporteTest, TheDsfinvExportWritesTheRestaurantsClosedReceipts) {
     EXPECT_EQ(abschluesse.at(0).value(QStringLiteral("Z_SE_ZAHLUNGEN")), QStringLiteral("12.40"));
     const auto register_ = Datei(ordner, QStringLiteral("cashregister.csv"));
     ASSERT_EQ(register_.size(), 1);
-    EXPECT_EQ(register_.at(0).value(QStringLiteral("KASSE_SW_VERSION")), QStringLiteral("KASSE NR.: 3"));
+    EXPECT_EQ(register_.at(0).value(QStringLiteral("KASSE_SW_VERSION")), ProgramVersion());
     EXPECT_EQ(register_.at(0).value(QStringLiteral("KASSE_BRAND")), DsfinvMarke(TAbrechnungsKasse::Gastro));
 }
 
