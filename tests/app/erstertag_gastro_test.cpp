@@ -935,8 +935,15 @@ TEST_P(ErsterTagGastro, FromAnEmptyFolderToTheFirstSettledTable) {
     const dsfinvk::TBefund befund = dsfinvk::PruefeDsfinv(dsfinvOrdner, qrTexte, soll);
     EXPECT_TRUE(befund.Fehler.isEmpty()) << befund.Fehler.join(QLatin1Char('\n')).toStdString();
     PruefeTseWerte(vorschauen, befund);
-    const QList<dsfinvk::TSatz> transaktionen = befund.Dateien.value(QStringLiteral("transactions.csv"));
+    // The order rounds the TSE signed for the tables stand in the export as orders of no amount; the rest are the
+    // three receipts and the withdrawal.
+    QList<dsfinvk::TSatz> transaktionen, bestellungen;
+    for (const dsfinvk::TSatz& t : befund.Dateien.value(QStringLiteral("transactions.csv")))
+        (t.value(QStringLiteral("BON_TYP")) == QLatin1String("AVBestellung") ? bestellungen : transaktionen) << t;
     ASSERT_EQ(transaktionen.size(), 4) << "the three receipts and the withdrawal";
+    EXPECT_FALSE(bestellungen.isEmpty()) << "the tables' order rounds";
+    for (const dsfinvk::TSatz& b : bestellungen)
+        EXPECT_EQ(RoundToCents(dsfinvk::Wert(b.value(QStringLiteral("UMS_BRUTTO")))), 0.0) << b.value(QStringLiteral("BON_ID")).toStdString();
     for (const int nr : alle) {
         SCOPED_TRACE(nr);
         const TBelegZahlen z = Zahlen(nr);
