@@ -805,14 +805,19 @@ ADDED_TABLES = [
 # A receipt line of either till keeps what it took from stock (`LagerMenge`: the quantity that left the
 # article and its store row, negative for what came in), which is less than its quantity when negative stock
 # is off and the stock held less; its storno gives back exactly that. Lines of older programs carry none.
+# Beside it, what the line took from each collective article of its article (`SammelLagerMengen`: a line per
+# collective article booked, its number and the figure, tab-separated; empty when none), cut against the
+# collective article's own stock, which its storno gives back in the same way.
 # A day closing keeps in each of its rows who closed it (`AbschlussBedienerID`, `AbschlussBediener`: the
 # employee logged in at the till, else the program user), the operator of the closing's own rows of the
 # DSFinV-K export (its carried-over cash, its aborted receipts).
 ADDED_COLUMNS = {
     'Barverkaeufe': [('KassenbuchBis', 'Date/Time', None), ('Info', 'Text(50)', "''"), ('LagerMenge', 'Double', None),
-                     ('AbschlussBedienerID', 'Text(50)', None), ('AbschlussBediener', 'Text(50)', None)],
+                     ('AbschlussBedienerID', 'Text(50)', None), ('AbschlussBediener', 'Text(50)', None),
+                     ('SammelLagerMengen', 'Text(255)', None)],
     'BarverkaeufeGastro': [('KassenbuchBis', 'Date/Time', None), ('LagerMenge', 'Double', None),
-                           ('AbschlussBedienerID', 'Text(50)', None), ('AbschlussBediener', 'Text(50)', None)],
+                           ('AbschlussBedienerID', 'Text(50)', None), ('AbschlussBediener', 'Text(50)', None),
+                           ('SammelLagerMengen', 'Text(255)', None)],
     'KassenbuchShop': [('JWSString', 'Memo', None), ('Kassa', 'Long', None)],
     'KassenbuchGastro': [('JWSString', 'Memo', None), ('Kassa', 'Long', None)],
     'Angestellte': [('PinHandySalz', 'Text(32)', None), ('PinHandyHash', 'Text(64)', None), ('PinHandyVerfahren', 'Text(20)', None), ('PinHandyRunden', 'Long', None)],

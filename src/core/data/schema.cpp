@@ -623,6 +623,12 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"BarverkaeufeGastro", "AbschlussBediener", "Text(50)"},
         {"BarverkaeufeGastroVerschieben", "AbschlussBedienerID", "Text(50)"},
         {"BarverkaeufeGastroVerschieben", "AbschlussBediener", "Text(50)"},
+        // Till receipt lines: what each line took from each collective article of its article, so its storno
+        // gives back exactly that.
+        {"Barverkaeufe", "SammelLagerMengen", "Text(255)"},
+        {"BarverkaeufeShopVerschieben", "SammelLagerMengen", "Text(255)"},
+        {"BarverkaeufeGastro", "SammelLagerMengen", "Text(255)"},
+        {"BarverkaeufeGastroVerschieben", "SammelLagerMengen", "Text(255)"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

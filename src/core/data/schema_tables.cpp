@@ -837,6 +837,7 @@ static const TSpaltenDef kBarverkaeufe_main[] = {
     {"LagerMenge", "Double", nullptr},
     {"AbschlussBedienerID", "Text(50)", nullptr},
     {"AbschlussBediener", "Text(50)", nullptr},
+    {"SammelLagerMengen", "Text(255)", nullptr},
 };
 static const char* const kKey_Barverkaeufe_main[] = {"ID_Barverkaufspositionen", nullptr};
 static const char* const kIdx_Barverkaeufe_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung,ID_Barverkaufspositionen", "Firma,KassenID,ID_Barverkaufspositionen", "Firma,Kassa,TagesabrechnungNummer", nullptr};
@@ -967,6 +968,7 @@ static const TSpaltenDef kBarverkaeufeGastro_main[] = {
     {"LagerMenge", "Double", nullptr},
     {"AbschlussBedienerID", "Text(50)", nullptr},
     {"AbschlussBediener", "Text(50)", nullptr},
+    {"SammelLagerMengen", "Text(255)", nullptr},
 };
 static const char* const kKey_BarverkaeufeGastro_main[] = {"ID_Barverkaufspositionen", nullptr};
 static const char* const kIdx_BarverkaeufeGastro_main[] = {"Firma,Periode_bv,Barverkauf_nr", "Erfassung", "Tagesabrechnung,ID_Barverkaufspositionen", "DatumUhrzeitString", "Firma,KassenID,ID_Barverkaufspositionen", "Firma,Kassa,TagesabrechnungNummer", nullptr};
@@ -1097,6 +1099,7 @@ static const TSpaltenDef kBarverkaeufeGastroVerschieben_main[] = {
     {"LagerMenge", "Double", nullptr},
     {"AbschlussBedienerID", "Text(50)", nullptr},
     {"AbschlussBediener", "Text(50)", nullptr},
+    {"SammelLagerMengen", "Text(255)", nullptr},
 };
 static const char* const kKey_BarverkaeufeGastroVerschieben_main[] = {nullptr};
 static const char* const kIdx_BarverkaeufeGastroVerschieben_main[] = {"Erfassung", nullptr};
@@ -1222,6 +1225,7 @@ static const TSpaltenDef kBarverkaeufeShopVerschieben_main[] = {
     {"LagerMenge", "Double", nullptr},
     {"AbschlussBedienerID", "Text(50)", nullptr},
     {"AbschlussBediener", "Text(50)", nullptr},
+    {"SammelLagerMengen", "Text(255)", nullptr},
 };
 static const char* const kKey_BarverkaeufeShopVerschieben_main[] = {nullptr};
 static const char* const kIdx_BarverkaeufeShopVerschieben_main[] = {"Erfassung", nullptr};
@@ -2332,10 +2336,10 @@ const TTabellenDef kTabellen[] = {
     {"Artikelstatistik", TDatenbankTeil::Haupt, kArtikelstatistik_main, 7, kKey_Artikelstatistik_main, kIdx_Artikelstatistik_main, nullptr, nullptr},
     {"AuftragsNummern", TDatenbankTeil::Haupt, kAuftragsNummern_main, 3, kKey_AuftragsNummern_main, kIdx_AuftragsNummern_main, nullptr, nullptr},
     {"Ausgaben", TDatenbankTeil::Haupt, kAusgaben_main, 15, kKey_Ausgaben_main, kIdx_Ausgaben_main, nullptr, nullptr},
-    {"Barverkaeufe", TDatenbankTeil::Haupt, kBarverkaeufe_main, 120, kKey_Barverkaeufe_main, kIdx_Barverkaeufe_main, nullptr, nullptr},
-    {"BarverkaeufeGastro", TDatenbankTeil::Haupt, kBarverkaeufeGastro_main, 125, kKey_BarverkaeufeGastro_main, kIdx_BarverkaeufeGastro_main, nullptr, nullptr},
-    {"BarverkaeufeGastroVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeGastroVerschieben_main, 125, kKey_BarverkaeufeGastroVerschieben_main, kIdx_BarverkaeufeGastroVerschieben_main, nullptr, nullptr},
-    {"BarverkaeufeShopVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeShopVerschieben_main, 120, kKey_BarverkaeufeShopVerschieben_main, kIdx_BarverkaeufeShopVerschieben_main, nullptr, nullptr},
+    {"Barverkaeufe", TDatenbankTeil::Haupt, kBarverkaeufe_main, 121, kKey_Barverkaeufe_main, kIdx_Barverkaeufe_main, nullptr, nullptr},
+    {"BarverkaeufeGastro", TDatenbankTeil::Haupt, kBarverkaeufeGastro_main, 126, kKey_BarverkaeufeGastro_main, kIdx_BarverkaeufeGastro_main, nullptr, nullptr},
+    {"BarverkaeufeGastroVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeGastroVerschieben_main, 126, kKey_BarverkaeufeGastroVerschieben_main, kIdx_BarverkaeufeGastroVerschieben_main, nullptr, nullptr},
+    {"BarverkaeufeShopVerschieben", TDatenbankTeil::Haupt, kBarverkaeufeShopVerschieben_main, 121, kKey_BarverkaeufeShopVerschieben_main, kIdx_BarverkaeufeShopVerschieben_main, nullptr, nullptr},
     {"BarverkaufNummern", TDatenbankTeil::Haupt, kBarverkaufNummern_main, 3, kKey_BarverkaufNummern_main, kIdx_BarverkaufNummern_main, nullptr, nullptr},
     {"BarverkaufNummernGastro", TDatenbankTeil::Haupt, kBarverkaufNummernGastro_main, 3, kKey_BarverkaufNummernGastro_main, kIdx_BarverkaufNummernGastro_main, nullptr, nullptr},
     {"BestellNummern", TDatenbankTeil::Haupt, kBestellNummern_main, 3, kKey_BestellNummern_main, kIdx_BestellNummern_main, nullptr, nullptr},

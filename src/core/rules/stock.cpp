@@ -240,7 +240,8 @@ void ArtikelbestandInLagerorte(const QString& artikel, const QSqlDatabase& db) {
     t.Commit();
 }
 
-TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& groessen, int lagerortId, double menge, const QSqlDatabase& db) {
+TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& groessen, int lagerortId, double menge, const QSqlDatabase& db,
+                               const QList<TSammelAbgang>* sammelVorgabe) {
     TLagerBuchung result;
     const TSession& s = Session();
     // The locks below hold until the end of a transaction: without one they would end with each statement.
@@ -272,7 +273,6 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
                                    {artikelBucht ? std::optional<double>(zeile->Bestand.Gesamt) : std::nullopt,
                                     lager ? std::optional<double>(lager->Gesamt) : std::nullopt});
 
-    QList<TSammelBuchung> sammel;
     if (artikelBucht) {
         TBestand neu = zeile->Bestand;
         neu.Gesamt -= gebucht;
@@ -283,27 +283,36 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
         result.Gebucht = true;
         result.Alterbestand = zeile->Bestand.Gesamt;
         result.Menge = -gebucht;
+    }
 
-        for (int i = 0; i < 5; ++i) {
-            const QString& link = zeile->Links[i];
-            if (link.isEmpty())
-                continue;
-            std::optional<TArtikelZeile> ziel = ReadArtikel(db, link);
-            if (!ziel || !ziel->Lagerfuehrung)
-                continue;  // a collective article that keeps no stock is skipped, also in the store
-            TSammelBuchung b;
-            b.Artikel = link;
-            if (lagerAktiv) {
-                if (ziel->Chronologie)
-                    InLagerzeilenAusgleichen(db, link, ziel->Bestand);
-                if (std::optional<TBestand> l = LagerzeileZumBuchen(db, lagerort, link, ziel->Chronologie))
-                    b.Lager = l->Gesamt;
-            }
-            b.Menge = Buchbar(menge * zeile->Faktoren[i], {ziel->Bestand.Gesamt, b.Lager});
-            WriteGesamt(db, QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = :partikel"), ziel->Bestand.Gesamt - b.Menge,
-                        [&](TQuery& q) { q.Param(QStringLiteral("partikel"), link); });
-            sammel << b;
+    // The collective articles and what each is to give: the figures the caller names, else the article's
+    // links with the quantity times their factors.
+    QList<TSammelAbgang> ziele;
+    if (sammelVorgabe)
+        ziele = *sammelVorgabe;
+    else if (artikelBucht)
+        for (int i = 0; i < 5; ++i)
+            if (!zeile->Links[i].isEmpty())
+                ziele << TSammelAbgang{zeile->Links[i], menge * zeile->Faktoren[i]};
+    QList<TSammelBuchung> sammel;
+    for (const TSammelAbgang& v : ziele) {
+        const QString& link = v.Artikel;
+        std::optional<TArtikelZeile> ziel = ReadArtikel(db, link);
+        if (!ziel || !ziel->Lagerfuehrung)
+            continue;  // a collective article that keeps no stock is skipped, also in the store
+        TSammelBuchung b;
+        b.Artikel = link;
+        if (lagerAktiv) {
+            if (ziel->Chronologie)
+                InLagerzeilenAusgleichen(db, link, ziel->Bestand);
+            if (std::optional<TBestand> l = LagerzeileZumBuchen(db, lagerort, link, ziel->Chronologie))
+                b.Lager = l->Gesamt;
         }
+        b.Menge = Buchbar(v.Menge, {ziel->Bestand.Gesamt, b.Lager});
+        WriteGesamt(db, QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = :partikel"), ziel->Bestand.Gesamt - b.Menge,
+                    [&](TQuery& q) { q.Param(QStringLiteral("partikel"), link); });
+        sammel << b;
+        result.Sammel << TSammelAbgang{link, b.Menge};
     }
 
     if (lager) {
@@ -319,14 +328,17 @@ TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& gro
         }
         result.Gebucht = true;
         result.Lagerort = lagerort;
-        for (const TSammelBuchung& b : sammel) {
-            if (!b.Lager)
-                continue;
-            WriteGesamt(db, QStringLiteral("Lagerstamm"), QStringLiteral("LagerortID = :plagerort and Artikel = :partikel"),
-                        *b.Lager - b.Menge, [&](TQuery& q) {
-                            q.Param(QStringLiteral("plagerort"), lagerort).Param(QStringLiteral("partikel"), b.Artikel);
-                        });
-        }
+    }
+    // The collective articles' store rows, also where the article has none (figures given for an article
+    // that keeps no stock now).
+    for (const TSammelBuchung& b : sammel) {
+        result.Gebucht = true;
+        if (!b.Lager)
+            continue;
+        WriteGesamt(db, QStringLiteral("Lagerstamm"), QStringLiteral("LagerortID = :plagerort and Artikel = :partikel"),
+                    *b.Lager - b.Menge, [&](TQuery& q) {
+                        q.Param(QStringLiteral("plagerort"), lagerort).Param(QStringLiteral("partikel"), b.Artikel);
+                    });
     }
     result.Neuerbestand = result.Alterbestand + result.Menge;
     t.Commit();
@@ -398,9 +410,10 @@ bool WriteLagerChronologie(const TLagerChronologieZeile& z, const QSqlDatabase& 
 }
 
 TLagerBuchung BookLagerbestandMitChronologie(const QString& artikel, const TGroessenArray& groessen, int lagerortId,
-                                             double menge, TLagerChronologieZeile zeile, const QSqlDatabase& db) {
+                                             double menge, TLagerChronologieZeile zeile, const QSqlDatabase& db,
+                                             const QList<TSammelAbgang>* sammel) {
     TTransaktion t(db);
-    const TLagerBuchung b = BookLagerbestand(artikel, groessen, lagerortId, menge, db);
+    const TLagerBuchung b = BookLagerbestand(artikel, groessen, lagerortId, menge, db, sammel);
     // The booking read the article under its lock: whether it keeps stock needs no second read.
     if (b.Gebucht && b.Lagerfuehrung && Session().LagerchronologieEnabled) {
         // The history names the store the goods left or came into, which a storno gives them back to.

@@ -3,12 +3,21 @@
 #include "core/data/database.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <array>
 #include <optional>
 
 // Quantities per size slot: index 0 is slot 1 (Lager1, Menge1), index 29 slot 30.
 using TGroessenArray = std::array<double, 30>;
+
+// What a booking took from one collective article (BestandSammelArtikel .. 5): positive for goods that left,
+// negative for goods that came back; booked alike on the collective article and its store row.
+struct TSammelAbgang {
+    QString Artikel;
+    double Menge = 0.0;
+    bool operator==(const TSammelAbgang&) const = default;
+};
 
 // What one booking did to the stock of the article.
 struct TLagerBuchung {
@@ -18,6 +27,7 @@ struct TLagerBuchung {
     double Neuerbestand = 0.0;  // Alterbestand + Menge
     bool Lagerfuehrung = false;  // the article keeps stock (`Lagerfuehrung` 1): its booking goes into the history
     std::optional<int> Lagerort;  // the store whose row was booked; empty when no store row moved
+    QList<TSammelAbgang> Sammel;  // what left each collective article that was booked, in the order of the links
 };
 
 // The store a booking goes into. With stores active ("mehrere Lagerorte verwalten") every movement must reach
@@ -45,10 +55,16 @@ int BuchungsLagerort(int lagerortId, const QSqlDatabase& db = MainDb());
 // Without NegativerLagerbestandErlaubt no stock goes below 0 by a booking: the quantity booked is cut to
 // what the article and its store row hold (never raising a stock that is below 0 already), and the article,
 // the store row and the returned change all carry that one figure, so the history written from the result
-// agrees with both. Collective articles are cut against their own stock in the same way.
+// agrees with both. Collective articles are cut against their own stock in the same way, so what leaves one can
+// be less than the quantity times its factor; the result names what left each.
+//
+// `sammel`, when given, replaces the links: each collective article it names moves by its figure (cut like
+// above where goods leave), whatever the article's links are now, and also when the article keeps no stock
+// now. A storno passes the negated figures its sale took, and gives back exactly those.
 //
 // Runs inside the caller's transaction (or one of its own); database errors are thrown.
-TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& groessen, int lagerortId, double menge, const QSqlDatabase& db = MainDb());
+TLagerBuchung BookLagerbestand(const QString& artikel, const TGroessenArray& groessen, int lagerortId, double menge,
+                               const QSqlDatabase& db = MainDb(), const QList<TSammelAbgang>* sammel = nullptr);
 
 // The quantity a booking took from stock (the article's total and its store row): positive for goods that
 // left, negative for goods that came in, 0 when nothing was booked. A receipt line keeps it (LagerMenge), and
@@ -87,7 +103,8 @@ QString NeuerBestandSql(const QString& alterbestand = QStringLiteral("Alterbesta
 // step inside the caller's transaction. `zeile` gives the document fields; Artikel, Menge and Alterbestand
 // are taken from the booking, and LagerortID too when a store row was booked.
 TLagerBuchung BookLagerbestandMitChronologie(const QString& artikel, const TGroessenArray& groessen, int lagerortId,
-                                             double menge, TLagerChronologieZeile zeile, const QSqlDatabase& db = MainDb());
+                                             double menge, TLagerChronologieZeile zeile, const QSqlDatabase& db = MainDb(),
+                                             const QList<TSammelAbgang>* sammel = nullptr);
 
 // The zero rows of one stock-keeping article in every store that has none, as CleanupLagerstamm makes them for
 // all articles.

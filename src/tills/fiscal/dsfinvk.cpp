@@ -1111,47 +1111,29 @@ public:
         TransaktionTse(datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf);
     }
 
-    // ---- An aborted receipt (tse_journal.h): a receipt of the type "AVBelegabbruch" without amount, lines
-    // or payment, and the TSE transaction that explains it.
-    void Belegabbruch(const std::function<TDateiSchreiber&(int)>& datei, const TAbschluss& z, const TBewegung& b) const {
+    // ---- A transaction without amount, lines or payment, and the TSE transaction that explains it: an aborted
+    // receipt (tse_journal.h, "AVBelegabbruch", the closing's own row under who closed) or an order round of the
+    // restaurant (tse_bestellungen.h, "AVBestellung" under its waiter: an order is no sale, the receipt that
+    // settles the table carries those). `prozessdaten`: the text the TSE signed where the QR text leaves it out
+    // (an order's), else empty.
+    void OhneBetrag(const std::function<TDateiSchreiber&(int)>& datei, const TAbschluss& z, const TBewegung& b, QLatin1StringView typ,
+                    const TDsfinvBediener& bediener, const QString& prozessdaten) const {
         TDateiSchreiber& t = datei(dTransactions);
         t.Felder(z.Kopf);
         t.Feld(b.Bon);
-        t.Ascii(QLatin1StringView("AVBelegabbruch"));
+        t.Ascii(typ);
         t.Leer(1);
         t.Ascii(QLatin1StringView("1"));
         t.Ascii(QLatin1StringView("0"));
         const QStringList qr = b.Qr.split(QLatin1Char(';'));
         t.Feld(DsfinvZeitpunkt(qr.value(6)));
         t.Feld(DsfinvZeitpunkt(qr.value(7)));
-        Bediener(t, {}, z.Bediener);  // the closing's own row: who closed
+        Bediener(t, bediener, z.Bediener);
         t.Betrag2(0);
         t.Leer(8);
         t.Feld(b.Notiz);
         t.Ende();
-        TransaktionTse(datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf);
-    }
-
-    // ---- An order round of the restaurant (tse_bestellungen.h): an order transaction "AVBestellung" without amount,
-    // lines or payment (an order is no sale: the receipt that settles the table carries those), and the TSE
-    // transaction that recorded it with the order text it signed.
-    void Bestellung(const std::function<TDateiSchreiber&(int)>& datei, const TAbschluss& z, const TBewegung& b) const {
-        TDateiSchreiber& t = datei(dTransactions);
-        t.Felder(z.Kopf);
-        t.Feld(b.Bon);
-        t.Ascii(QLatin1StringView("AVBestellung"));
-        t.Leer(1);
-        t.Ascii(QLatin1StringView("1"));
-        t.Ascii(QLatin1StringView("0"));
-        const QStringList qr = b.Qr.split(QLatin1Char(';'));
-        t.Feld(DsfinvZeitpunkt(qr.value(6)));
-        t.Feld(DsfinvZeitpunkt(qr.value(7)));
-        Bediener(t, b.Bediener, z.Bediener);
-        t.Betrag2(0);
-        t.Leer(8);
-        t.Feld(b.Notiz);
-        t.Ende();
-        TransaktionTse(datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf, QLatin1StringView(kOhneTse), b.Prozessdaten);
+        TransaktionTse(datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf, QLatin1StringView(kOhneTse), prozessdaten);
     }
 
     // The price finding of the receipt's lines whose amount (lines_vat.csv) is not MENGE × STK_BR: the
@@ -2199,12 +2181,12 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     gezaehlt(nr);
             }
             for (const TBewegung& b : z.Bestellungen) {
-                w.Bestellung(datei, z, b);
+                w.OhneBetrag(datei, z, b, QLatin1StringView("AVBestellung"), b.Bediener, b.Prozessdaten);
                 gezaehlt(dTransactions);
                 gezaehlt(dTransactionsTse);
             }
             for (const TBewegung& b : z.Abbrueche) {
-                w.Belegabbruch(datei, z, b);
+                w.OhneBetrag(datei, z, b, QLatin1StringView("AVBelegabbruch"), {}, QString());
                 gezaehlt(dTransactions);
                 gezaehlt(dTransactionsTse);
             }

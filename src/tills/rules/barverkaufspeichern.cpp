@@ -19,6 +19,7 @@
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/rksvkette.h"
 #include "documents/rules/belegbetraege.h"
+#include "tills/rules/lagerabgang.h"
 #include "tills/rules/verkauf.h"
 
 #include <QHash>
@@ -70,7 +71,7 @@ const QStringList& Spalten() {
                               "JWSString", "Umsatzzaehler", "KassenID", "AnzahlTickets", "Groessenbezeichnung", "Seriennummer",
                               "Zusatztext1", "Zusatztext2", "AngNr", "ArtikelMwSt", "AusserhausMwSt", "NichtSteuerpflichtig",
                               "MwStProzent", "KartenBelegNr", "Zahlgeld", "Wechselgeld", "WaagenID", "Flag", "SeqNoTransaction",
-                              "hashTransactionItems", "sig", "Zertifikat", "Info", "LagerMenge"})
+                              "hashTransactionItems", "sig", "Zertifikat", "Info", "LagerMenge", "SammelLagerMengen"})
             s << QString::fromLatin1(n);
         return s;
     }();
@@ -220,7 +221,8 @@ public:
     // The places of the columns a line sets, found once: a save sets them for every line.
     struct TPlaetze {
         int Id, Position, Artikel, Menge, Menge1, Preis, Rabatt, Einkaufspreis, AnzahlTickets, Groessenbezeichnung,
-            Seriennummer, Zusatztext1, ArtikelMwSt, AusserhausMwSt, NichtSteuerpflichtig, MwStProzent, Info, LagerMenge;
+            Seriennummer, Zusatztext1, ArtikelMwSt, AusserhausMwSt, NichtSteuerpflichtig, MwStProzent, Info, LagerMenge,
+            SammelLagerMengen;
     };
     static const TPlaetze& P() {
         static const TPlaetze p{Platz(QStringLiteral("ID_Barverkaufspositionen")), Platz(QStringLiteral("Position_X")),
@@ -230,7 +232,8 @@ public:
                                 Platz(QStringLiteral("Seriennummer")), Platz(QStringLiteral("Zusatztext1")),
                                 Platz(QStringLiteral("ArtikelMwSt")), Platz(QStringLiteral("AusserhausMwSt")),
                                 Platz(QStringLiteral("NichtSteuerpflichtig")), Platz(QStringLiteral("MwStProzent")),
-                                Platz(QStringLiteral("Info")), Platz(QStringLiteral("LagerMenge"))};
+                                Platz(QStringLiteral("Info")), Platz(QStringLiteral("LagerMenge")),
+                                Platz(QStringLiteral("SammelLagerMengen"))};
         return p;
     }
 
@@ -420,7 +423,8 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
     QList<TBvZeile> zeilen = Zeilenwerte(b, split, e, nummer, db, firma);
 
     // Stock and statistics by article: two tills booking the same articles lock their rows in one order. The
-    // stock first, so each row is stored with what it took (LagerMenge), which its storno gives back.
+    // stock first, so each row is stored with what it took (LagerMenge, SammelLagerMengen), which its storno
+    // gives back.
     QList<TBvZeile*> nachArtikel;
     for (TBvZeile& r : zeilen)
         nachArtikel << &r;
@@ -437,6 +441,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
         const QString artikel = r->Werte.at(p.Artikel).toString();
         const double menge = r->Werte.at(p.Menge).toDouble();
         r->Werte[p.LagerMenge] = 0.0;
+        r->Werte[p.SammelLagerMengen] = SammelLagerText({});
         if (r->Lagerfuehrung) {
             TGroessenArray groessen{};
             for (int i = 0; i < kGroessen; ++i)
@@ -449,7 +454,9 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
             chronik.Periode_bv = b.Periode;
             chronik.Barverkauf_nr = nummer;
             chronik.Anmerkung = kAbbuchung;
-            r->Werte[p.LagerMenge] = LagerAbgang(BookLagerbestandMitChronologie(artikel, groessen, lagerort, menge, chronik, db));
+            const TLagerBuchung gebucht = BookLagerbestandMitChronologie(artikel, groessen, lagerort, menge, chronik, db);
+            r->Werte[p.LagerMenge] = LagerAbgang(gebucht);
+            r->Werte[p.SammelLagerMengen] = SammelLagerText(gebucht.Sammel);
         }
         if (statistik) {
             posten.Menge = menge;

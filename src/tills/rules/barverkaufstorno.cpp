@@ -19,10 +19,12 @@
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/tse_dienst.h"
+#include "tills/rules/lagerabgang.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QVariantMap>
+#include <algorithm>
 
 namespace {
 
@@ -155,16 +157,27 @@ double GenommeneLagerMenge(const QVariantMap& z) {
 TBelegZeilenBuchung KopieBuchung(const QVariantMap& z, bool storno, TBelegZeilenBuchung b) {
     const double genommen = GenommeneLagerMenge(z);
     b.LagerMenge = storno ? -genommen : genommen;
+    b.Sammel = SammelLagerAusWert(BelegWert(z, "SammelLagerMengen"));
+    if (b.Sammel && storno)
+        for (TSammelAbgang& s : *b.Sammel)
+            s.Menge = -s.Menge;
     return b;
 }
 
-double BucheBelegZeile(const QVariantMap& z, const TBelegZeilenBuchung& b, const QSqlDatabase& db) {
+void SetzeZeilenAbgang(QVariantMap& z, const TZeilenAbgang& a) {
+    SetzeBelegWert(z, "LagerMenge", a.LagerMenge);
+    SetzeBelegWert(z, "SammelLagerMengen", SammelLagerText(a.Sammel));
+}
+
+TZeilenAbgang BucheBelegZeile(const QVariantMap& z, const TBelegZeilenBuchung& b, const QSqlDatabase& db) {
     const QString artikel = BelegWert(z, "Artikel").toString();
     const double menge = BelegWert(z, "Menge").toDouble();
-    double abgang = 0.0;
-    const double lagerMenge = b.LagerMenge.value_or(menge);
-    // A line that took nothing (its article kept no stock then) gives nothing back.
-    if (lagerMenge != 0.0 && Lagerfuehrung(artikel, db)) {
+    TZeilenAbgang abgang;
+    // A line that took nothing (its article kept no stock then) gives nothing back; what it took from a
+    // collective article it gives back, also where the article itself gave nothing.
+    const double lagerMenge = Lagerfuehrung(artikel, db) ? b.LagerMenge.value_or(menge) : 0.0;
+    const bool sammel = b.Sammel && std::any_of(b.Sammel->cbegin(), b.Sammel->cend(), [](const TSammelAbgang& s) { return s.Menge != 0.0; });
+    if (lagerMenge != 0.0 || sammel) {
         TGroessenArray groessen{};
         for (int i = 0; i < kGroessen; ++i)
             groessen[i] = BelegWert(z, MengeN(i).toLatin1().constData()).toDouble();
@@ -178,7 +191,10 @@ double BucheBelegZeile(const QVariantMap& z, const TBelegZeilenBuchung& b, const
         chronik.Periode_bv = b.Periode;
         chronik.Barverkauf_nr = b.Nummer;
         chronik.Anmerkung = b.Anmerkung;
-        abgang = LagerAbgang(BookLagerbestandMitChronologie(artikel, groessen, b.Lagerort, lagerMenge, chronik, db));
+        const TLagerBuchung gebucht =
+            BookLagerbestandMitChronologie(artikel, groessen, b.Lagerort, lagerMenge, chronik, db, b.Sammel ? &*b.Sammel : nullptr);
+        abgang.LagerMenge = LagerAbgang(gebucht);
+        abgang.Sammel = gebucht.Sammel;
     }
     if (b.Statistik) {
         const TKundenNr kunde(BelegWert(z, "Kunde").toInt());
@@ -311,12 +327,11 @@ TBarverkaufNummer SchreibeBelegKopie(const TStornoQuelle& quelle, const QDateTim
             Setze(z, spalte, QStringLiteral("A"));
         Setze(z, "Umsatzzaehler", QVariant());
         // The stock before the row is stored: the copy keeps what it moved.
-        const double abgang = BucheBelegZeile(z,
-                                              KopieBuchung(quellZeile, storno,
-                                                           {firma, quelle.Periode, nummer, Lagerort(e), storno ? kZubuchung : kNeuAbbuchung,
-                                                            e.Einstellungen1.cb_statistik, zeit.date(), std::nullopt}),
-                                              db);
-        Setze(z, "LagerMenge", abgang);
+        SetzeZeilenAbgang(z, BucheBelegZeile(z,
+                                             KopieBuchung(quellZeile, storno,
+                                                          {firma, quelle.Periode, nummer, Lagerort(e), storno ? kZubuchung : kNeuAbbuchung,
+                                                           e.Einstellungen1.cb_statistik, zeit.date(), std::nullopt, std::nullopt}),
+                                             db));
         for (const QString& s : spalten)
             ins.Param(QStringLiteral("p") + s.toLower(), z.value(s));
         ins.ExecSQL();

@@ -2,6 +2,7 @@
 
 #include "core/data/database.h"
 #include "core/rules/prices.h"
+#include "core/rules/stock.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/belegsummen.h"
@@ -94,15 +95,23 @@ struct TBelegZeilenBuchung {
     QDate Datum;
     // The quantity that leaves stock (negative: comes back); without it the row's `Menge`.
     std::optional<double> LagerMenge;
+    // What leaves each collective article (negative: comes back); without it the article's links decide.
+    std::optional<QList<TSammelAbgang>> Sammel;
 };
-// Returns what the row took from stock (LagerAbgang), for the copy's own `LagerMenge`.
-double BucheBelegZeile(const QVariantMap& zeile, const TBelegZeilenBuchung& buchung, const QSqlDatabase& db = MainDb());
+// What a row took from stock, for the copy's own `LagerMenge` and `SammelLagerMengen`.
+struct TZeilenAbgang {
+    double LagerMenge = 0.0;       // LagerAbgang of the booking
+    QList<TSammelAbgang> Sammel;  // what left each collective article
+};
+TZeilenAbgang BucheBelegZeile(const QVariantMap& zeile, const TBelegZeilenBuchung& buchung, const QSqlDatabase& db = MainDb());
+// Writes it into the row's columns.
+void SetzeZeilenAbgang(QVariantMap& zeile, const TZeilenAbgang& abgang);
 
 // What a stored row took from stock: its `LagerMenge`, or for a row of an older program that kept none its
 // quantity (what the booking was asked to take then).
 double GenommeneLagerMenge(const QVariantMap& zeile);
-// The booking of a copy of `zeile`: a storno gives back what the row took, a receipt replacing it (another
-// payment kind) takes that again.
+// The booking of a copy of `zeile`: a storno gives back what the row took from its article and from each
+// collective article (`SammelLagerMengen`), a receipt replacing it (another payment kind) takes that again.
 TBelegZeilenBuchung KopieBuchung(const QVariantMap& zeile, bool storno, TBelegZeilenBuchung buchung);
 
 // The VAT rates the cancelled receipt was sold with, as its process data need them: the rates in force when it

@@ -19,6 +19,7 @@
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/rules/gastrobuchung.h"
 #include "tills/rules/gastrotisch.h"
+#include "tills/rules/lagerabgang.h"
 #include "tills/fiscal/kassenbuch.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/fiscal/rksvkette.h"
@@ -178,7 +179,8 @@ const QStringList& Spalten(bool kopflos = false) {
               "BarBetrag", "Zahlungsart", "Zahlungsart2", "BarBetrag2", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag",
               "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "ArtikelMwSt", "AusserhausMwSt", "MwStProzent", "SatzTyp",
               "KassenID", "Bildnummer", "Zahlterminal", "Benutzer", "Benutzerdatum", "Hinweis", "Anfangsbestand", "Signaturzertifikat",
-              "Zertifizierungsstellen", "JWSSignatur", "JWSString", "Umsatzzaehler", "LagerMenge"})
+              "Zertifizierungsstellen", "JWSSignatur", "JWSString", "Umsatzzaehler", "LagerMenge",
+              "SammelLagerMengen"})
             l << QString::fromLatin1(n);
         for (int i = 1; i <= 30; ++i)
             l << QStringLiteral("Menge%1").arg(i);
@@ -461,6 +463,7 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
         }
         // The stock before the row, so the row keeps what it took (its storno gives back exactly that).
         zeile[QStringLiteral("LagerMenge")] = 0.0;
+        zeile[QStringLiteral("SammelLagerMengen")] = SammelLagerText({});
         if (buchen && z.Lagerfuehrung == 1) {
             TLagerChronologieZeile chronik;
             chronik.LagerortID = v.Lagerort;
@@ -470,8 +473,10 @@ TTransaktionsErgebnis SchreibeAbrechnung(const TGastroAbrechnung& a, const TGast
             chronik.Periode_bv = v.Periode;
             chronik.Barverkauf_nr = nummer;
             chronik.Anmerkung = k ? kAbbuchungKopflos : kAbbuchung;
-            zeile[QStringLiteral("LagerMenge")] =
-                LagerAbgang(BookLagerbestandMitChronologie(z.Artikel, TGroessenArray{}, v.Lagerort, z.MengeAbrechnen, chronik, db));
+            const TLagerBuchung gebucht =
+                BookLagerbestandMitChronologie(z.Artikel, TGroessenArray{}, v.Lagerort, z.MengeAbrechnen, chronik, db);
+            zeile[QStringLiteral("LagerMenge")] = LagerAbgang(gebucht);
+            zeile[QStringLiteral("SammelLagerMengen")] = SammelLagerText(gebucht.Sammel);
         }
         for (const QString& s : Spalten(k != nullptr))
             ins.Param(QStringLiteral("p") + s.toLower(), zeile.value(s));

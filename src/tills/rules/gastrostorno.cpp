@@ -167,12 +167,12 @@ TBarverkaufNummer SchreibeGastroKopie(const TStornoQuelle& quelle, const QDateTi
         SetzeKopieKopf(z, zeit, nummer, id++, storno, storno ? hinweis : kErsatzHinweis + QString::number(quelle.Nummer), zahlungsart,
                        kassenId);
         // The stock before the row is stored: the copy keeps what it moved.
-        const double abgang = BucheBelegZeile(z,
-                                              KopieBuchung(quellZeile, storno,
-                                                           {firma, quelle.Periode, nummer, Lagerort(o),
-                                                            storno ? kStornoLagerzubuchung : kNeuAbbuchung, o.cb_statistik, zeit.date(), std::nullopt}),
-                                              db);
-        SetzeBelegWert(z, "LagerMenge", abgang);
+        SetzeZeilenAbgang(z, BucheBelegZeile(z,
+                                             KopieBuchung(quellZeile, storno,
+                                                          {firma, quelle.Periode, nummer, Lagerort(o),
+                                                           storno ? kStornoLagerzubuchung : kNeuAbbuchung, o.cb_statistik, zeit.date(),
+                                                           std::nullopt, std::nullopt}),
+                                             db));
         for (const QString& s : spalten)
             ins.Param(QStringLiteral("p") + s.toLower(), z.value(s));
         ins.ExecSQL();

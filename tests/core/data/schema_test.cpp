@@ -345,14 +345,15 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     // The closings' moment in both receipt tables, the TSE record in the retail cash book, the markers of a
     // retail receipt line and the till of a retail cash-book row; the archives and the restaurant's cash book
     // this old file does not have, so the schema makes them whole. The stock each line of both tills took.
-    // Who closed a day, in both tills' receipt rows.
-    all << 44 << 46 << 48 << 52 << 54 << 58 << 59 << 61 << 63 << 64 << 67 << 68;
+    // Who closed a day, in both tills' receipt rows. What each line took from its article's collective articles.
+    all << 44 << 46 << 48 << 52 << 54 << 58 << 59 << 61 << 63 << 64 << 67 << 68 << 71 << 73;
     EXPECT_EQ(AddMissingColumns(db), all);
     for (const char* sql : {"select KassenbuchBis from Barverkaeufe", "select KassenbuchBis from BarverkaeufeGastro",
                             "select JWSString from KassenbuchShop", "select Info from Barverkaeufe", "select Kassa from KassenbuchShop",
                             "select LagerMenge from Barverkaeufe", "select LagerMenge from BarverkaeufeGastro",
                             "select AbschlussBedienerID, AbschlussBediener from Barverkaeufe",
-                            "select AbschlussBedienerID, AbschlussBediener from BarverkaeufeGastro"})
+                            "select AbschlussBedienerID, AbschlussBediener from BarverkaeufeGastro",
+                            "select SammelLagerMengen from Barverkaeufe", "select SammelLagerMengen from BarverkaeufeGastro"})
         EXPECT_NO_THROW(TQuery(db, QString::fromLatin1(sql)).Open()) << sql;
     // An older file is not yet marked as having its invoice sums complete: the upkeep looks through it once.
     TQuery e(db, QStringLiteral("select RechnungssummenErgaenzt from Einstellungen"));
@@ -716,6 +717,10 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            QStringLiteral("Barverkaeufe.LagerMenge"), QStringLiteral("BarverkaeufeGastro.LagerMenge"),
                                            QStringLiteral("BarverkaeufeShopVerschieben.LagerMenge"),
                                            QStringLiteral("BarverkaeufeGastroVerschieben.LagerMenge"),
+                                           // what a receipt line took from each collective article
+                                           QStringLiteral("Barverkaeufe.SammelLagerMengen"), QStringLiteral("BarverkaeufeGastro.SammelLagerMengen"),
+                                           QStringLiteral("BarverkaeufeShopVerschieben.SammelLagerMengen"),
+                                           QStringLiteral("BarverkaeufeGastroVerschieben.SammelLagerMengen"),
                                            // who closed a day
                                            QStringLiteral("Barverkaeufe.AbschlussBedienerID"), QStringLiteral("Barverkaeufe.AbschlussBediener"),
                                            QStringLiteral("BarverkaeufeGastro.AbschlussBedienerID"),

@@ -321,6 +321,46 @@ TEST_P(StockTest, CollectiveArticlesMoveByTheirFactorAlsoInTheStore) {
     EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("KISTE")), 10);
 }
 
+// Without negative stock a collective article gives what it holds (in the article and its store row), and the
+// booking says what left it. Figures passed by the caller (a storno's) move the collective articles they name,
+// in the article and its store row, whatever the links are now.
+TEST_P(StockTest, ACollectiveArticleGivesWhatItHoldsAndTheFiguresGivenComeBack) {
+    RV_REQUIRE_DB(*t);
+    Session().NegativerLagerbestandErlaubt = false;
+    Session().LagerorteAktiv = true;
+    Lagerort(1);
+    Artikel(QStringLiteral("FLASCHE"), 100);
+    Artikel(QStringLiteral("KISTE"), 0.3);
+    Artikel(QStringLiteral("KASTEN"), 7);
+    Lagerstamm(1, QStringLiteral("FLASCHE"), 100);
+    Lagerstamm(1, QStringLiteral("KISTE"), 0.3);
+    Lagerstamm(1, QStringLiteral("KASTEN"), 7);
+    Set(QStringLiteral("Artikelstamm"), QStringLiteral("BestandSammelArtikel2 = 'KISTE', SammelArtikelUmrechnung2 = 0.05"),
+        QStringLiteral("FLASCHE"));
+
+    const TLagerBuchung verkauf = BookLagerbestand(QStringLiteral("FLASCHE"), TGroessenArray{}, 1, 10);
+    EXPECT_DOUBLE_EQ(verkauf.Menge, -10);
+    ASSERT_EQ(verkauf.Sammel.size(), 1);
+    EXPECT_EQ(verkauf.Sammel[0].Artikel, QStringLiteral("KISTE"));
+    EXPECT_DOUBLE_EQ(verkauf.Sammel[0].Menge, 0.3) << "no more than the crate held, not 0.5";
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("KISTE")), 0);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("KISTE")), 0);
+
+    // The link names another article now, and the bottle keeps no stock any more (its store row cleaned
+    // away): the figures still go back to the crate they left, and to its store row.
+    Set(QStringLiteral("Artikelstamm"), QStringLiteral("BestandSammelArtikel2 = 'KASTEN', Lagerfuehrung = 0"), QStringLiteral("FLASCHE"));
+    CleanupLagerstamm(Db());
+    const QList<TSammelAbgang> zurueck{{QStringLiteral("KISTE"), -0.3}};
+    const TLagerBuchung storno = BookLagerbestand(QStringLiteral("FLASCHE"), TGroessenArray{}, 1, 0, Db(), &zurueck);
+    EXPECT_TRUE(storno.Gebucht);
+    EXPECT_EQ(storno.Sammel, zurueck);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("KISTE")), 0.3);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("KISTE")), 0.3);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("KASTEN")), 7);
+    EXPECT_DOUBLE_EQ(LagerBestand(1, QStringLiteral("KASTEN")), 7);
+    EXPECT_DOUBLE_EQ(Bestand(QStringLiteral("FLASCHE")), 90);
+}
+
 TEST_P(StockTest, WhatBooksWithoutStockKeepingOrWithoutRows) {
     RV_REQUIRE_DB(*t);
     Session().LagerorteAktiv = true;

@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/kassenbuch.h"
+#include "tills/berichtstext.h"
 #include "tills/gastrobelege.h"
 #include "tills/restaurant/gastroberichtsdruck.h"
 
@@ -285,8 +286,6 @@ TEST_P(GastroBerichtsdruckTest, TheZReportShowsTheFiveCentRoundingOnARowOfItsOwn
     for (const char* v : {"Tagesabrechnung_w_gastro.rtm"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + QLatin1String(v), ReportTemplatePath(QLatin1String(v)))) << v;
     const QDateTime t(QDate(2025, 1, 1), QTime(12, 0));
-    const auto zahl = [](const QString& z) { return QLocale(QLocale::German).toDouble(z); };
-    const QString b = QStringLiteral("(-?[0-9.]+,[0-9]{2})");
     for (const bool geschlossen : {false, true}) {
         TQuery(Db(), QStringLiteral("delete from BarverkaeufeGastro")).ExecSQL();
         Speichere(1, t, 0, {{"BIER", 1, 6.62}}, geschlossen ? 1 : 0, geschlossen ? 7 : 0, geschlossen ? t.addSecs(600) : QDateTime());
@@ -307,25 +306,12 @@ TEST_P(GastroBerichtsdruckTest, TheZReportShowsTheFiveCentRoundingOnARowOfItsOwn
             TReport r(geschlossen ? QStringLiteral("rp_tagesabrechnung_w") : QStringLiteral("rp_tagesabrechnung"));
             ASSERT_TRUE(DruckeGastroTagesabrechnung(r, d, Db()));
             const QString text = Text(d.Ziel.PdfDatei);
-            EXPECT_TRUE(text.contains(QLatin1String("5,56 1,06 6,62 Rundung -0,02 -0,02 5,54 1,06 6,60"))) << text.toStdString();
-            EXPECT_EQ(text.count(QLatin1String("Rundung")), 1) << "the card receipt was not rounded";
-            const QRegularExpression summen(QStringLiteral("Summen Verkauf: ") + b + QLatin1Char(' ') + b + QLatin1Char(' ') + b);
-            const auto s = summen.match(text);
-            ASSERT_TRUE(s.hasMatch()) << text.toStdString();
-            EXPECT_DOUBLE_EQ(zahl(s.captured(1)), 15.54);
-            EXPECT_DOUBLE_EQ(zahl(s.captured(2)), 2.96);
-            EXPECT_DOUBLE_EQ(zahl(s.captured(3)), 18.50) << "what was paid";
-            const QRegularExpression kasse(QStringLiteral("Anfangsbestand: ") + b + QStringLiteral(" Entnahmen: ") + b + QStringLiteral(" Einlagen: ") +
-                                           b + QStringLiteral(" Barverkauf: ") + b + QStringLiteral(" Kassensoll: ") + b);
-            const auto k = kasse.match(text);
+            bool kassenblock = false;
+            ASSERT_NO_FATAL_FAILURE(PruefeFuenfCentRundung(text, kassenblock));
             // the Z report on A4 prints no cash block
-            if (!k.hasMatch()) {
+            if (!kassenblock) {
                 EXPECT_TRUE(geschlossen && !bon) << text.toStdString();
-                continue;
             }
-            EXPECT_DOUBLE_EQ(zahl(k.captured(4)), 6.60) << "the cash paid";
-            EXPECT_DOUBLE_EQ(RoundToCents(zahl(k.captured(1)) - zahl(k.captured(2)) + zahl(k.captured(3)) + zahl(k.captured(4))),
-                             zahl(k.captured(5)));
         }
     }
 }

@@ -21,6 +21,7 @@
 #include "tills/rules/gastroabrechnung.h"
 #include "tills/rules/gastrostorno.h"
 #include "tills/rules/gastrotisch.h"
+#include "tills/rules/lagerabgang.h"
 
 #include <functional>
 
@@ -182,6 +183,54 @@ protected:
         SchreibeGastroStorno({1, beleg.Periode, beleg.Nummer}, Now(), lage, false, Db(), tseNummer);
     }
 
+    // The ways a receipt of `menge` beers from store 2 is sold and cancelled: each till's receipt cancelled
+    // itself, or first replaced by one of another payment kind (a storno and a new receipt, which takes again
+    // what the first one took) and that one cancelled.
+    struct TVerkaufsweg {
+        const char* art;
+        std::function<TBarverkaufNummer()> verkauf;      // sells, answers the receipt
+        std::function<void(TBarverkaufNummer)> storno;  // cancels it (or the receipt that replaced it)
+        const char* tabelle;
+    };
+    QList<TVerkaufsweg> Verkaufswege(double menge) {
+        auto tischStorno = [this](TBarverkaufNummer b) {
+            TGastroAbrechnungsErgebnis e;
+            e.Gespeichert = true;
+            e.Periode = b.Periode;
+            e.Nummer = b.Nummer;
+            TischStorno(e, 2);
+        };
+        return {
+            {"Kassenbon", [this, menge] { return Kassenbon(2, menge); }, [this](TBarverkaufNummer b) { KassenbonStorno(b, 2); }, "Barverkaeufe"},
+            {"Kassenbon, Zahlungsart geändert",
+             [this, menge] {
+                 const TBarverkaufNummer b = Kassenbon(2, menge);
+                 TStornoLage lage;
+                 lage.E = shop;
+                 SchreibeBarverkaufStorno({1, b.Periode, b.Nummer}, Now(), lage, Db());
+                 return SchreibeBarverkaufNeu({1, b.Periode, b.Nummer}, 1, Now(), lage, Db());
+             },
+             [this](TBarverkaufNummer b) { KassenbonStorno(b, 2); }, "Barverkaeufe"},
+            {"Gastrobon",
+             [this, menge] {
+                 const TGastroAbrechnungsErgebnis e = Tisch(2, menge);
+                 return TBarverkaufNummer{e.Periode, e.Nummer};
+             },
+             tischStorno, "BarverkaeufeGastro"},
+            {"Gastrobon, Zahlungsart geändert",
+             [this, menge] {
+                 const TGastroAbrechnungsErgebnis e = Tisch(2, menge);
+                 TGastroStornoLage lage;
+                 lage.O = gastro;
+                 lage.O.ed_lagerort = QStringLiteral("2");
+                 qint64 tse = -1;
+                 SchreibeGastroStorno({1, e.Periode, e.Nummer}, Now(), lage, false, Db(), tse);
+                 return SchreibeGastroNeu({1, e.Periode, e.Nummer}, 1, Now(), lage, Db(), tse);
+             },
+             tischStorno, "BarverkaeufeGastro"},
+        };
+    }
+
     std::unique_ptr<FixedClock> uhr;
     TKassenEinstellungen shop;
     TGastroAbrechnungsOptionen gastro;
@@ -270,46 +319,8 @@ TEST_P(LagerorteBelegeTest, AStornoGivesBackExactlyWhatItsSaleTook) {
         q.Param(QStringLiteral("p"), b.Periode).Param(QStringLiteral("n"), b.Nummer).Open();
         return q.AsFloat(QStringLiteral("LagerMenge"));
     };
-    auto tischbon = [](const TGastroAbrechnungsErgebnis& e) { return TBarverkaufNummer{e.Periode, e.Nummer}; };
-    auto ergebnis = [](TBarverkaufNummer b) {
-        TGastroAbrechnungsErgebnis e;
-        e.Gespeichert = true;
-        e.Periode = b.Periode;
-        e.Nummer = b.Nummer;
-        return e;
-    };
-    const struct {
-        const char* art;
-        std::function<TBarverkaufNummer()> verkauf;      // sells 8 from store 2, answers the receipt
-        std::function<void(TBarverkaufNummer)> storno;  // cancels it (or the receipt that replaced it)
-        const char* tabelle;
-    } faelle[] = {
-        {"Kassenbon", [this] { return Kassenbon(2, 8); }, [this](TBarverkaufNummer b) { KassenbonStorno(b, 2); }, "Barverkaeufe"},
-        {"Kassenbon, Zahlungsart geändert",
-         [this] {
-             const TBarverkaufNummer b = Kassenbon(2, 8);
-             TStornoLage lage;
-             lage.E = shop;
-             SchreibeBarverkaufStorno({1, b.Periode, b.Nummer}, Now(), lage, Db());
-             return SchreibeBarverkaufNeu({1, b.Periode, b.Nummer}, 1, Now(), lage, Db());
-         },
-         [this](TBarverkaufNummer b) { KassenbonStorno(b, 2); }, "Barverkaeufe"},
-        {"Gastrobon", [&] { return tischbon(Tisch(2, 8)); },
-         [this, ergebnis](TBarverkaufNummer b) { TischStorno(ergebnis(b), 2); }, "BarverkaeufeGastro"},
-        {"Gastrobon, Zahlungsart geändert",
-         [&] {
-             const TBarverkaufNummer b = tischbon(Tisch(2, 8));
-             TGastroStornoLage lage;
-             lage.O = gastro;
-             lage.O.ed_lagerort = QStringLiteral("2");
-             qint64 tse = -1;
-             SchreibeGastroStorno({1, b.Periode, b.Nummer}, Now(), lage, false, Db(), tse);
-             return SchreibeGastroNeu({1, b.Periode, b.Nummer}, 1, Now(), lage, Db(), tse);
-         },
-         [this, ergebnis](TBarverkaufNummer b) { TischStorno(ergebnis(b), 2); }, "BarverkaeufeGastro"},
-    };
     for (const bool negativ : {false, true}) {
-        for (const auto& f : faelle) {
+        for (const TVerkaufsweg& f : Verkaufswege(8)) {
             SCOPED_TRACE(std::string(f.art) + (negativ ? ", negativer Bestand erlaubt" : ", kein negativer Bestand"));
             Session().NegativerLagerbestandErlaubt = negativ;
             TQuery(Db(), QStringLiteral("update Artikelstamm set Lagerbestand = 16 where Artikel = 'BIER'")).ExecSQL();
@@ -333,6 +344,95 @@ TEST_P(LagerorteBelegeTest, AStornoGivesBackExactlyWhatItsSaleTook) {
     Stand(19, 10, 9, "credit note");
     KassenbonStorno(gutschrift, 2);
     Stand(16, 10, 6, "credit note cancelled");
+}
+
+// BIER draws on the keg FASS (half a keg a beer), held in store 2. A receipt sells 8 beers from store 2, which
+// need 4 of the keg. Without negative stock the keg gives what it holds, with it all 4; its storno gives back to
+// the keg and its store row exactly what left them, whether the receipt was cancelled itself or first replaced
+// by one of another payment kind, and also where the beer itself gave nothing. A credit note's storno takes
+// back what the note gave the keg.
+TEST_P(LagerorteBelegeTest, AStornoGivesBackToTheCollectiveArticleExactlyWhatItsSaleTook) {
+    InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "FASS"}, {"Name_AR", "Fass 50 L"}, {"MWST", 1}, {"Lagerfuehrung", 1}});
+    CleanupLagerstamm(Db());
+    TQuery(Db(), QStringLiteral("update Artikelstamm set BestandSammelArtikel2 = 'FASS', SammelArtikelUmrechnung2 = 0.5 where Artikel = 'BIER'"))
+        .ExecSQL();
+    auto fass = [this](double bestand) {
+        TQuery(Db(), QStringLiteral("update Artikelstamm set Lagerbestand = :b where Artikel = 'FASS'")).Param(QStringLiteral("b"), bestand).ExecSQL();
+        for (int lagerort : {1, 2})
+            TQuery(Db(), QStringLiteral("update Lagerstamm set Lagerbestand = :b where LagerortID = :l and Artikel = 'FASS'"))
+                .Param(QStringLiteral("b"), lagerort == 2 ? bestand : 0.0)
+                .Param(QStringLiteral("l"), lagerort)
+                .ExecSQL();
+    };
+    auto fassStand = [this](double bestand, const char* wann) {
+        SCOPED_TRACE(wann);
+        for (int i = 0; i < 2; ++i) {
+            TQuery a(Db(), QStringLiteral("select Lagerbestand from Artikelstamm where Artikel = 'FASS'"));
+            a.Open();
+            EXPECT_DOUBLE_EQ(a.AsFloat(QStringLiteral("Lagerbestand")), bestand) << (i ? "after the synchronisation" : "");
+            TQuery l(Db(), QStringLiteral("select Lagerbestand from Lagerstamm where LagerortID = 2 and Artikel = 'FASS'"));
+            l.Open();
+            EXPECT_DOUBLE_EQ(l.AsFloat(QStringLiteral("Lagerbestand")), bestand);
+            RebuildLagerbestand(Db());
+        }
+    };
+    auto genommen = [this](const char* tabelle, const TBarverkaufNummer& b) {
+        TQuery q(Db(), QStringLiteral("select SammelLagerMengen from ") + QString::fromLatin1(tabelle) +
+                           QStringLiteral(" where Firma = 1 and Periode_bv = :p and Barverkauf_nr = :n"));
+        q.Param(QStringLiteral("p"), b.Periode).Param(QStringLiteral("n"), b.Nummer).Open();
+        return SammelLagerAusWert(q.Field(QStringLiteral("SammelLagerMengen")));
+    };
+    const struct {
+        const char* lage;
+        bool negativ;
+        double bier;    // the beer in store 2
+        double vorher;  // the keg in store 2
+        double nimmt;   // what the sale takes from the keg
+    } faelle[] = {
+        {"genug im Fass", false, 6, 10, 4},
+        {"Fass reicht nicht", false, 6, 2.5, 2.5},
+        {"Fass reicht nicht, negativer Bestand erlaubt", true, 6, 2.5, 4},
+        {"kein Bier mehr, Fass reicht nicht", false, 0, 2.5, 2.5},
+    };
+    for (const auto& f : faelle) {
+        for (const TVerkaufsweg& k : Verkaufswege(8)) {
+            SCOPED_TRACE(std::string(k.art) + ", " + f.lage);
+            Session().NegativerLagerbestandErlaubt = f.negativ;
+            TQuery(Db(), QStringLiteral("update Artikelstamm set Lagerbestand = :b where Artikel = 'BIER'"))
+                .Param(QStringLiteral("b"), 10 + f.bier)
+                .ExecSQL();
+            Lager(1, 10);
+            Lager(2, f.bier);
+            fass(f.vorher);
+            const TBarverkaufNummer beleg = k.verkauf();
+            const auto sammel = genommen(k.tabelle, beleg);
+            ASSERT_TRUE(sammel.has_value());
+            EXPECT_EQ(*sammel, (QList<TSammelAbgang>{{QStringLiteral("FASS"), f.nimmt}}));
+            fassStand(f.vorher - f.nimmt, "sold");
+            k.storno(beleg);
+            fassStand(f.vorher, "given back what was taken");
+            Stand(10 + f.bier, 10, f.bier, "the beer given back");
+        }
+    }
+    Session().NegativerLagerbestandErlaubt = false;
+
+    // A credit note gave 1,5 of the keg back; its storno takes those again, and the storno row says so.
+    fass(2.5);
+    const TBarverkaufNummer gutschrift = Kassenbon(2, -3, TZahlknopf::Gutschrift);
+    EXPECT_EQ(genommen("Barverkaeufe", gutschrift), (QList<TSammelAbgang>{{QStringLiteral("FASS"), -1.5}}));
+    fassStand(4, "credit note");
+    KassenbonStorno(gutschrift, 2);
+    fassStand(2.5, "credit note cancelled");
+    EXPECT_EQ(genommen("Barverkaeufe", {kPeriode, gutschrift.Nummer + 1}), (QList<TSammelAbgang>{{QStringLiteral("FASS"), 1.5}}));
+
+    // A line of an older program keeps no such record: its storno gives back its quantity times the factor, as
+    // it did.
+    fass(10);
+    const TBarverkaufNummer alt = Kassenbon(2, 2);
+    TQuery(Db(), QStringLiteral("update Barverkaeufe set LagerMenge = null, SammelLagerMengen = null")).ExecSQL();
+    fassStand(9, "sold by an older program");
+    KassenbonStorno(alt, 2);
+    fassStand(10, "cancelled");
 }
 
 // A line stored by an older program keeps no record of what it took: its storno gives back its quantity, as

@@ -10,6 +10,7 @@
 #include "core/report/report_template.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "tills/berichtstext.h"
 #include "tills/rules/kartenterminal.h"
 #include "tills/fiscal/tagesabrechnung.h"
 #include "tills/retail/einstellungen_allgemein.h"
@@ -463,8 +464,6 @@ TEST_P(KasseTagesabrechnungTest, TheDayClosingPrintsAreReadBack) {
 TEST_P(KasseTagesabrechnungTest, TheZReportShowsTheFiveCentRoundingOnARowOfItsOwnAndAddsUp) {
     RV_REQUIRE_TOOL("pdftotext");
     Vorlagen();
-    const auto zahl = [](const QString& z) { return QLocale(QLocale::German).toDouble(z); };
-    const QString b = QStringLiteral("(-?[0-9.]+,[0-9]{2})");
     for (const bool geschlossen : {false, true}) {
         TQuery(Db(), QStringLiteral("delete from Barverkaeufe")).ExecSQL();
         Beleg(17, Am(15, 9), 6.62, 0, 1, 1, geschlossen ? 1 : 0, geschlossen ? 3 : 0, geschlossen ? Am(15, 18) : QDateTime());
@@ -486,21 +485,9 @@ TEST_P(KasseTagesabrechnungTest, TheZReportShowsTheFiveCentRoundingOnARowOfItsOw
             ASSERT_TRUE(DruckeTagesabrechnung(r, d, Db()));
             const QString text = PdfText(d.Ziel.PdfDatei).simplified();
             // the cash receipt's class, its rounding, the payment kind's total: column by column they add up
-            EXPECT_TRUE(text.contains(QLatin1String("5,56 1,06 6,62 Rundung -0,02 -0,02 5,54 1,06 6,60"))) << text.toStdString();
-            EXPECT_EQ(text.count(QLatin1String("Rundung")), 1) << "the card receipts were not rounded";
-            const QRegularExpression summen(QStringLiteral("Summen Verkauf: ") + b + QLatin1Char(' ') + b + QLatin1Char(' ') + b);
-            const auto s = summen.match(text);
-            ASSERT_TRUE(s.hasMatch()) << text.toStdString();
-            EXPECT_DOUBLE_EQ(zahl(s.captured(1)), 15.54);
-            EXPECT_DOUBLE_EQ(zahl(s.captured(2)), 2.96);
-            EXPECT_DOUBLE_EQ(zahl(s.captured(3)), 18.50) << "what was paid";
-            const QRegularExpression kasse(QStringLiteral("Anfangsbestand: ") + b + QStringLiteral(" Entnahmen: ") + b + QStringLiteral(" Einlagen: ") +
-                                           b + QStringLiteral(" Barverkauf: ") + b + QStringLiteral(" Kassensoll: ") + b);
-            const auto k = kasse.match(text);
-            ASSERT_TRUE(k.hasMatch()) << text.toStdString();
-            EXPECT_DOUBLE_EQ(zahl(k.captured(4)), 6.60) << "the cash paid";
-            EXPECT_DOUBLE_EQ(RoundToCents(zahl(k.captured(1)) - zahl(k.captured(2)) + zahl(k.captured(3)) + zahl(k.captured(4))),
-                             zahl(k.captured(5)));
+            bool kassenblock = false;
+            ASSERT_NO_FATAL_FAILURE(PruefeFuenfCentRundung(text, kassenblock));
+            ASSERT_TRUE(kassenblock) << text.toStdString();
             EXPECT_FALSE(text.contains(QLatin1String("Kassenbestand"))) << text.toStdString();
         }
     }
