@@ -4,6 +4,13 @@
 #include "support/rulesdb.h"
 #include "tills/fiscal/fiskalidentitaet.h"
 
+// Readable in a failure.
+void PrintTo(const TFiskalIdentitaet& i, std::ostream* os) {
+    *os << "{RKSV " << i.Rksv << " '" << i.KassenID.toStdString() << "', KassenSichV " << i.KassenSichV << " '"
+        << i.TseClientID.toStdString() << "', '" << i.ZertifikatSeriennummer.toStdString() << "', '"
+        << i.ZertifikatSeriennummerHex.toStdString() << "', '" << i.ZdaID.toStdString() << "'}";
+}
+
 namespace {
 
 TFiskalIdentitaet Identitaet(bool rksv, const QString& kassenId, bool tse, const QString& client, const QString& serie = QString(),
@@ -160,7 +167,8 @@ TEST_P(FiskalidentitaetTest, ARenumberedTillTakesTheNewNumbersCopyOrNoNames) {
     const TFiskalIdentitaet drei = Identitaet(false, QString(), true, QStringLiteral("KASSE3"));
     WriteFiskalIdentitaet(TKassenart::Shop, 1, eins, Db());
     WriteFiskalIdentitaet(TKassenart::Shop, 3, drei, Db());
-    EXPECT_EQ(FiskalIdentitaetNachNummernwechsel(TKassenart::Shop, 2, eins, Db()), Identitaet(true, QString(), false, QString()));
+    // no copy of till 2: its switch stays, the firm's (till 3 signs with a TSE) comes on, no name moves along
+    EXPECT_EQ(FiskalIdentitaetNachNummernwechsel(TKassenart::Shop, 2, eins, Db()), Identitaet(true, QString(), true, QString()));
     EXPECT_EQ(FiskalIdentitaetNachNummernwechsel(TKassenart::Shop, 3, eins, Db()), drei);
     EXPECT_EQ(FiskalIdentitaetNachNummernwechsel(TKassenart::Shop, 1, drei, Db()), eins);
     // the restaurant's tills are apart from the shop's

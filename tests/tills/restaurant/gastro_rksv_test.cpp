@@ -51,6 +51,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 namespace {
@@ -336,6 +337,12 @@ TEST_P(GastroRksvTest, ATillWithItsSwitchOffTakesTheCashBoxFromTheSettingsRow) {
 // not till 1's id, its save leaves till 1's copy alone, and each takes back only its own.
 TEST_P(GastroRksvTest, EachTillTakesBackOnlyItsOwnCashBox) {
     InsertRow(Db(), QStringLiteral("Einstellungen"), {{"KassenIDG", ""}, {"RKSVG", 0}});
+    // the till number lives in the workstation's store, which the next test finds
+    const auto zurueck = qScopeGuard([&] {
+        Feld("ed_kassanummer")->setText(QStringLiteral("1"));
+        kasse->FormStorage1->Save();
+    });
+    ASSERT_EQ(Feld("ed_kassanummer")->text(), QStringLiteral("1"));
     kasse->FormStorage1->Save();  // till 1: KASSE1, on
     const auto verloren = [&](const QString& kassa) {
         Feld("ed_kassanummer")->setText(kassa);
