@@ -13,29 +13,76 @@ void PruefeKassa(int kassa) {
         throw ETestException(QStringLiteral("Kassennummer muß eine Zahl sein!"));
 }
 
-// The settings row's columns of each kind of till: the retail till's whole identity, the restaurant's RKSV.
+// Where each part of the identity is kept: the columns of the settings row for the retail till 1, its two
+// columns for the restaurant till 1 (the rest is not kept there: empty names), the columns of a till's row.
+struct TSpalten {
+    QString Rksv, KassenID, KassenSichV, TseClientID, Serie, SerieHex, Zda;
+    QStringList Alle() const {
+        QStringList out;
+        for (const QString& s : {Rksv, KassenID, KassenSichV, TseClientID, Serie, SerieHex, Zda})
+            if (!s.isEmpty())
+                out << s;
+        return out;
+    }
+};
+const TSpalten kEinstellungenShop{QStringLiteral("RKSVS"),
+                                  QStringLiteral("KassenIDS"),
+                                  QStringLiteral("KassenSichVS"),
+                                  QStringLiteral("TseClientIDS"),
+                                  QStringLiteral("ZertifikatSeriennummerS"),
+                                  QStringLiteral("ZertifikatSeriennummerHexS"),
+                                  QStringLiteral("ZdaIDS")};
+const TSpalten kEinstellungenGastro{QStringLiteral("RKSVG"), QStringLiteral("KassenIDG"), {}, {}, {}, {}, {}};
+const TSpalten kZeile{QStringLiteral("RKSV"),
+                      QStringLiteral("KassenID"),
+                      QStringLiteral("KassenSichV"),
+                      QStringLiteral("TseClientID"),
+                      QStringLiteral("ZertifikatSeriennummer"),
+                      QStringLiteral("ZertifikatSeriennummerHex"),
+                      QStringLiteral("ZdaID")};
+
+const TSpalten& EinstellungsSpalten(TKassenart art) { return art == TKassenart::Shop ? kEinstellungenShop : kEinstellungenGastro; }
+
+TFiskalIdentitaet Lies(const TQuery& q, const TSpalten& s) {
+    const auto text = [&q](const QString& spalte) { return spalte.isEmpty() ? QString() : q.AsString(spalte); };
+    const auto schalter = [&q](const QString& spalte) { return !spalte.isEmpty() && q.AsInteger(spalte) == 1; };
+    TFiskalIdentitaet i;
+    i.Rksv = schalter(s.Rksv);
+    i.KassenID = text(s.KassenID);
+    i.KassenSichV = schalter(s.KassenSichV);
+    i.TseClientID = text(s.TseClientID);
+    i.ZertifikatSeriennummer = text(s.Serie);
+    i.ZertifikatSeriennummerHex = text(s.SerieHex);
+    i.ZdaID = text(s.Zda);
+    return i;
+}
+
+// Each column's parameter is named after the column.
+QString ParameterName(const QString& spalte) { return QLatin1Char('p') + spalte.toLower(); }
+QString Parameter(const QString& spalte) { return QLatin1Char(':') + ParameterName(spalte); }
+
+void Binde(TQuery& q, const TSpalten& s, const TFiskalIdentitaet& i) {
+    const std::pair<QString, QVariant> werte[] = {{s.Rksv, i.Rksv ? 1 : 0},
+                                                  {s.KassenID, i.KassenID},
+                                                  {s.KassenSichV, i.KassenSichV ? 1 : 0},
+                                                  {s.TseClientID, i.TseClientID},
+                                                  {s.Serie, i.ZertifikatSeriennummer},
+                                                  {s.SerieHex, i.ZertifikatSeriennummerHex},
+                                                  {s.Zda, i.ZdaID}};
+    for (const auto& [spalte, wert] : werte)
+        if (!spalte.isEmpty())
+            q.Param(ParameterName(spalte), wert);
+}
+
 TGespeicherteFiskalIdentitaet LiesEinstellungen(TKassenart art, const QSqlDatabase& db) {
+    const TSpalten& s = EinstellungsSpalten(art);
     TGespeicherteFiskalIdentitaet out;
-    TQuery q(db, art == TKassenart::Shop ? QStringLiteral("select RKSVS, KassenIDS, KassenSichVS, TseClientIDS, ZertifikatSeriennummerS, "
-                                                          "ZertifikatSeriennummerHexS, ZdaIDS from Einstellungen")
-                                         : QStringLiteral("select RKSVG, KassenIDG from Einstellungen"));
+    TQuery q(db, QStringLiteral("select ") + s.Alle().join(QStringLiteral(", ")) + QStringLiteral(" from Einstellungen"));
     q.Open();
     if (q.IsEmpty())
         return out;
     out.Gefunden = true;
-    TFiskalIdentitaet& i = out.Identitaet;
-    if (art == TKassenart::Gastro) {
-        i.Rksv = q.AsInteger(QStringLiteral("RKSVG")) == 1;
-        i.KassenID = q.AsString(QStringLiteral("KassenIDG"));
-        return out;
-    }
-    i.Rksv = q.AsInteger(QStringLiteral("RKSVS")) == 1;
-    i.KassenID = q.AsString(QStringLiteral("KassenIDS"));
-    i.KassenSichV = q.AsInteger(QStringLiteral("KassenSichVS")) == 1;
-    i.TseClientID = q.AsString(QStringLiteral("TseClientIDS"));
-    i.ZertifikatSeriennummer = q.AsString(QStringLiteral("ZertifikatSeriennummerS"));
-    i.ZertifikatSeriennummerHex = q.AsString(QStringLiteral("ZertifikatSeriennummerHexS"));
-    i.ZdaID = q.AsString(QStringLiteral("ZdaIDS"));
+    out.Identitaet = Lies(q, s);
     return out;
 }
 
@@ -48,38 +95,14 @@ void SchreibeEinstellungen(TKassenart art, const TFiskalIdentitaet& i, const QSq
         if (n.AsInteger(QStringLiteral("N")) == 0)
             throw ETestException(kEinstellungenFehlen);
     }
-    if (art == TKassenart::Gastro) {
-        TQuery q(db, QStringLiteral("update Einstellungen set RKSVG = :prksv, KassenIDG = :pkassenid"));
-        q.Param(QStringLiteral("prksv"), i.Rksv ? 1 : 0).Param(QStringLiteral("pkassenid"), i.KassenID);
-        q.ExecSQL();
-        return;
-    }
-    TQuery q(db, QStringLiteral("update Einstellungen set RKSVS = :prksv, KassenIDS = :pkassenid, KassenSichVS = :ptse, "
-                                "TseClientIDS = :pclient, ZertifikatSeriennummerS = :pserie, "
-                                "ZertifikatSeriennummerHexS = :pseriehex, ZdaIDS = :pzda"));
-    q.Param(QStringLiteral("prksv"), i.Rksv ? 1 : 0)
-        .Param(QStringLiteral("pkassenid"), i.KassenID)
-        .Param(QStringLiteral("ptse"), i.KassenSichV ? 1 : 0)
-        .Param(QStringLiteral("pclient"), i.TseClientID)
-        .Param(QStringLiteral("pserie"), i.ZertifikatSeriennummer)
-        .Param(QStringLiteral("pseriehex"), i.ZertifikatSeriennummerHex)
-        .Param(QStringLiteral("pzda"), i.ZdaID);
+    const TSpalten& s = EinstellungsSpalten(art);
+    QStringList setzen;
+    for (const QString& spalte : s.Alle())
+        setzen << spalte + QStringLiteral(" = ") + Parameter(spalte);
+    TQuery q(db, QStringLiteral("update Einstellungen set ") + setzen.join(QStringLiteral(", ")));
+    Binde(q, s, i);
     q.ExecSQL();
 }
-
-TFiskalIdentitaet AusZeile(const TQuery& q) {
-    TFiskalIdentitaet i;
-    i.Rksv = q.AsInteger(QStringLiteral("RKSV")) == 1;
-    i.KassenID = q.AsString(QStringLiteral("KassenID"));
-    i.KassenSichV = q.AsInteger(QStringLiteral("KassenSichV")) == 1;
-    i.TseClientID = q.AsString(QStringLiteral("TseClientID"));
-    i.ZertifikatSeriennummer = q.AsString(QStringLiteral("ZertifikatSeriennummer"));
-    i.ZertifikatSeriennummerHex = q.AsString(QStringLiteral("ZertifikatSeriennummerHex"));
-    i.ZdaID = q.AsString(QStringLiteral("ZdaID"));
-    return i;
-}
-
-const QString kZeilenspalten = QStringLiteral("RKSV, KassenID, KassenSichV, TseClientID, ZertifikatSeriennummer, ZertifikatSeriennummerHex, ZdaID");
 
 // Emptied when another till holds the same name: a name is one till's.
 void Fremdes(QString& wert, const QList<TFiskalIdentitaet>& andere, QString TFiskalIdentitaet::*feld) {
@@ -100,13 +123,14 @@ TGespeicherteFiskalIdentitaet ReadFiskalIdentitaet(TKassenart art, int kassa, co
     if (kassa == 1)
         return LiesEinstellungen(art, db);
     TGespeicherteFiskalIdentitaet out;
-    TQuery q(db, QStringLiteral("select ") + kZeilenspalten + QStringLiteral(" from Kassenidentitaeten where Kassenart = :part and Kassa = :pkassa"));
+    TQuery q(db, QStringLiteral("select ") + kZeile.Alle().join(QStringLiteral(", ")) +
+                     QStringLiteral(" from Kassenidentitaeten where Kassenart = :part and Kassa = :pkassa"));
     q.Param(QStringLiteral("part"), ArtKennung(art)).Param(QStringLiteral("pkassa"), kassa);
     q.Open();
     if (q.IsEmpty())
         return out;
     out.Gefunden = true;
-    out.Identitaet = AusZeile(q);
+    out.Identitaet = Lies(q, kZeile);
     return out;
 }
 
@@ -117,25 +141,19 @@ void WriteFiskalIdentitaet(TKassenart art, int kassa, const TFiskalIdentitaet& i
         return;
     }
     // One statement on the row's key: the first save of a new till and a second one at once cannot both insert.
-    const QString insert = QStringLiteral("insert into Kassenidentitaeten (Kassenart, Kassa, ") + kZeilenspalten +
-                           QStringLiteral(") values (:part, :pkassa, :prksv, :pkassenid, :ptse, :pclient, :pserie, :pseriehex, :pzda)");
-    const QStringList spalten = kZeilenspalten.split(QStringLiteral(", "));
-    QStringList setzen;
+    const QStringList spalten = kZeile.Alle();
+    QStringList parameter, setzen;
     const bool mysql = DialectOf(db) == TSqlDialect::MySQL;
-    for (const QString& s : spalten)
+    for (const QString& s : spalten) {
+        parameter << Parameter(s);
         setzen << s + (mysql ? QStringLiteral(" = values(%1)").arg(s) : QStringLiteral(" = excluded.") + s);
-    const QString aendern = mysql ? QStringLiteral(" on duplicate key update ")
-                                  : QStringLiteral(" on conflict (Kassenart, Kassa) do update set ");
-    TQuery q(db, insert + aendern + setzen.join(QStringLiteral(", ")));
-    q.Param(QStringLiteral("part"), ArtKennung(art))
-        .Param(QStringLiteral("pkassa"), kassa)
-        .Param(QStringLiteral("prksv"), i.Rksv ? 1 : 0)
-        .Param(QStringLiteral("pkassenid"), i.KassenID)
-        .Param(QStringLiteral("ptse"), i.KassenSichV ? 1 : 0)
-        .Param(QStringLiteral("pclient"), i.TseClientID)
-        .Param(QStringLiteral("pserie"), i.ZertifikatSeriennummer)
-        .Param(QStringLiteral("pseriehex"), i.ZertifikatSeriennummerHex)
-        .Param(QStringLiteral("pzda"), i.ZdaID);
+    }
+    TQuery q(db, QStringLiteral("insert into Kassenidentitaeten (Kassenart, Kassa, ") + spalten.join(QStringLiteral(", ")) +
+                     QStringLiteral(") values (:part, :pkassa, ") + parameter.join(QStringLiteral(", ")) + QStringLiteral(")") +
+                     (mysql ? QStringLiteral(" on duplicate key update ") : QStringLiteral(" on conflict (Kassenart, Kassa) do update set ")) +
+                     setzen.join(QStringLiteral(", ")));
+    q.Param(QStringLiteral("part"), ArtKennung(art)).Param(QStringLiteral("pkassa"), kassa);
+    Binde(q, kZeile, i);
     q.ExecSQL();
 }
 
@@ -146,10 +164,11 @@ QList<TFiskalIdentitaet> AndereFiskalIdentitaeten(TKassenart art, int kassa, con
         if (erste.Gefunden)
             out << erste.Identitaet;
     }
-    TQuery q(db, QStringLiteral("select ") + kZeilenspalten + QStringLiteral(" from Kassenidentitaeten where Kassenart = :part and Kassa <> :pkassa"));
+    TQuery q(db, QStringLiteral("select ") + kZeile.Alle().join(QStringLiteral(", ")) +
+                     QStringLiteral(" from Kassenidentitaeten where Kassenart = :part and Kassa <> :pkassa"));
     q.Param(QStringLiteral("part"), ArtKennung(art)).Param(QStringLiteral("pkassa"), kassa);
     for (q.Open(); !q.Eof(); q.Next())
-        out << AusZeile(q);
+        out << Lies(q, kZeile);
     return out;
 }
 

@@ -20,9 +20,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -143,6 +147,12 @@ TEST_P(KasseEinstellungenTest, TwoTillsOfOneDatabaseEachGetBackTheirOwnIdentityA
     EXPECT_TRUE(kasse->KassenSichV().sw_kassensichv->isChecked());
     EXPECT_TRUE(kasse->KassenSichV().ed_kassenID2->text().isEmpty());
     EXPECT_TRUE(kasse->ts_kassenjournal->sw_kassenbuch->isChecked());  // the TSE brings its cash book
+    // Run with RV_BILDSCHIRMFOTOS=<folder> on a display, the screen of the new till's stopped start.
+    if (const QString fotos = qEnvironmentVariable("RV_BILDSCHIRMFOTOS"); !fotos.isEmpty()) {
+        kasse->showMaximized();
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(fotos).filePath(QStringLiteral("kasse2_ohne_eigene_tse.png")));
+    }
     Bestaetigt(kasse->KassenSichV().ed_kassenID2, QStringLiteral("KASSE2"));
     Schliesse();
     EXPECT_EQ(kopieZwei("TseClientID").toString(), QStringLiteral("KASSE2"));
