@@ -58,6 +58,7 @@ KEYS = {
     'TseBestellungen': ['ID'],
     'OnlineBestellungen': ['ID'],
     'PinFehlversuche': ['Arbeitsplatz', 'Wer'],
+    'Kassenidentitaeten': ['Kassenart', 'Kassa'],
     'Schreibsperren': ['Sperre'],
     'Sperrnamen': ['Sperre'],
     'GastroObjekte': ['Tischnummer'],
@@ -752,6 +753,14 @@ ADDED_TABLES = [
      [('ID', 'Counter', None), ('Anbindung', 'Long', '0'), ('OrderID', 'Text(100)', None),
       ('Tischnummer', 'Long', '0'), ('Runde', 'Text(17)', None), ('Zeilen', 'Long', '0'),
       ('Gebucht', 'Date/Time', None), ('Arbeitsplatz', 'Text(100)', None)]),
+    # The fiscal identity of each till but the first (whose copy is the shared settings row), one row per kind
+    # of till ('S' retail, 'G' restaurant) and till number: a workstation that lost its settings store takes back
+    # its own till's cash box id, TSE client id, certificate serials and ZDA id, never another till's. Written
+    # in one statement on the key, so two workstations saving at once touch their own rows.
+    ('Kassenidentitaeten', 'main',
+     [('Kassenart', 'Text(1)', None), ('Kassa', 'Long', None), ('RKSV', 'smallInt', '0'), ('KassenID', 'Text(100)', None),
+      ('KassenSichV', 'smallInt', '0'), ('TseClientID', 'Text(100)', None), ('ZertifikatSeriennummer', 'Text(100)', None),
+      ('ZertifikatSeriennummerHex', 'Text(100)', None), ('ZdaID', 'Text(100)', None)]),
     # The wrong PINs typed at a workstation, one row per workstation and employee login (or the approval of
     # protected commands), kept in the database so a restart or a second instance of the program does not
     # free a wait: Fehler counts the wrong PINs in a row, no try before Frei. The phones' bridge counts in
@@ -770,8 +779,9 @@ ADDED_TABLES = [
 ]
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the
-# index's columns. The retail till keeps its fiscal identity in the shared settings row as well as on the
-# workstation, so a lost workstation store cannot silently start a new signature chain or TSE client. The
+# index's columns. The retail till 1 keeps its fiscal identity in the shared settings row as well as on the
+# workstation (every other till in `Kassenidentitaeten`), so a lost workstation store cannot silently start a
+# new signature chain or TSE client. The
 # data upkeep that completes the invoice sums of an older file marks there that it is done, so a start does
 # not read every position again.
 #

@@ -2299,6 +2299,20 @@ static const TSpaltenDef kOnlineBestellungen_main[] = {
 static const char* const kKey_OnlineBestellungen_main[] = {"ID", nullptr};
 static const char* const kIdx_OnlineBestellungen_main[] = {"UNIQUE,Anbindung,OrderID", nullptr};
 
+static const TSpaltenDef kKassenidentitaeten_main[] = {
+    {"Kassenart", "Text(1)", nullptr},
+    {"Kassa", "Long", nullptr},
+    {"RKSV", "smallInt", "0"},
+    {"KassenID", "Text(100)", nullptr},
+    {"KassenSichV", "smallInt", "0"},
+    {"TseClientID", "Text(100)", nullptr},
+    {"ZertifikatSeriennummer", "Text(100)", nullptr},
+    {"ZertifikatSeriennummerHex", "Text(100)", nullptr},
+    {"ZdaID", "Text(100)", nullptr},
+};
+static const char* const kKey_Kassenidentitaeten_main[] = {"Kassenart", "Kassa", nullptr};
+static const char* const kIdx_Kassenidentitaeten_main[] = {nullptr};
+
 static const TSpaltenDef kPinFehlversuche_main[] = {
     {"Arbeitsplatz", "Text(100)", nullptr},
     {"Wer", "Text(100)", nullptr},
@@ -2394,6 +2408,7 @@ const TTabellenDef kTabellen[] = {
     {"TseBelegabbrueche", TDatenbankTeil::Haupt, kTseBelegabbrueche_main, 7, kKey_TseBelegabbrueche_main, kIdx_TseBelegabbrueche_main, nullptr, nullptr},
     {"TseBestellungen", TDatenbankTeil::Haupt, kTseBestellungen_main, 10, kKey_TseBestellungen_main, kIdx_TseBestellungen_main, nullptr, nullptr},
     {"OnlineBestellungen", TDatenbankTeil::Haupt, kOnlineBestellungen_main, 8, kKey_OnlineBestellungen_main, kIdx_OnlineBestellungen_main, nullptr, nullptr},
+    {"Kassenidentitaeten", TDatenbankTeil::Haupt, kKassenidentitaeten_main, 9, kKey_Kassenidentitaeten_main, kIdx_Kassenidentitaeten_main, nullptr, nullptr},
     {"PinFehlversuche", TDatenbankTeil::Haupt, kPinFehlversuche_main, 4, kKey_PinFehlversuche_main, kIdx_PinFehlversuche_main, nullptr, nullptr},
     {"Schreibsperren", TDatenbankTeil::Haupt, kSchreibsperren_main, 1, kKey_Schreibsperren_main, kIdx_Schreibsperren_main, nullptr, nullptr},
     {"Sperrnamen", TDatenbankTeil::Haupt, kSperrnamen_main, 2, kKey_Sperrnamen_main, kIdx_Sperrnamen_main, nullptr, nullptr},

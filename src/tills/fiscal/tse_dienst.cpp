@@ -144,6 +144,8 @@ TTseStartErgebnis TTseDienst::Starten(const TTseStartDaten& daten) {
         const QString laufwerk = gefunden.isEmpty() ? daten.Laufwerk.trimmed() : gefunden;
         if (daten.Pin.trimmed().isEmpty())
             throw EStartFehler{kTseKeinePin};
+        if (daten.ClientID.trimmed().isEmpty())
+            throw EStartFehler{kTseKeineClientID};
         // 4.-7. Initialise, self-test, admin login, ERS.
         Pruefe(m_treiber->Init(laufwerk), QStringLiteral("Fehler tse_init:"));
         m_zustand.Laufwerk = laufwerk;

@@ -31,6 +31,9 @@ inline const QString kTseKartePruefen = QStringLiteral(
     "TSE-Karte läuft in ein paar Tagen ab!\rExportieren Sie die TSE-Daten und\rkaufen Sie eine neue TSE Einheit.");
 inline const QString kTseKeinePin = QStringLiteral(
     "Für die TSE ist keine Admin-PIN hinterlegt. Bitte geben Sie die PIN der TSE unter Einstellungen, TSE-KassenSichV ein.");
+// A till signs under its own client id only: a new till of the firm gets none from another till.
+inline const QString kTseKeineClientID = QStringLiteral(
+    "Für diese Kasse ist keine Kassen-ID (Client-ID) der TSE hinterlegt. Bitte geben Sie sie unter Einstellungen, TSE-KassenSichV ein.");
 inline const QString kTseOrdnerFehlt = QStringLiteral("Ordner für Exportablage existiert nicht!");
 
 class TTseDienst : public TKassenTse {

@@ -458,7 +458,12 @@ private:
     void TseAufbauen();
     // "0 Belege" and "FA" shown only while sw_rksv2017 is on; "0 Belege" usable then.
     void RksvKnoepfe();
+    // While the switch is off: this till's own copy of its RKSV switch and cash box id (fiskalidentitaet.h).
     void RksvAusEinstellungen();
+    // The till number was changed: the cash box id held is the old till's, the new till's comes.
+    void RksvKassennummerUebernehmen();
+    int RksvEingestellteKassa() const;
+    int m_rksvKassa = 0;  // the till whose RKSV identity the controls hold; 0 before the first table opened
     // RKSV is on in the open till: the card is read unless it is ready (never beside the TSE).
     void RksvEingeschaltet();
     void FormShowVerkaufsOptionen();

@@ -7,7 +7,7 @@
 
 #include "core/clock.h"
 #include "core/data/database.h"
-#include "core/data/einstellungen.h"
+#include "tills/fiscal/fiskalidentitaet.h"
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
@@ -427,12 +427,21 @@ QVariantMap Tfrm_barverkauf_g::tbl_artikelnNewRecord() const {
     return KassenArtikelNeuWerte(ErsteArtikelgruppe(), Session().KleinunternehmerMode, Now());
 }
 
-// ---- Save hook: the till's identity and RKSV switch for every reader of the settings row
+// ---- Save hook: the till's cash box id and RKSV switch, its copy in the database
 
 void Tfrm_barverkauf_g::FormStorage1SavePlacement() {
+    RksvKassennummerUebernehmen();
+    const int kassa = m_rksvKassa > 0 ? m_rksvKassa : RksvEingestellteKassa();
+    if (kassa < 1) {
+        // no till number, no copy of its own: logged as a failed save, never written as another till's
+        WriteProtokoll(ProtokollText(kRksvSetzenFehler));
+        return;
+    }
+    TFiskalIdentitaet i;
+    i.Rksv = m_rksv->sw_rksv2017->isChecked();
+    i.KassenID = m_rksv->ed_kassenID->text();
     try {
-        WriteKassenIDG(m_rksv->ed_kassenID->text());
-        WriteRKSVG(m_rksv->sw_rksv2017->isChecked());
+        WriteFiskalIdentitaet(TKassenart::Gastro, kassa, i);
     } catch (const std::exception&) {
         WriteProtokoll(ProtokollText(kRksvSetzenFehler));
     }

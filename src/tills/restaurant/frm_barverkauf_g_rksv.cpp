@@ -3,7 +3,7 @@
 // retail till's (rksvsonderbelege.h, depexport.h, rksvfuellen.h); here the table, the settlement and the
 // restaurant's own approval.
 
-#include "core/data/einstellungen.h"
+#include "tills/fiscal/fiskalidentitaet.h"
 #include "core/clock.h"
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
@@ -22,6 +22,7 @@
 #include "tills/fiscal/rksvwerkzeug.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
 #include "tills/restaurant/einstellungen_g_rksv.h"
+#include "tills/restaurant/einstellungen_g_seite1.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/gastroformstorage.h"
@@ -67,23 +68,43 @@ void Tfrm_barverkauf_g::RksvKnoepfe() {
     ZeigeKartenleser();
 }
 
-// While this till's own switch is off it takes the cash box's RKSV state and id from the settings row, which
-// every restaurant till writes when its settings are saved: a second workstation, or one whose placement was
-// reset, signs into the cash box's chain instead of selling unsigned.
+int Tfrm_barverkauf_g::RksvEingestellteKassa() const {
+    bool ok = false;
+    const int kassa = m_einstellungen1->ed_kassanummer->text().trimmed().toInt(&ok);
+    return ok && kassa > 0 ? kassa : 0;
+}
+
+// While this till's own switch is off it takes its RKSV state and cash box id from its copy in the database,
+// which it writes when its settings are saved: a workstation whose placement was reset signs into its own
+// cash box's chain instead of selling unsigned. A till without a copy (a new one) takes the firm's RKSV switch
+// but never another till's cash box id: it sells once its own is entered.
 void Tfrm_barverkauf_g::RksvAusEinstellungen() {
+    RksvKassennummerUebernehmen();
+    const int kassa = RksvEingestellteKassa();
+    if (kassa < 1)
+        return;
+    if (m_rksvKassa < 1)
+        m_rksvKassa = kassa;
     QCheckBox* sw = m_rksv->sw_rksv2017;
     if (sw->isChecked())
         return;
-    TEinstellungen e;
-    ReadEinstellungen(e);
-    if (!e.Gefunden)
-        return;
+    const TGespeicherteFiskalIdentitaet eigene = ReadFiskalIdentitaet(TKassenart::Gastro, kassa);
+    TFiskalIdentitaet neu;
+    if (eigene.Gefunden) {
+        neu = eigene.Identitaet;
+    } else if (kassa == 1) {
+        return;  // no settings row: nothing kept to take
+    } else {
+        TFiskalIdentitaet hier;
+        hier.KassenID = m_rksv->ed_kassenID->text();
+        neu = FiskalIdentitaetBeimStart(hier, eigene, AndereFiskalIdentitaeten(TKassenart::Gastro, kassa));
+    }
     bool geaendert = false;
-    if (QLineEdit* id = m_rksv->ed_kassenID; id->text() != e.KassenIDG) {
-        id->setText(e.KassenIDG);
+    if (QLineEdit* id = m_rksv->ed_kassenID; id->text() != neu.KassenID) {
+        id->setText(neu.KassenID);
         geaendert = true;
     }
-    const bool eingeschaltet = e.RKSVG == 1;
+    const bool eingeschaltet = neu.Rksv;
     if (eingeschaltet) {
         sw->setChecked(true);  // its toggled signal shows and enables the buttons
         geaendert = true;
@@ -94,6 +115,33 @@ void Tfrm_barverkauf_g::RksvAusEinstellungen() {
     // the plan started with RKSV off here and read no card
     if (eingeschaltet)
         RksvEingeschaltet();
+}
+
+void Tfrm_barverkauf_g::RksvKassennummerUebernehmen() {
+    const int kassa = RksvEingestellteKassa();
+    if (m_rksvKassa < 1 || kassa < 1 || kassa == m_rksvKassa)
+        return;
+    TFiskalIdentitaet bisher;
+    bisher.Rksv = m_rksv->sw_rksv2017->isChecked();
+    bisher.KassenID = m_rksv->ed_kassenID->text();
+    TFiskalIdentitaet neu;
+    try {
+        neu = FiskalIdentitaetNachNummernwechsel(TKassenart::Gastro, kassa, bisher);
+    } catch (const std::exception&) {
+        WriteProtokoll(ProtokollText(kRksvSetzenFehler));
+        return;
+    }
+    m_rksvKassa = kassa;
+    if (neu.Rksv == bisher.Rksv && neu.KassenID == bisher.KassenID)
+        return;
+    m_rksv->ed_kassenID->setText(neu.KassenID);
+    m_rksv->sw_rksv2017->setChecked(neu.Rksv);
+    UebernimmOptionen();
+    // the card was checked for the old cash box
+    if (neu.Rksv) {
+        KartenleserWarten();
+        RksvEingeschaltet();
+    }
 }
 
 void Tfrm_barverkauf_g::RksvEingeschaltet() {

@@ -295,6 +295,7 @@ void Tfrm_barverkauf::EinstellungGeaendert() {
 }
 
 void Tfrm_barverkauf::EinstellungenSpeichern() {
+    KassennummerUebernehmen();
     const TKassenEinstellungen e = Einstellungen();
     FormStorage1->Schreiben(e);
     FormStorage1->SavePlacement();
@@ -319,21 +320,76 @@ void Tfrm_barverkauf::FormStorage1RestorePlacement() {
     Einstellungen2().rg_schaltknopfwahlClick();
 }
 
-void Tfrm_barverkauf::FormStorage1SavePlacement() {
-    const TKassenEinstellungen e = Einstellungen();
+TFiskalIdentitaet Tfrm_barverkauf::FiskalIdentitaetDerFelder() const {
+    const TEinstellungenRksv& r = Rksv();
+    const TEinstellungenKassenSichV& t = KassenSichV();
     TFiskalIdentitaet i;
-    i.Rksv = e.Rksv.sw_rksv2017;
-    i.KassenID = e.Rksv.ed_kassenID;
-    i.KassenSichV = e.KassenSichV.sw_kassensichv;
-    i.TseClientID = e.KassenSichV.ed_kassenID2;
-    i.ZertifikatSeriennummer = e.Rksv.ed_zertifikatseriennummer;
-    i.ZertifikatSeriennummerHex = e.Rksv.ed_zertifikatseriennummerhex;
-    i.ZdaID = e.Rksv.ed_zda;
-    if (m_gespiegelt && *m_gespiegelt == i)
+    i.Rksv = r.sw_rksv2017->isChecked();
+    i.KassenID = r.ed_kassenID->text();
+    i.KassenSichV = t.sw_kassensichv->isChecked();
+    i.TseClientID = t.ed_kassenID2->text();
+    i.ZertifikatSeriennummer = r.ed_zertifikatseriennummer->text();
+    i.ZertifikatSeriennummerHex = r.ed_zertifikatseriennummerhex->text();
+    i.ZdaID = r.ed_zda->text();
+    return i;
+}
+
+void Tfrm_barverkauf::FiskalIdentitaetSetzen(const TFiskalIdentitaet& i) {
+    const auto setzen = [](QLineEdit* feld, const QString& wert) {
+        if (feld->text() != wert)
+            feld->setText(wert);
+    };
+    TEinstellungenRksv& r = Rksv();
+    TEinstellungenKassenSichV& t = KassenSichV();
+    r.sw_rksv2017->setChecked(i.Rksv);
+    setzen(r.ed_kassenID, i.KassenID);
+    t.sw_kassensichv->setChecked(i.KassenSichV);
+    setzen(t.ed_kassenID2, i.TseClientID);
+    setzen(r.ed_zertifikatseriennummer, i.ZertifikatSeriennummer);
+    setzen(r.ed_zertifikatseriennummerhex, i.ZertifikatSeriennummerHex);
+    setzen(r.ed_zda, i.ZdaID);
+    // A till whose TSE is on keeps its cash book, as switching the TSE on by hand does.
+    if (i.KassenSichV)
+        KassenbuchEinschalten();
+}
+
+void Tfrm_barverkauf::KassennummerUebernehmen() {
+    if (m_identitaetKassa < 1)
+        return;
+    bool ok = false;
+    const int kassa = Einstellungen1().ed_kassanummer->text().trimmed().toInt(&ok);
+    if (!ok || kassa < 1 || kassa == m_identitaetKassa)
+        return;
+    const TFiskalIdentitaet bisher = FiskalIdentitaetDerFelder();
+    TFiskalIdentitaet neu;
+    try {
+        neu = FiskalIdentitaetNachNummernwechsel(TKassenart::Shop, kassa, bisher);
+    } catch (const std::exception& e) {
+        // the old names stay with the old number until the new till's can be read
+        WriteProtokoll(ProtokollText(QStringLiteral("RKSV setzen Fehler: ") + ExceptionMessage(e)));
+        return;
+    }
+    m_identitaetKassa = kassa;
+    FiskalIdentitaetSetzen(neu);
+    // The TSE and the signature card were started for the old till's names: this till signs nothing until
+    // it is started under its own.
+    if (neu != bisher && (neu.Rksv || neu.KassenSichV) && m_stoppgrund.isEmpty())
+        KassenStopp(kKassennummerGewechselt);
+}
+
+void Tfrm_barverkauf::FormStorage1SavePlacement() {
+    int kassa = m_identitaetKassa;
+    // before the start took an identity, the store's number names the till
+    if (kassa < 1)
+        kassa = Einstellungen1().ed_kassanummer->text().trimmed().toInt();
+    if (kassa < 1)
+        return;
+    const TFiskalIdentitaet i = FiskalIdentitaetDerFelder();
+    if (m_gespiegelt && m_gespiegelt->first == kassa && m_gespiegelt->second == i)
         return;
     try {
-        WriteFiskalIdentitaetShop(i);
-        m_gespiegelt = i;
+        WriteFiskalIdentitaet(TKassenart::Shop, kassa, i);
+        m_gespiegelt = std::make_pair(kassa, i);
     } catch (const std::exception&) {
         WriteProtokoll(QStringLiteral("RKSV setzen Fehler"));
     }

@@ -57,6 +57,10 @@ class TWaageDatei;
 class TWaageModul;
 struct TBarverkaufAusAuftrag;
 
+// The till was renumbered in the service settings while it signs: started again, it signs under its own names.
+inline const QString kKassennummerGewechselt =
+    QStringLiteral("Die Kassennummer wurde geändert: bitte die Kasse neu starten, damit sie unter ihrer eigenen Kassen-ID signiert.");
+
 // "Barverkauf-Kasse": the retail till. The frame holds the page control `pc_main` with its eight pages (each
 // its own class), the settings store, the timers and the signing devices of the open till; the pages reach
 // each other only through the frame. The main window makes a new till for each opening and shows it
@@ -118,6 +122,12 @@ public:
     void EinstellungenSpeichern();
     // A setting was confirmed on a settings page: kept at once (not while the settings are being loaded).
     void EinstellungGeaendert();
+    // The fiscal identity as the controls hold it, and put into them (fiskalidentitaet.h).
+    TFiskalIdentitaet FiskalIdentitaetDerFelder() const;
+    void FiskalIdentitaetSetzen(const TFiskalIdentitaet& identitaet);
+    // The till whose fiscal identity the controls hold: set at the start, followed when the number is changed.
+    int IdentitaetKassa() const { return m_identitaetKassa; }
+    void SetIdentitaetKassa(int kassa) { m_identitaetKassa = kassa; }
     // The handlers of the settings pages' own controls are members of those pages (einstellungen_*.h).
     void rg_bruttonettoClick();
     void sw_ausserhausOn();
@@ -389,7 +399,10 @@ private:
     QDate m_autoTag;        // the day of the alarm being run
     int m_autoVersuche = 0; // the open sale waited for so far
     TKassenEinstellungen m_gespeichert;  // as last kept (the secrets that are already in the secret store)
-    std::optional<TFiskalIdentitaet> m_gespiegelt;
+    std::optional<std::pair<int, TFiskalIdentitaet>> m_gespiegelt;  // the till and the copy last written
+    int m_identitaetKassa = 0;  // 0 before the start took a till's identity
+    // A till number changed in the service settings: the names held are the old till's, the new till's come.
+    void KassennummerUebernehmen();
 
     friend class TKassenStartAblauf;
 };

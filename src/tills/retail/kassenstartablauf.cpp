@@ -9,6 +9,7 @@
 #include "core/report/report.h"
 #include "core/rules/report_format.h"
 #include "core/rules/belege.h"
+#include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"
 #include "core/session.h"
@@ -124,31 +125,17 @@ std::optional<QString> TKassenStartAblauf::Ausfuehren() {
 }
 
 std::optional<QString> TKassenStartAblauf::Schritt01_FiskalIdentitaet() {
-    // The copy in the shared settings row brings back what a lost workstation store forgot.
-    const TGespeicherteFiskalIdentitaet g = ReadFiskalIdentitaetShop();
-    TEinstellungenRksv& r = m_k.Rksv();
-    TEinstellungenKassenSichV& t = m_k.KassenSichV();
-    if (g.Gefunden) {
-        if (!r.sw_rksv2017->isChecked() && g.Identitaet.Rksv) {
-            r.sw_rksv2017->setChecked(true);
-            r.ed_kassenID->setText(g.Identitaet.KassenID);
-        }
-        if (!t.sw_kassensichv->isChecked() && g.Identitaet.KassenSichV) {
-            t.sw_kassensichv->setChecked(true);
-            t.ed_kassenID2->setText(g.Identitaet.TseClientID);
-        }
-        auto ergaenzen = [](QLineEdit* feld, const QString& wert) {
-            if (feld->text().trimmed().isEmpty() && !wert.trimmed().isEmpty())
-                feld->setText(wert);
-        };
-        ergaenzen(r.ed_zertifikatseriennummer, g.Identitaet.ZertifikatSeriennummer);
-        ergaenzen(r.ed_zertifikatseriennummerhex, g.Identitaet.ZertifikatSeriennummerHex);
-        ergaenzen(r.ed_zda, g.Identitaet.ZdaID);
-    }
+    // This till's own copy brings back what a lost workstation store forgot; a till without one takes the
+    // firm's regulation but never another till's names (FiskalIdentitaetBeimStart).
+    int kassa = 0;
+    if (!ToInteger(m_e.Einstellungen1.ed_kassanummer, kassa) || kassa < 1)
+        return QStringLiteral("Kassennummer muß eine Zahl sein!");
+    const TFiskalIdentitaet hier = m_k.FiskalIdentitaetDerFelder();
+    const TFiskalIdentitaet neu = FiskalIdentitaetBeimStart(TKassenart::Shop, kassa, hier);
+    m_k.SetIdentitaetKassa(kassa);
     // A till whose TSE is on keeps its cash book, as switching the TSE on by hand does: a workstation that
-    // took the switch from the shared row would otherwise book no cash and print no cash target.
-    if (t.sw_kassensichv->isChecked())
-        m_k.KassenbuchEinschalten();
+    // took the switch from its copy would otherwise book no cash and print no cash target.
+    m_k.FiskalIdentitaetSetzen(neu);
     m_e = m_k.Einstellungen();
     return std::nullopt;
 }

@@ -224,6 +224,10 @@ TEST_P(SchemaTest, KeysRefuseDuplicates) {
         {"insert into GastroPositionen (Tischnummer, Position_X) values (12, 1)",
          "insert into GastroPositionen (Tischnummer, Position_X) values (12, 1)",
          "insert into GastroPositionen (Tischnummer, Position_X) values (13, 1)"},
+        // a till's fiscal identity is kept once per kind of till and till number
+        {"insert into Kassenidentitaeten (Kassenart, Kassa, TseClientID) values ('S', 2, 'KASSE2')",
+         "insert into Kassenidentitaeten (Kassenart, Kassa, TseClientID) values ('S', 2, 'KASSE9')",
+         "insert into Kassenidentitaeten (Kassenart, Kassa, TseClientID) values ('G', 2, 'KASSE2')"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -512,6 +516,23 @@ TEST_P(SchemaTest, AddMissingColumnsRunsOnlyWhatIsMissing) {
     e.Open();
     EXPECT_TRUE(e.IsNull(QStringLiteral("KassenIDG")));  // added without a default
     EXPECT_TRUE(AddMissingColumns(db).isEmpty());
+}
+
+// A database of an older program, whose settings row is its one till's copy, gets the table of the other
+// tills' fiscal identities at connect, with its rows untouched.
+TEST_P(SchemaTest, AnOlderDatabaseGetsTheTableOfTheTillsIdentitiesAndKeepsItsSettingsRow) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    InitializeNewDatabase(db);
+    Exec(db, QStringLiteral("drop table Kassenidentitaeten"));
+    Exec(db, QStringLiteral("update Einstellungen set KassenSichVS = 1, TseClientIDS = 'KASSE1'"));
+    EXPECT_EQ(MissingTables(db, TDatenbankTeil::Haupt), QStringList{QStringLiteral("Kassenidentitaeten")});
+    CreateSchema(db, TDatenbankTeil::Haupt);
+    EXPECT_TRUE(MissingTables(db, TDatenbankTeil::Haupt).isEmpty());
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Kassenidentitaeten")), 0);
+    EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from Einstellungen where KassenSichVS = 1 and TseClientIDS = 'KASSE1'")), 1);
 }
 
 TEST_P(SchemaTest, ASchemaCutOffHalfWayLeavesNoTableBehind) {

@@ -164,6 +164,10 @@ TEST_P(TseTest, AFailingStepEndsTheStartWithItsMessage) {
     d.Laufwerk = home->file(QStringLiteral("leer"));
     QDir().mkpath(d.Laufwerk);
     EXPECT_EQ(Dienst()->Starten(d).Meldung, QStringLiteral("Fehler tse_init:NO_WORM_CARD"));
+    // A till with no client id of its own (a new till of the firm) is told so, not signed under an empty one.
+    d = Daten();
+    d.ClientID = QStringLiteral("  ");
+    EXPECT_EQ(Dienst()->Starten(d).Meldung, kTseKeineClientID);
     EXPECT_FALSE(Protokolliert(QStringLiteral("TSE gestartet")));
 }
 

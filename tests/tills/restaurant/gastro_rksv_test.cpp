@@ -51,6 +51,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 namespace {
@@ -330,6 +331,50 @@ TEST_P(GastroRksvTest, ATillWithItsSwitchOffTakesTheCashBoxFromTheSettingsRow) {
     Feld("ed_kassenID")->setText(QStringLiteral("KASSE1"));
     Oeffnen();
     EXPECT_EQ(Feld("ed_kassenID")->text(), QStringLiteral("KASSE1"));
+}
+
+// Restaurant tills of one database each have their own cash box: a new till 2 takes the firm's RKSV switch but
+// not till 1's id, its save leaves till 1's copy alone, and each takes back only its own.
+TEST_P(GastroRksvTest, EachTillTakesBackOnlyItsOwnCashBox) {
+    InsertRow(Db(), QStringLiteral("Einstellungen"), {{"KassenIDG", ""}, {"RKSVG", 0}});
+    // the till number lives in the workstation's store, which the next test finds
+    const auto zurueck = qScopeGuard([&] {
+        Feld("ed_kassanummer")->setText(QStringLiteral("1"));
+        kasse->FormStorage1->Save();
+    });
+    // this workstation is till 1 whatever an earlier run left in its store
+    Feld("ed_kassanummer")->setText(QStringLiteral("1"));
+    Oeffnen();
+    Feld("ed_kassenID")->setText(QStringLiteral("KASSE1"));
+    Schalter()->setChecked(true);
+    kasse->UebernimmOptionen();
+    kasse->FormStorage1->Save();  // till 1: KASSE1, on
+    const auto verloren = [&](const QString& kassa) {
+        Feld("ed_kassanummer")->setText(kassa);
+        Schalter()->setChecked(false);
+        Feld("ed_kassenID")->clear();
+        kasse->UebernimmOptionen();
+        Oeffnen();
+    };
+    const auto kopie = [&](const QString& sql) {
+        TQuery q(Db(), sql);
+        q.Open();
+        return q.IsEmpty() ? QString() : q.AsString(QStringLiteral("K"));
+    };
+    verloren(QStringLiteral("2"));
+    EXPECT_TRUE(Schalter()->isChecked());
+    EXPECT_TRUE(Feld("ed_kassenID")->text().isEmpty());
+    Feld("ed_kassenID")->setText(QStringLiteral("KASSE2"));
+    kasse->FormStorage1->Save();
+    EXPECT_EQ(kopie(QStringLiteral("select KassenIDG as K from Einstellungen")), QStringLiteral("KASSE1"));
+    EXPECT_EQ(kopie(QStringLiteral("select KassenID as K from Kassenidentitaeten where Kassenart = 'G' and Kassa = 2")), QStringLiteral("KASSE2"));
+    for (const char* kassa : {"2", "2", "1", "1", "2"}) {  // renumbered, or lost at the same number
+        SCOPED_TRACE(kassa);
+        verloren(QLatin1String(kassa));
+        EXPECT_TRUE(Schalter()->isChecked());
+        EXPECT_EQ(Feld("ed_kassenID")->text(), QStringLiteral("KASSE") + QLatin1String(kassa));
+    }
+    EXPECT_EQ(kopie(QStringLiteral("select KassenIDG as K from Einstellungen")), QStringLiteral("KASSE1"));
 }
 
 // Taking the cash box into or out of service needs the settings: a restricted waiter gets the start, closing

@@ -1,4 +1,9 @@
 #include "kassentest.h"
+#include "kassentsetest.h"
+
+#include "tills/fiscal/tse_dienst.h"
+#include "tills/retail/einstellungen_kassensichv.h"
+#include "tills/retail/seite_kassenbuch.h"
 
 #include "core/ui/controls.h"
 #include "tills/retail/einstellungen_allgemein.h"
@@ -15,9 +20,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -99,6 +108,96 @@ TEST_P(KasseEinstellungenTest, ALostWorkstationStoreGetsTheFiscalIdentityBackFro
     Schliesse();
     Zeige();
     EXPECT_FALSE(kasse->Rksv().sw_rksv2017->isChecked());
+}
+
+// Two workstations of one database, each its own till with its own TSE client: a new till 2 takes the firm's
+// KassenSichV but not till 1's client id, its saves leave till 1's copy alone, and each till whose store lost
+// its identity gets back its own.
+TEST_P(KasseEinstellungenTest, TwoTillsOfOneDatabaseEachGetBackTheirOwnIdentityAndNeverTheOthers) {
+    const QString tse = KasseMitSoftwareTse(home->path());
+    RegisterKassenTse([] { return std::unique_ptr<TKassenTse>(std::make_unique<TTseDienst>(WormApiDatei(), [] { return QStringList(); })); });
+    // A workstation's store that kept only its till number and its TSE's drive and PIN.
+    const auto arbeitsplatz = [&](int kassa) {
+        VergissEinstellungen();
+        if (kassa != 1)
+            Speichere(QStringLiteral("ed_kassanummer.text"), QString::number(kassa));
+        Speichere(QStringLiteral("ed_laufwerk.text"), tse);
+        WriteSecret(QStringLiteral("Barverkauf/TsePin"), QString::fromLatin1(kTestTsePin));
+    };
+    const auto kopieZwei = [&](const char* spalte) {
+        TQuery q(Db(), QStringLiteral("select %1 from Kassenidentitaeten where Kassenart = 'S' and Kassa = 2").arg(QLatin1String(spalte)));
+        q.Open();
+        return q.IsEmpty() ? QVariant() : q.Field(QLatin1String(spalte));
+    };
+
+    // Till 1 signs under the store's client id; its copy is the settings row.
+    Zeige();
+    ASSERT_TRUE(kasse->Stoppgrund().isEmpty()) << kasse->Stoppgrund().toStdString();
+    EXPECT_EQ(kasse->KassenSichV().ed_kassenID2->text(), QStringLiteral("KASSE1"));
+    Schliesse();
+    EXPECT_EQ(Einstellungszeile("KassenSichVS").toInt(), 1);
+    EXPECT_EQ(Einstellungszeile("TseClientIDS").toString(), QStringLiteral("KASSE1"));
+
+    // A new second workstation: its switch off and its client id the store's untouched default, which is till
+    // 1's. It comes up under KassenSichV without a client id and stops until its own is entered.
+    arbeitsplatz(2);
+    prompts->Expect(kTseKeineClientID);
+    Zeige();
+    EXPECT_EQ(kasse->Stoppgrund(), kTseKeineClientID);
+    EXPECT_TRUE(kasse->KassenSichV().sw_kassensichv->isChecked());
+    EXPECT_TRUE(kasse->KassenSichV().ed_kassenID2->text().isEmpty());
+    EXPECT_TRUE(kasse->ts_kassenjournal->sw_kassenbuch->isChecked());  // the TSE brings its cash book
+    // Run with RV_BILDSCHIRMFOTOS=<folder> on a display, the screen of the new till's stopped start.
+    if (const QString fotos = qEnvironmentVariable("RV_BILDSCHIRMFOTOS"); !fotos.isEmpty()) {
+        kasse->showMaximized();
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(fotos).filePath(QStringLiteral("kasse2_ohne_eigene_tse.png")));
+    }
+    Bestaetigt(kasse->KassenSichV().ed_kassenID2, QStringLiteral("KASSE2"));
+    Schliesse();
+    EXPECT_EQ(kopieZwei("TseClientID").toString(), QStringLiteral("KASSE2"));
+    EXPECT_EQ(kopieZwei("KassenSichV").toInt(), 1);
+    EXPECT_EQ(Einstellungszeile("TseClientIDS").toString(), QStringLiteral("KASSE1"));  // till 1's copy untouched
+
+    // Each loses its store and gets back its own, whichever started last.
+    for (int kassa : {2, 1, 2}) {
+        SCOPED_TRACE(kassa);
+        arbeitsplatz(kassa);
+        Speichere(QStringLiteral("ed_kassenID2.text"), QString());
+        Zeige();
+        EXPECT_TRUE(kasse->Stoppgrund().isEmpty()) << kasse->Stoppgrund().toStdString();
+        EXPECT_TRUE(kasse->KassenSichV().sw_kassensichv->isChecked());
+        EXPECT_EQ(kasse->KassenSichV().ed_kassenID2->text(), QStringLiteral("KASSE%1").arg(kassa));
+        Schliesse();
+    }
+    EXPECT_EQ(Einstellungszeile("TseClientIDS").toString(), QStringLiteral("KASSE1"));
+    EXPECT_EQ(kopieZwei("TseClientID").toString(), QStringLiteral("KASSE2"));
+}
+
+// A till renumbered in the service settings while it signs leaves its names with its old number and sells no
+// more until it is started under the new till's own.
+TEST_P(KasseEinstellungenTest, ATillRenumberedWhileItSignsKeepsNoNameOfItsOldNumber) {
+    KasseMitSoftwareTse(home->path());
+    RegisterKassenTse([] { return std::unique_ptr<TKassenTse>(std::make_unique<TTseDienst>(WormApiDatei(), [] { return QStringList(); })); });
+    Zeige();
+    ASSERT_TRUE(kasse->Stoppgrund().isEmpty()) << kasse->Stoppgrund().toStdString();
+    QLineEdit* nummer = kasse->Einstellungen1().ed_kassanummer;
+    prompts->Expect(kKassennummerGewechselt);
+    nummer->setText(QStringLiteral("2"));
+    kasse->EinstellungGeaendert();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(kasse->Stoppgrund(), kKassennummerGewechselt);
+    for (QWidget* k : kasse->Zahlknoepfe())
+        EXPECT_FALSE(k->isEnabled());
+    EXPECT_TRUE(kasse->KassenSichV().sw_kassensichv->isChecked());
+    EXPECT_TRUE(kasse->KassenSichV().ed_kassenID2->text().isEmpty());
+    EXPECT_EQ(Einstellungszeile("TseClientIDS").toString(), QStringLiteral("KASSE1"));
+    // back to its old number, it has its old names again
+    nummer->setText(QStringLiteral("1"));
+    kasse->EinstellungGeaendert();
+    EXPECT_EQ(kasse->KassenSichV().ed_kassenID2->text(), QStringLiteral("KASSE1"));
+    Schliesse();
+    EXPECT_EQ(Einstellungszeile("TseClientIDS").toString(), QStringLiteral("KASSE1"));
 }
 
 TEST_P(KasseEinstellungenTest, SecretsLiveInTheSecretStoreMaskedAndNeverInTheSettings) {
