@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/secrets.h"
 #include "core/session.h"
+#include "core/ui/anfangsgroesse.h"
 
 #include <QEvent>
 #include <QSettings>
@@ -34,6 +35,10 @@ bool TFormPlacement::RestorePlacement() {
     auto s = Store();
     const QByteArray geometry = s->value(Section() + QStringLiteral("/Placement")).toByteArray();
     m_restored = !geometry.isEmpty() && form->restoreGeometry(geometry);
+    // A place stored on a larger screen, or before the form could be narrower, comes back inside this
+    // screen's work area, as a form's first size does.
+    if (m_restored && !form->isMaximized() && !form->isFullScreen())
+        ImArbeitsbereich(form, false);
     return m_restored;
 }
 
