@@ -8,6 +8,7 @@
 #include "core/ui/anfangsgroesse.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QWidget>
 
@@ -37,7 +38,9 @@ bool TFormPlacement::RestorePlacement() {
     m_restored = !geometry.isEmpty() && form->restoreGeometry(geometry);
     // A place stored on a larger screen, or before the form could be narrower, comes back inside this
     // screen's work area, as a form's first size does.
-    if (m_restored && !form->isMaximized() && !form->isFullScreen())
+    const QScreen* schirm = form->screen();
+    if (m_restored && schirm && !form->isMaximized() && !form->isFullScreen() &&
+        !schirm->availableGeometry().contains(form->geometry()))
         ImArbeitsbereich(form, false);
     return m_restored;
 }
