@@ -4,6 +4,7 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/ui/controls.h"
 #include "core/ui/fenstergrid.h"
+#include "core/ui/fliesslayout.h"
 #include "core/ui/spaltenbreiten.h"
 #include "masterdata/stammdaten.h"
 
@@ -28,6 +29,29 @@ constexpr int kBuchstabenbreite = 20;
 // the list's least width: mark, group, number and a name of some 35 letters, less what the second column
 // of letters takes, so the form is no wider than with one
 constexpr int kListenbreite = 380 - (2 * kBuchstabenbreite - 34);
+
+// The row of a record's commands. Its commands but the hand-over button stand in one row, as wide as they need;
+// the hand-over button, which only a master opened as a picker shows, moves into a second row where the
+// screen ends instead of widening the form.
+class TSatzLeiste final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QWidget* Uebergeben = nullptr;
+
+    QSize minimumSizeHint() const override {
+        QSize m = QWidget::minimumSizeHint();
+        int breite = 0, sichtbar = 0;
+        for (const QWidget* k : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (k == Uebergeben || !k->isVisibleTo(this))
+                continue;
+            breite += k->sizeHint().expandedTo(k->minimumSize()).width();
+            ++sichtbar;
+        }
+        const int abstand = layout() ? std::max(0, layout()->spacing()) : 0;
+        m.setWidth(std::max(m.width(), breite + std::max(0, sichtbar - 1) * abstand));
+        return m;
+    }
+};
 } // namespace
 
 TStammdatenListe::TStammdatenListe(QWidget* form, TSqlWindowModel* model, const TNamen& namen)
@@ -180,7 +204,7 @@ TStammdatenDialog::TStammdatenDialog(QWidget* parent) : QDialog(parent) {
 
 QWidget* TStammdatenDialog::BaueSatzKnoepfe(const QString& neu, const QString& loeschen, const QString& uebergeben,
                                             TSatzKnoepfe& k) {
-    auto* w = new QWidget(this);
+    auto* w = new TSatzLeiste(this);
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     k.nav = Named<TDatenNavigator>(w, "nav_daten");
@@ -198,14 +222,17 @@ QWidget* TStammdatenDialog::BaueSatzKnoepfe(const QString& neu, const QString& l
     k.cancel = MakeButton(w, "btn_cancel", QStringLiteral("Abbrechen"));
     k.uebergeben = MakeButton(w, "btn_uebergeben", uebergeben);
     k.uebergeben->hide();
+    w->Uebergeben = k.uebergeben;
     k.help = MakeButton(w, "btn_help", QStringLiteral("Hilfe"));
     k.close = MakeButton(w, "btn_close", QStringLiteral("Schliessen"));
-    h->addWidget(k.nav);
+    // Help and close keep their place at the right, in the lower row when the commands take two.
+    auto* satz = new TFliessLayout(nullptr, h->spacing() >= 0 ? h->spacing() : 6);
+    satz->addWidget(k.nav);
     for (QPushButton* b : {k.neu, k.uebernehmen, k.loeschen, k.cancel, k.uebergeben})
-        h->addWidget(b);
-    h->addStretch();
-    h->addWidget(k.help);
-    h->addWidget(k.close);
+        satz->addWidget(b);
+    h->addLayout(satz, 1);
+    h->addWidget(k.help, 0, Qt::AlignBottom);
+    h->addWidget(k.close, 0, Qt::AlignBottom);
     return w;
 }
 

@@ -201,5 +201,39 @@ TEST_P(FenstergeometrieTest, MastersNeedNoSidewaysScrolling) {
     EXPECT_EQ(fehler.join(QLatin1Char('\n')).toStdString(), "");
 }
 
+// A master opened as a picker (from the article import's "Vorlageartikel" button, an invoice's customer, a
+// purchase order's supplier) shows its long hand-over button too: the form still opens no wider than a 1024 px
+// screen (its first size is the screen's, and its layout asks no more), and at both screen sizes the button
+// row keeps every command whole and in view.
+TEST_P(FenstergeometrieTest, MastersOpenedAsPickersFitASmallScreen) {
+    const struct {
+        const char* fenster;
+        std::function<QWidget*()> erzeuge;
+    } faelle[] = {
+        {"Tfrm_artikelstammdaten", [] { return OeffneArtikelstamm(akArtikelimport); }},
+        {"Tfrm_kundenstammdaten", [] { return OeffneKundenstamm(akRechnung); }},
+        {"Tfrm_lieferanten", [] { return OeffneLieferanten(akBestellung); }},
+    };
+    QStringList fehler;
+    for (const auto& f : faelle) {
+        QPointer<QWidget> w = f.erzeuge();
+        ASSERT_TRUE(w) << f.fenster;
+        auto* uebergeben = w->findChild<QWidget*>(QStringLiteral("btn_uebergeben"));
+        ASSERT_TRUE(uebergeben) << f.fenster;
+        EXPECT_TRUE(uebergeben->isVisible()) << f.fenster;
+        const QSize kleinste = w->minimumSizeHint().expandedTo(w->minimumSize());
+        EXPECT_LE(kleinste.width(), 1024) << f.fenster;
+        EXPECT_LE(kleinste.height(), kBildschirmHoehe) << f.fenster;
+        fenstergeometrie::TPruefung p;
+        p.Befehle = true;
+        for (const QString& fehl : fenstergeometrie::JedeGroesse(w, QString::fromLatin1(f.fenster) + QStringLiteral("_Auswahl"), p))
+            if (!DarfRollen(f.fenster, fehl))
+                fehler << QString::fromLatin1(f.fenster) + QStringLiteral(": ") + fehl;
+        delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(fehler.join(QLatin1Char('\n')).toStdString(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Eingebettet, FenstergeometrieTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 } // namespace

@@ -5,8 +5,10 @@
 #include "core/paths.h"
 #include "core/secrets.h"
 #include "core/session.h"
+#include "core/ui/anfangsgroesse.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QWidget>
 
@@ -34,6 +36,12 @@ bool TFormPlacement::RestorePlacement() {
     auto s = Store();
     const QByteArray geometry = s->value(Section() + QStringLiteral("/Placement")).toByteArray();
     m_restored = !geometry.isEmpty() && form->restoreGeometry(geometry);
+    // A place stored on a larger screen, or before the form could be narrower, comes back inside this
+    // screen's work area, as a form's first size does.
+    const QScreen* schirm = form->screen();
+    if (m_restored && schirm && !form->isMaximized() && !form->isFullScreen() &&
+        !schirm->availableGeometry().contains(form->geometry()))
+        ImArbeitsbereich(form, false);
     return m_restored;
 }
 

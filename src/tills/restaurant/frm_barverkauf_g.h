@@ -369,6 +369,9 @@ public:
     // A key released while a service key's approval asks for the PIN (in the PIN's window, which the till's
     // own keys never see): the combination's release is noted for its key-up part.
     void ServicetasteLosgelassen(int key);
+    // A window blocked the till while a service key's approval asked for the PIN: the combination's release
+    // may have gone to the blocked till, where Qt drops it before any filter sees it.
+    void FreigabefensterGeoeffnet();
     // The barcode field holds the function barcode that settles the table in cash.
     bool IstFunktionsbarcode() const;
     // Settles the table as the cash button "BAR" does, once; the field is emptied first.
@@ -510,6 +513,7 @@ private:
     int m_servicetaste = 0;  // the combination whose key down was approved, for its key up
     int m_freigabeTaste = 0;  // the key whose approval is being asked for
     bool m_freigabeLosgelassen = false;  // that key was released during the approval
+    bool m_freigabeFenster = false;  // the approval opened a window over the till
     void ZahlungAufbauen(QBoxLayout* ziel);
     TGastroZahlungPanel* m_zahlung = nullptr;
     void TransferVerbinden();

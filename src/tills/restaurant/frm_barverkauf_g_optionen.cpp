@@ -79,6 +79,10 @@ public:
 protected:
     bool eventFilter(QObject* ziel, QEvent* e) override {
         const QEvent::Type t = e->type();
+        if (t == QEvent::WindowBlocked && ziel == m_kasse) {
+            m_kasse->FreigabefensterGeoeffnet();
+            return false;
+        }
         if (t == QEvent::MouseButtonRelease && (ziel == m_kasse->lbl_tischbez || ziel == m_kasse->lbl_tischbez2)) {
             m_kasse->lbl_tischbezClick();
             return false;
@@ -476,6 +480,11 @@ void Tfrm_barverkauf_g::ServicetasteLosgelassen(int key) {
         m_freigabeLosgelassen = true;
 }
 
+void Tfrm_barverkauf_g::FreigabefensterGeoeffnet() {
+    if (m_freigabeTaste != 0)
+        m_freigabeFenster = true;
+}
+
 bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, bool gedrueckt) {
     const int k = Kombination(key, modifiers);
     if (k == 0)
@@ -485,6 +494,7 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
         m_servicetaste = 0;
         m_freigabeTaste = key;
         m_freigabeLosgelassen = false;
+        m_freigabeFenster = false;
         const bool darf = Darf(TGastroAktion::Servicefunktionen);
         m_freigabeTaste = 0;
         if (!darf)
@@ -498,8 +508,11 @@ bool Tfrm_barverkauf_g::Servicetaste(int key, Qt::KeyboardModifiers modifiers, b
                 w->setEnabled(true);
             m_kassensichv->DienstzeilenZeigen();
         }
-        // The PIN's window took the key's release: the key-up part follows at once, or it would never come.
-        if (m_freigabeLosgelassen)
+        // The key's release went to the PIN's window, or to the till while that window blocked it (where it is
+        // dropped unseen, as it is when the key is tapped faster than the window takes the keyboard): either
+        // way it never comes to the till, so the key-up part follows at once. A release that still comes
+        // later finds no combination waiting and does nothing.
+        if (m_freigabeLosgelassen || m_freigabeFenster)
             return Servicetaste(key, modifiers, false);
         return true;
     }

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <functional>
 
@@ -173,6 +175,28 @@ TEST_P(FormPlacementTest, ADialogComesBackAtTheSizeAndPlaceItWasClosedAt) {
         EXPECT_EQ(ini.contains(key), portable);
         EXPECT_EQ(OpenSettingsStore(true, QString())->contains(key), !portable);
     }
+}
+
+// A place stored on a larger screen (or by a form that could not be narrower then) comes back inside this
+// screen's work area: no wider or taller than it, its title bar on the screen.
+TEST_F(FormStorageTest, APlacementLargerThanTheScreenComesBackInsideItsWorkArea) {
+    const QString key = QStringLiteral("Tfrm_datumsuebergabe/Placement");
+    OpenSettingsStore(true, QString())->remove(key);
+    const QRect frei = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        QPointer<QDialog> d = new Tfrm_datumsuebergabe();
+        d->show();
+        d->setGeometry(QRect(frei.left() - 40, frei.top() - 30, frei.width() + 300, frei.height() + 200));
+        d->close();
+        delete d.data();
+    }
+    QPointer<QDialog> d = new Tfrm_datumsuebergabe();
+    d->show();
+    EXPECT_TRUE(frei.contains(d->geometry())) << d->geometry().x() << "," << d->geometry().y() << " " << d->width() << "x"
+                                              << d->height();
+    d->hide();
+    delete d.data();
+    OpenSettingsStore(true, QString())->remove(key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ablage, FormPlacementTest, ::testing::Values(false, true),

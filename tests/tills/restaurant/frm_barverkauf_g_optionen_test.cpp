@@ -4,6 +4,8 @@
 
 #include "core/clock.h"
 #include "core/data/query.h"
+#include "core/passwords.h"
+#include "core/prompts.h"
 #include "core/rules/prices.h"
 #include "core/secrets.h"
 #include "core/session.h"
@@ -47,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -674,6 +677,54 @@ TEST_P(GastroOptionenTest, ServiceKeysArriveAsKeyEventsOfTheTill) {
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F12, dienst);
     EXPECT_EQ(kasse->Zugang(), TGastroZugang::Gesperrt);
     EXPECT_TRUE(kasse->Eingabe()->ed_barcode->text().isEmpty());
+}
+
+// A key tapped faster than the PIN's window takes the keyboard: its release reaches the till while that window
+// blocks it, and Qt drops it before any filter sees it. The approved combination acts all the same, once: a
+// release that still comes after the window closed changes nothing.
+TEST_P(GastroOptionenTest, AServiceKeyWhoseReleaseThePinWindowSwallowedStillActsOnce) {
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 1}, {"Name", "Chefin"}, {"PIN", HashPassword(QStringLiteral("1234"), 1000)}});
+    Neu();
+    kasse->OeffneTisch(12, QStringLiteral("Fenster"));
+    Aktiv();
+    kasse->Eingabe()->ed_barcode->setFocus();
+    // the program's own PIN window, filled in as soon as it shows
+    int fenster = 0;
+    QTimer pin;
+    pin.setInterval(0);
+    QObject::connect(&pin, &QTimer::timeout, [&fenster] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        auto* feld = d->findChild<QLineEdit*>();
+        ASSERT_TRUE(feld);
+        feld->setText(QStringLiteral("1234"));
+        ++fenster;
+        d->accept();
+    });
+    PromptService* vorher = SetPromptService(nullptr);
+    pin.start();
+    const Qt::KeyboardModifiers dienst = Qt::ControlModifier | Qt::ShiftModifier;
+    struct Fall {
+        TGastroZugang danach;
+        bool loslassen;  // the release comes after the window closed
+    };
+    const Fall faelle[] = {{TGastroZugang::Gesperrt, false}, {TGastroZugang::Voll, true}, {TGastroZugang::Gesperrt, true}};
+    for (const Fall& f : faelle) {
+        Aktiv();
+        kasse->Eingabe()->ed_barcode->setFocus();
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_F12, dienst);
+        EXPECT_EQ(kasse->Zugang(), f.danach) << "the combination acts without its release";
+        if (f.loslassen) {
+            Aktiv();
+            kasse->Eingabe()->ed_barcode->setFocus();
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F12, dienst);
+        }
+        EXPECT_EQ(kasse->Zugang(), f.danach) << "a late release toggles nothing again";
+    }
+    pin.stop();
+    SetPromptService(vorher);
+    EXPECT_EQ(fenster, 3);
 }
 
 TEST_P(GastroOptionenTest, ARestrictedWaiterCannotReachTheSettings) {
