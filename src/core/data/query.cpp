@@ -204,7 +204,7 @@ struct TBehalten {
     TVorrat::TFrei frei;
     qint64 schema = -1;  // PRAGMA schema_version when they were kept
 };
-thread_local std::unordered_map<QString, TBehalten>* g_behalten = nullptr;
+thread_local std::unordered_map<QString, TBehalten> g_behalten;  // by connection name
 
 qint64 SchemaStand(const QSqlDatabase& db) {
     QSqlQuery q(db);
@@ -229,13 +229,11 @@ TAnweisungsVorrat::TAnweisungsVorrat(const QSqlDatabase& db) {
     g_vorrat = new TVorrat{db.connectionName(), {}, 0};
     g_vorrat->behalten = db.isOpen() && DialectOf(db) == TSqlDialect::SQLite;
     m_eigen = true;
-    if (!g_behalten)
-        return;
-    const auto it = g_behalten->find(db.connectionName());
-    if (it == g_behalten->end())
+    const auto it = g_behalten.find(db.connectionName());
+    if (it == g_behalten.end())
         return;
     TBehalten alt = std::move(it->second);
-    g_behalten->erase(it);
+    g_behalten.erase(it);
     if (!g_vorrat->behalten || alt.schema < 0 || alt.schema != SchemaStand(db))
         return;
     for (auto& [sql, eintraege] : alt.frei)
@@ -251,21 +249,19 @@ TAnweisungsVorrat::~TAnweisungsVorrat() {
         std::size_t n = 0;
         for (const auto& [sql, eintraege] : g_vorrat->frei)
             n += eintraege.size();
-        if (!g_behalten)
-            g_behalten = new std::unordered_map<QString, TBehalten>;
         // What other connections kept is dropped once they were closed.
-        for (auto it = g_behalten->begin(); it != g_behalten->end();) {
+        for (auto it = g_behalten.begin(); it != g_behalten.end();) {
             bool offen = false;
             for (const auto& [sql, eintraege] : it->second.frei)
                 if (!eintraege.empty()) {
                     offen = HatHandle(eintraege.front().query);
                     break;
                 }
-            it = offen ? std::next(it) : g_behalten->erase(it);
+            it = offen ? std::next(it) : g_behalten.erase(it);
         }
         const QSqlDatabase db = QSqlDatabase::database(g_vorrat->verbindung, false);
         if (n <= kBehalteneAnweisungen && db.isOpen())
-            (*g_behalten)[g_vorrat->verbindung] = TBehalten{std::move(g_vorrat->frei), SchemaStand(db)};
+            g_behalten[g_vorrat->verbindung] = TBehalten{std::move(g_vorrat->frei), SchemaStand(db)};
     }
     delete g_vorrat;
     g_vorrat = nullptr;
