@@ -21,22 +21,18 @@ constexpr int kSlots = 30;
 
 // "Lager1" .. "Lager30", and the markers ":pl1" .. ":pl30" of their values: built once, as every booking
 // names all of them.
+QStringList SlotNamen(const QString& muster) {
+    QStringList n;
+    for (int k = 1; k <= kSlots; ++k)
+        n << muster.arg(k);
+    return n;
+}
 const QString& Slot(int i) {
-    static const QStringList namen = [] {
-        QStringList n;
-        for (int k = 1; k <= kSlots; ++k)
-            n << QStringLiteral("Lager%1").arg(k);
-        return n;
-    }();
+    static const QStringList namen = SlotNamen(QStringLiteral("Lager%1"));
     return namen.at(i);
 }
 const QString& SlotMarke(int i) {
-    static const QStringList marken = [] {
-        QStringList m;
-        for (int k = 1; k <= kSlots; ++k)
-            m << QStringLiteral(":pl%1").arg(k);
-        return m;
-    }();
+    static const QStringList marken = SlotNamen(QStringLiteral(":pl%1"));
     return marken.at(i);
 }
 
