@@ -4,9 +4,10 @@
 // p99 below 20 ms and the save within 1.5 times the floor prepared once; PostgreSQL and MariaDB are reported.
 // Wall time, as the servers work in another process. Measured on the shared 8-core machine at a load of 7 to
 // 8 (medians of three runs, save against floor): SQLite 6.7 ms against 6.4 ms (p99 11 ms), PostgreSQL 36 ms
-// against 20 ms, MariaDB 42 ms against 37 ms. Under callgrind the SQLite save runs as many instructions as
-// the floor (17 million per receipt); wall times here swing with the disk's syncs. On the servers the save
-// prepares its statements once per receipt.
+// against 20 ms, MariaDB 42 ms against 37 ms; at a load of 11, SQLite 10.3 ms against 7.2 ms. Wall times
+// here swing with the load and the disk's syncs; under callgrind the SQLite save runs 13.2 million
+// instructions per receipt against the floor's 12.4 million (24 million before its statements were kept).
+// On the servers the save prepares its statements once per receipt.
 // Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
 //
 // The sale page with 100,000 articles: opening it (the first group and favourites pages), a page step and
