@@ -1,7 +1,13 @@
-// Storing a 10-line cash receipt at the retail till (number, rows, stock and stock history, statistics,
-// cash book; no signing device, no printing) beside the floor of the same statements in bare SQL, prepared
-// once and run in one transaction. Goals on SQLite: p99 below 20 ms and the save within 1.5 times the
-// floor; PostgreSQL and MariaDB are reported. Wall time, as the servers work in another process.
+// Storing a 10-line cash receipt at the retail till (number, rows, stock and stock history, statistics, the
+// cash book through the program's own posting; no signing device, no printing) beside the floor of the same
+// statements in bare SQL, prepared once (and once per receipt) and run in one transaction. Goals on SQLite:
+// p99 below 20 ms and the save within 1.5 times the floor prepared once; PostgreSQL and MariaDB are reported.
+// Wall time, as the servers work in another process. Measured on the shared 8-core machine at a load of 7 to
+// 8 (medians of three runs, save against floor): SQLite 6.7 ms against 6.4 ms (p99 11 ms), PostgreSQL 36 ms
+// against 20 ms, MariaDB 42 ms against 37 ms; at a load of 11, SQLite 10.3 ms against 7.2 ms. Wall times
+// here swing with the load and the disk's syncs; under callgrind the SQLite save runs 13.2 million
+// instructions per receipt against the floor's 12.4 million (24 million before its statements were kept).
+// On the servers the save prepares its statements once per receipt.
 // Arg: 0 SQLite, 1 PostgreSQL (RV_TEST_PG), 2 MySQL (RV_TEST_MYSQL).
 //
 // The sale page with 100,000 articles: opening it (the first group and favourites pages), a page step and
@@ -15,7 +21,6 @@
 #include "core/rules/numbering.h"
 #include "core/session.h"
 #include "support/rulesdb.h"
-#include "tills/fiscal/kassenbuchbuchung.h"
 #include "tills/rules/barverkaufspeichern.h"
 #include "tills/rules/kassenknoepfe.h"
 #include "tills/rules/kassenpreise.h"
@@ -28,33 +33,12 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
 constexpr int kZeilen = 10;
 constexpr int kArtikel = 10;
-
-void Kassenbuch(const TKassenbuchEinnahme& k, const QSqlDatabase& db) {
-    const double werte[4][2] = {{k.Summen.NettoA, k.Summen.MwstA}, {k.Summen.NettoB, k.Summen.MwstB},
-                                {k.Summen.NettoC, k.Summen.MwstC}, {k.Summen.NettoD, k.Summen.MwstD}};
-    TQuery q(db, QStringLiteral("insert into KassenbuchShop (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, "
-                                "EinnahmenBrutto, Umsatzsteuer, EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer, "
-                                "AusgabenNetto, Markierung, Sperrung, Zahlungsart) values (:f, :id, :p, :b, :d, :v, :e, 0, :u, 0, 0, 0, 0, 0, :z)"));
-    for (const auto& w : werte) {
-        if (w[0] == 0)
-            continue;
-        q.Param(QStringLiteral("f"), k.Firma)
-            .Param(QStringLiteral("id"), NextKey(db, QStringLiteral("KassenbuchShop"), QStringLiteral("ID_Kassenbuch")))
-            .Param(QStringLiteral("p"), k.Periode)
-            .Param(QStringLiteral("b"), QString::number(k.Belegnummer))
-            .Param(QStringLiteral("d"), k.Datum)
-            .Param(QStringLiteral("v"), k.Vorgang)
-            .Param(QStringLiteral("e"), w[0] + w[1])
-            .Param(QStringLiteral("u"), w[1])
-            .Param(QStringLiteral("z"), k.Zahlungsart)
-            .ExecSQL();
-    }
-}
 
 struct TBank {
     std::unique_ptr<TTestDatabase> tdb;
@@ -83,7 +67,6 @@ TBank Prepare(TSqlDialect dialect) {
     Session().CurrentUser = QStringLiteral("Bench");
     Session().CurrentPreisart = 1;
     Session().LagerchronologieEnabled = true;
-    RegisterKassenbuchShopEinnahme(&Kassenbuch);
     return b;
 }
 
@@ -150,12 +133,13 @@ void BM_Barverkauf10Speichern(benchmark::State& state) {
     Perzentil(state, ms);
 }
 
-// The same statements in bare SQL, with the texts the save runs: the number row read (locked) and written,
-// the position key, the ten rows with every column the save writes, per line the stock row read (total,
-// slots, collective articles) and written with its history line and key, the two statistics rows read and
-// updated, the article's tax data and the customer's country once, and the cash-book rows with their keys.
-// `einmal` prepares the statements once for all receipts; otherwise they are prepared in each receipt's
-// transaction, as the save does.
+// The same statements in bare SQL, with the texts the save runs: the transaction begun as the program
+// begins it, the number row read (locked) and written, the article's tax data and the customer's country
+// once, per line (by article) the stock row read (total, slots, collective articles; locked) and written,
+// the key lock and key of its history line and the line, and the two statistics rows added to in one
+// statement; the position key under its lock and the ten rows with every column the save writes; the cash
+// book's rates and its two rows with their keys under the lock; the commit. `einmal` prepares the statements
+// once for all receipts; otherwise they are prepared in each receipt's transaction.
 struct TBoden {
     explicit TBoden(const QSqlDatabase& db) : db(db) {}
     QSqlDatabase db;
@@ -191,7 +175,8 @@ void BodenLauf(benchmark::State& state, bool einmal) {
         return;
     }
     QSqlDatabase db = b.tdb->Db();
-    const QString sperre = DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update");
+    const TSqlDialect dialekt = DialectOf(db);
+    const QString sperre = dialekt == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update");
     const TBarverkaufBeleg beleg = Beleg(b.periode);
     const QStringList& spalten = BarverkaufSpalten();
     QStringList slots, setzen;
@@ -214,42 +199,68 @@ void BodenLauf(benchmark::State& state, bool einmal) {
                                QStringLiteral(" from Artikelstamm where Artikel = ?") + sperre;
     const QString sqlBuchen = QStringLiteral("update Artikelstamm set Lagerbestand = ?, ") + setzen.join(QStringLiteral(", ")) +
                               QStringLiteral(" where Artikel = ?");
-    const QString sqlLagerfuehrung = QStringLiteral("select Lagerfuehrung from Artikelstamm where Artikel = ?");
     const QString sqlChronik = QStringLiteral(
         "insert into LagerChronologie (ID, LagerortID, Artikel, ZeitStempel, Menge, Alterbestand, Angestellter, Groessenbezeichnung, "
         "Firma, Periode_re, Rechnung_nr, Periode_ls, Lieferschein_nr, Periode_bv, Barverkauf_nr, Anmerkung, Benutzer, Benutzerdatum) "
         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    auto stat = [&](const QString& tabelle, const QString& spalte) -> std::pair<QString, QString> {
-        return std::make_pair(QStringLiteral("select Menge from ") + tabelle + QStringLiteral(" where Firma = ? and ") + spalte +
-                                  QStringLiteral(" = ? and Jahr = ? and Monat = ?") + sperre,
-                              QStringLiteral("update ") + tabelle +
-                                  QStringLiteral(" set Menge = coalesce(Menge, 0) + ?, Nettoerloes = coalesce(Nettoerloes, 0) + ?, "
-                                                 "VariableKosten = coalesce(VariableKosten, 0) + ? where Firma = ? and ") +
-                                  spalte + QStringLiteral(" = ? and Jahr = ? and Monat = ?"));
+    // The key lock of a table on the servers, as the program takes it before it draws a key.
+    QString sqlSchluessel;
+    if (dialekt == TSqlDialect::PostgreSQL)
+        sqlSchluessel = QStringLiteral("select pg_advisory_xact_lock(hashtextextended(s.Geheimnis || '.' || current_database() || '.' || "
+                                       "current_schema() || '.' || ?, 0)) from Sperrnamen s where s.Sperre = 'Schluessel'");
+    else if (dialekt == TSqlDialect::MySQL)
+        sqlSchluessel = QStringLiteral("select get_lock(sha2(concat(s.Geheimnis, '.', database(), '.', ?), 256), ?) as "
+                                       "Gesperrt from Sperrnamen s where s.Sperre = 'Schluessel'");
+    auto statistik = [&](const QString& tabelle, const QString& spalte) -> QString {
+        const QString insert = QStringLiteral("insert into ") + tabelle + QStringLiteral(" (Firma, ") + spalte +
+                               QStringLiteral(", Jahr, Monat, Menge, Nettoerloes, VariableKosten) values (?, ?, ?, ?, ?, ?, ?)");
+        if (dialekt == TSqlDialect::MySQL)
+            return insert + QStringLiteral(" on duplicate key update Menge = coalesce(Menge, 0) + values(Menge), Nettoerloes = "
+                                           "coalesce(Nettoerloes, 0) + values(Nettoerloes), VariableKosten = coalesce(VariableKosten, 0) + "
+                                           "values(VariableKosten)");
+        return insert + QStringLiteral(" on conflict (Firma, ") + spalte +
+               QStringLiteral(", Jahr, Monat) do update set Menge = coalesce(%1.Menge, 0) + excluded.Menge, Nettoerloes = "
+                              "coalesce(%1.Nettoerloes, 0) + excluded.Nettoerloes, VariableKosten = coalesce(%1.VariableKosten, 0) + "
+                              "excluded.VariableKosten")
+                   .arg(tabelle);
     };
-    const auto artStat = stat(QStringLiteral("Artikelstatistik"), QStringLiteral("Artikel"));
-    const auto kuStat = stat(QStringLiteral("Kundenstatistik"), QStringLiteral("Kunde"));
+    const QString artStat = statistik(QStringLiteral("Artikelstatistik"), QStringLiteral("Artikel"));
+    const QString kuStat = statistik(QStringLiteral("Kundenstatistik"), QStringLiteral("Kunde"));
     const QString sqlKasse = QStringLiteral("insert into KassenbuchShop (Firma, ID_Kassenbuch, Periode, Belegnummer, Datum, Vorgang, "
                                             "EinnahmenBrutto, Umsatzsteuer, EnthalteneUmsatzsteuer, AusgabenBrutto, EnthalteneVorsteuer, "
-                                            "AusgabenNetto, Markierung, Sperrung, Zahlungsart) values (?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, 0, ?)");
-    // The month rows of the statistics exist after the first receipt.
-    for (int a = 0; a < kArtikel; ++a)
-        InsertRow(db, QStringLiteral("Artikelstatistik"), {{"Firma", 1}, {"Artikel", QStringLiteral("A%1").arg(a)}, {"Jahr", 2024}, {"Monat", 3}, {"Menge", 0.0}});
-    InsertRow(db, QStringLiteral("Kundenstatistik"), {{"Firma", 1}, {"Kunde", 0}, {"Jahr", 2024}, {"Monat", 3}, {"Menge", 0.0}});
-    QSqlQuery steuer(db);
-    auto direkt = [&db](const QString& sql) {
-        QSqlQuery q(db);
-        q.exec(sql);
-        return q.next() ? q.value(0).toInt() : 0;
-    };
+                                            "AusgabenNetto, Markierung, Sperrung, Zahlungsart, Kassa) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                            "?, 0, 0, ?, ?)");
+    {
+        // The lock's secret row, made by the first key lock as the program makes it.
+        TTransaktion t(db);
+        LockKeyTable(db, QStringLiteral("Barverkaeufe"));
+        t.Commit();
+    }
     std::unique_ptr<TBoden> dauer = einmal ? std::make_unique<TBoden>(db) : nullptr;
+    QSqlQuery steuer(db);
     std::vector<double> ms;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         std::unique_ptr<TBoden> jeBeleg = einmal ? nullptr : std::make_unique<TBoden>(db);
         TBoden& s = einmal ? *dauer : *jeBeleg;
-        steuer.exec(DialectOf(db) == TSqlDialect::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin"));
+        auto schluessel = [&](const QString& tabelle, const QString& spalte, const QString& bedingung, const QVariantList& werte) {
+            if (dialekt == TSqlDialect::PostgreSQL)
+                s.Wert(sqlSchluessel, {tabelle});
+            else if (dialekt == TSqlDialect::MySQL)
+                s.Wert(sqlSchluessel, {tabelle, 10});
+            return s.Wert(QStringLiteral("select max(") + spalte + QStringLiteral(") as MaxNummer from ") + tabelle + bedingung, werte)
+                       .toInt() +
+                   1;
+        };
+        switch (dialekt) {
+        case TSqlDialect::SQLite: steuer.exec(QStringLiteral("BEGIN IMMEDIATE")); break;
+        case TSqlDialect::PostgreSQL: steuer.exec(QStringLiteral("BEGIN")); break;
+        case TSqlDialect::MySQL:
+            steuer.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+            steuer.exec(QStringLiteral("START TRANSACTION"));
+            break;
+        }
         const int nummer = s.Wert(sqlNummer, {1, b.periode}).toInt() + 1;
         s.Wert(sqlNummerDa, {1, b.periode});
         s.Lauf(sqlNummerSchreiben, {nummer, 1, b.periode});
@@ -260,7 +271,28 @@ void BodenLauf(benchmark::State& state, bool einmal) {
                 steuerdaten[z.Artikel] = {s.Wert(sqlSteuer, {z.Artikel})};
         s.Wert(QStringLiteral("select * from Kundenstamm where Firma = ? and Kunde = ?"), {1, 0});
         s.Wert(QStringLiteral("select * from Laender where Land = ?"), {0});
-        int id = direkt(QStringLiteral("select max(ID_Barverkaufspositionen) as MaxNummer from Barverkaeufe")) + 1;
+        // The lines are booked in the order of their articles, as the save books them.
+        std::vector<const TBonZeile*> nachArtikel;
+        for (const TBonZeile& z : beleg.Zeilen)
+            nachArtikel.push_back(&z);
+        std::stable_sort(nachArtikel.begin(), nachArtikel.end(), [](const TBonZeile* x, const TBonZeile* y) { return x->Artikel < y->Artikel; });
+        for (const TBonZeile* z : nachArtikel) {
+            QSqlQuery* bestand = s.Lauf(sqlBestand, {z->Artikel});
+            bestand->next();
+            const double alt = bestand->value(1).toDouble();
+            bestand->finish();
+            QVariantList buchung{alt - z->Menge};
+            for (int i = 0; i < 30; ++i)
+                buchung << 0.0;
+            buchung << z->Artikel;
+            s.Lauf(sqlBuchen, buchung);
+            const int chronikId = schluessel(QStringLiteral("LagerChronologie"), QStringLiteral("ID"), QString(), {});
+            s.Lauf(sqlChronik, {chronikId, -17, z->Artikel, jetzt, -z->Menge, alt, QStringLiteral("Bench"), QString(), 1, 0, 0, 0, 0,
+                                b.periode, nummer, QStringLiteral("Lagerabbuchung Shopkasse"), QStringLiteral("Bench"), jetzt});
+            s.Lauf(artStat, {1, z->Artikel, 2024, 3, z->Menge, z->Menge * z->Preis, 0.0});
+            s.Lauf(kuStat, {1, 0, 2024, 3, z->Menge, z->Menge * z->Preis, 0.0});
+        }
+        int id = schluessel(QStringLiteral("Barverkaeufe"), QStringLiteral("ID_Barverkaufspositionen"), QString(), {});
         int position = 0;
         for (const TBonZeile& z : beleg.Zeilen) {
             ++position;
@@ -274,34 +306,18 @@ void BodenLauf(benchmark::State& state, bool einmal) {
                 werte << 0.0;
             werte << QString() << QStringLiteral("Bench") << jetzt << QStringLiteral("A") << QStringLiteral("A") << QStringLiteral("A")
                   << QStringLiteral("A") << 0 << QString() << 0 << QString() << QString() << QString() << QString() << -1 << 20.0 << -1.0
-                  << 0 << 20.0 << -1 << 0.0 << 0.0 << QString() << 0 << 0 << QString() << QString() << QString() << z.Menge;
+                  << 0 << 20.0 << -1 << 0.0 << 0.0 << QString() << 0 << 0 << QString() << QString() << QString() << QString() << z.Menge;
             s.Lauf(sqlZeile, werte);
         }
-        for (const TBonZeile& z : beleg.Zeilen) {
-            QSqlQuery* bestand = s.Lauf(sqlBestand, {z.Artikel});
-            bestand->next();
-            const double alt = bestand->value(1).toDouble();
-            bestand->finish();
-            QVariantList buchung{alt - z.Menge};
-            for (int i = 0; i < 30; ++i)
-                buchung << 0.0;
-            buchung << z.Artikel;
-            s.Lauf(sqlBuchen, buchung);
-            s.Wert(sqlLagerfuehrung, {z.Artikel});
-            const int chronikId = direkt(QStringLiteral("select max(ID) as MaxNummer from LagerChronologie")) + 1;
-            s.Lauf(sqlChronik, {chronikId, -17, z.Artikel, jetzt, -z.Menge, alt, QStringLiteral("Bench"), QString(), 1, 0, 0, 0, 0,
-                                b.periode, nummer, QStringLiteral("Lagerabbuchung Shopkasse"), QStringLiteral("Bench"), jetzt});
-            for (const auto* st : {&artStat, &kuStat}) {
-                const QVariant schluessel = st == &artStat ? QVariant(z.Artikel) : QVariant(0);
-                s.Wert(st->first, {1, schluessel, 2024, 3});
-                s.Lauf(st->second, {z.Menge, z.Menge * z.Preis, 0.0, 1, schluessel, 2024, 3});
-            }
+        s.Wert(QStringLiteral("select * from MWST where Firma = ? and GueltigAb <= ? order by Firma, GueltigAb desc"), {1, jetzt});
+        for (const auto& [netto, mwst, satz] : {std::tuple{41.67, 8.33, 20.0}, std::tuple{45.45, 4.55, 10.0}}) {
+            const int kid = schluessel(QStringLiteral("KassenbuchShop"), QStringLiteral("ID_Kassenbuch"), QStringLiteral(" where Firma = ?"), {1});
+            s.Lauf(sqlKasse, {1, kid, b.periode, QString::number(nummer), jetzt, QStringLiteral("Kassenverkauf"), netto + mwst, satz, mwst,
+                              0.0, 0.0, 0.0, 0, 1});
         }
-        for (double brutto : {50.0, 50.0}) {
-            const int kid = direkt(QStringLiteral("select max(ID_Kassenbuch) as MaxNummer from KassenbuchShop")) + 1;
-            s.Lauf(sqlKasse, {1, kid, b.periode, QString::number(nummer), jetzt, QStringLiteral("Kassenverkauf"), brutto, 8.0, 0});
-        }
-        steuer.exec(QStringLiteral("commit"));
+        steuer.exec(QStringLiteral("COMMIT"));
+        if (dialekt == TSqlDialect::MySQL)
+            steuer.exec(QStringLiteral("DO RELEASE_ALL_LOCKS()"));
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
     Perzentil(state, ms);

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <unordered_map>
 #include <vector>
 
@@ -183,22 +184,85 @@ struct TVorrat {
         QSqlRecord record;
         QStringList gebunden;
     };
-    std::unordered_map<QString, std::vector<TEintrag>> frei;
+    using TFrei = std::unordered_map<QString, std::vector<TEintrag>>;
+    TFrei frei;
     int wiederverwendet = 0;
+    bool behalten = false;  // an SQLite connection: the statements outlive the store (see below)
 };
 thread_local TVorrat* g_vorrat = nullptr;
+
+// On SQLite the statements of a store are kept for its connection when the store ends, and the next store on
+// that connection starts with them: a till that saves receipt after receipt prepares the statements of a save
+// once, not once per receipt. A kept statement is only taken while it still belongs to the connection as it
+// is now: the SQLite driver finalises every statement of a connection that is closed, so one that outlived a
+// close (or its connection) has no handle left and is dropped. All are dropped when the schema changed
+// meanwhile (a table altered, by any connection): SQLite prepares such a statement again by itself, but the
+// driver would go on reading its rows with the old columns. The servers' drivers leave their statements
+// unaware of a close, so there a store's statements end with it. A connection keeps a bounded number.
+constexpr std::size_t kBehalteneAnweisungen = 256;
+struct TBehalten {
+    TVorrat::TFrei frei;
+    qint64 schema = -1;  // PRAGMA schema_version when they were kept
+};
+thread_local std::unordered_map<QString, TBehalten> g_behalten;  // by connection name
+
+qint64 SchemaStand(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA schema_version")) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// Whether the driver has not finalised the statement: its connection has not been closed since.
+bool HatHandle(const QSqlQuery& q) {
+    const QSqlResult* r = q.result();
+    if (!r || !q.driver())
+        return false;
+    const QVariant h = r->handle();
+    return h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0 && *static_cast<void* const*>(h.constData()) != nullptr;
+}
+
+bool GehoertZu(const QSqlQuery& q, const QSqlDatabase& db) { return q.driver() == db.driver() && HatHandle(q); }
 } // namespace
 
 TAnweisungsVorrat::TAnweisungsVorrat(const QSqlDatabase& db) {
     if (g_vorrat)
         return;
     g_vorrat = new TVorrat{db.connectionName(), {}, 0};
+    g_vorrat->behalten = db.isOpen() && DialectOf(db) == TSqlDialect::SQLite;
     m_eigen = true;
+    const auto it = g_behalten.find(db.connectionName());
+    if (it == g_behalten.end())
+        return;
+    TBehalten alt = std::move(it->second);
+    g_behalten.erase(it);
+    if (!g_vorrat->behalten || alt.schema < 0 || alt.schema != SchemaStand(db))
+        return;
+    for (auto& [sql, eintraege] : alt.frei)
+        for (TVorrat::TEintrag& e : eintraege)
+            if (GehoertZu(e.query, db))
+                g_vorrat->frei[sql].push_back(std::move(e));
 }
 
 TAnweisungsVorrat::~TAnweisungsVorrat() {
     if (!m_eigen)
         return;
+    if (g_vorrat->behalten) {
+        std::size_t n = 0;
+        for (const auto& [sql, eintraege] : g_vorrat->frei)
+            n += eintraege.size();
+        // What other connections kept is dropped once they were closed.
+        for (auto it = g_behalten.begin(); it != g_behalten.end();) {
+            bool offen = false;
+            for (const auto& [sql, eintraege] : it->second.frei)
+                if (!eintraege.empty()) {
+                    offen = HatHandle(eintraege.front().query);
+                    break;
+                }
+            it = offen ? std::next(it) : g_behalten.erase(it);
+        }
+        const QSqlDatabase db = QSqlDatabase::database(g_vorrat->verbindung, false);
+        if (n <= kBehalteneAnweisungen && db.isOpen())
+            g_behalten[g_vorrat->verbindung] = TBehalten{std::move(g_vorrat->frei), SchemaStand(db)};
+    }
     delete g_vorrat;
     g_vorrat = nullptr;
 }

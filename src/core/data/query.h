@@ -130,7 +130,10 @@ private:
 // end, and the next TQuery of the same text on that connection takes one instead of preparing anew: a save
 // that runs the shared routines row by row prepares each of their statements once. Values a taken statement
 // had bound and its new user does not set are bound empty. One per thread at a time (an inner one does
-// nothing); the connection stays open while it lives. Meant for the span of one transaction.
+// nothing); the connection stays open while it lives. Meant for the span of one transaction. On SQLite its
+// statements outlive it: the connection's next store starts with them (a till prepares the statements of a
+// save once, not once per receipt), unless the connection was closed or the schema changed meanwhile; on the
+// servers they end with it.
 class TAnweisungsVorrat {
 public:
     explicit TAnweisungsVorrat(const QSqlDatabase& db);

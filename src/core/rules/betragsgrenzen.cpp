@@ -19,14 +19,20 @@ QString Zahl(double wert, TArt art) {
     return FormatFloat(art == Geld ? QStringLiteral(",0.00") : QStringLiteral(",0.##"), wert, deutsch);
 }
 
-// The message for one value, empty when it fits. Money is compared in cents, as it is stored and printed.
+// Whether a value fits its bound. Money is compared in cents, as it is stored and printed.
+bool Passt(double wert, double grenze, TArt art) {
+    if (!std::isfinite(wert))
+        return false;
+    const double betrag = art == Geld ? RoundToCents(std::fabs(wert)) : std::fabs(wert);
+    return betrag <= grenze;
+}
+
+// The message for a value that does not fit: a save checks every line, so a message is only worded for a
+// value out of bounds.
 QString Fehler(int position, const QString& was, double wert, double grenze, TArt art) {
     const QString vorne = QStringLiteral("Position %1: ").arg(position) + was;
     if (!std::isfinite(wert))
         return vorne + QStringLiteral(" ist keine gültige Zahl.");
-    const double betrag = art == Geld ? RoundToCents(std::fabs(wert)) : std::fabs(wert);
-    if (betrag <= grenze)
-        return QString();
     return vorne + QLatin1Char(' ') + Zahl(wert, art) +
            QStringLiteral(" liegt außerhalb des erlaubten Bereichs von -%1 bis %1.").arg(Zahl(grenze, art));
 }
@@ -34,21 +40,22 @@ QString Fehler(int position, const QString& was, double wert, double grenze, TAr
 } // namespace
 
 QString PositionsbetraegeFehler(int position, const TPositionsbetraege& w) {
-    QString f = Fehler(position, QStringLiteral("Die Menge"), w.Menge, kGroessteMenge, Stueck);
-    for (std::size_t i = 0; f.isEmpty() && i < w.Groessen.size(); ++i)
-        f = Fehler(position, QStringLiteral("Die Menge der Größe %1").arg(i + 1), w.Groessen[i], kGroessteMenge, Stueck);
-    if (f.isEmpty())
-        f = Fehler(position, QStringLiteral("Der Preis"), w.Preis, kGroessterPreis, Geld);
-    if (f.isEmpty())
-        f = Fehler(position, QStringLiteral("Der Rabatt"), w.Rabatt, kGroessterPreis, Stueck);
-    if (f.isEmpty())
-        f = Fehler(position, QStringLiteral("Der Einkaufspreis"), w.Einkaufspreis, kGroessterPreis, Geld);
-    if (f.isEmpty()) {
-        // Quantity and price within their bounds can still make a line no total can hold.
-        const double zeile = w.Zeile ? *w.Zeile : w.Menge * w.Preis * (100.0 - w.Rabatt) / 100.0;
-        f = Fehler(position, QStringLiteral("Der Zeilenbetrag"), zeile, kGroessterZeilenbetrag, Geld);
-    }
-    return f;
+    if (!Passt(w.Menge, kGroessteMenge, Stueck))
+        return Fehler(position, QStringLiteral("Die Menge"), w.Menge, kGroessteMenge, Stueck);
+    for (std::size_t i = 0; i < w.Groessen.size(); ++i)
+        if (!Passt(w.Groessen[i], kGroessteMenge, Stueck))
+            return Fehler(position, QStringLiteral("Die Menge der Größe %1").arg(i + 1), w.Groessen[i], kGroessteMenge, Stueck);
+    if (!Passt(w.Preis, kGroessterPreis, Geld))
+        return Fehler(position, QStringLiteral("Der Preis"), w.Preis, kGroessterPreis, Geld);
+    if (!Passt(w.Rabatt, kGroessterPreis, Stueck))
+        return Fehler(position, QStringLiteral("Der Rabatt"), w.Rabatt, kGroessterPreis, Stueck);
+    if (!Passt(w.Einkaufspreis, kGroessterPreis, Geld))
+        return Fehler(position, QStringLiteral("Der Einkaufspreis"), w.Einkaufspreis, kGroessterPreis, Geld);
+    // Quantity and price within their bounds can still make a line no total can hold.
+    const double zeile = w.Zeile ? *w.Zeile : w.Menge * w.Preis * (100.0 - w.Rabatt) / 100.0;
+    if (!Passt(zeile, kGroessterZeilenbetrag, Geld))
+        return Fehler(position, QStringLiteral("Der Zeilenbetrag"), zeile, kGroessterZeilenbetrag, Geld);
+    return QString();
 }
 
 void PruefePositionsbetraege(int position, const TPositionsbetraege& werte) {

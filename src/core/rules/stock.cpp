@@ -19,7 +19,22 @@ namespace {
 
 constexpr int kSlots = 30;
 
-QString Slot(int i) { return QStringLiteral("Lager%1").arg(i + 1); }
+// "Lager1" .. "Lager30", and the markers ":pl1" .. ":pl30" of their values: built once, as every booking
+// names all of them.
+QStringList SlotNamen(const QString& muster) {
+    QStringList n;
+    for (int k = 1; k <= kSlots; ++k)
+        n << muster.arg(k);
+    return n;
+}
+const QString& Slot(int i) {
+    static const QStringList namen = SlotNamen(QStringLiteral("Lager%1"));
+    return namen.at(i);
+}
+const QString& SlotMarke(int i) {
+    static const QStringList marken = SlotNamen(QStringLiteral(":pl%1"));
+    return marken.at(i);
+}
 
 // Rows are read for update on the servers, so two workstations booking the same article queue up instead
 // of overwriting each other's booking; SQLite's write transaction already holds the whole database.
@@ -27,10 +42,10 @@ QString ForUpdate(const QSqlDatabase& db) {
     return DialectOf(db) == TSqlDialect::SQLite ? QString() : QStringLiteral(" for update");
 }
 
-QString SlotList(const QString& prefix = QString()) {
+QString SlotList() {
     QStringList out;
     for (int i = 0; i < kSlots; ++i)
-        out << prefix + Slot(i);
+        out << Slot(i);
     return out.join(QStringLiteral(", "));
 }
 
@@ -47,44 +62,64 @@ struct TArtikelZeile {
     double Faktoren[5] = {0, 0, 0, 0, 0};
 };
 
-TBestand ReadBestand(const TQuery& q) {
+// The total and the slots of a row whose columns stand from `ab` on in this order (Lagerbestand, Lager1 ..
+// Lager30), as the statements below select them: read by place, as a booking reads them for every line.
+TBestand ReadBestand(TQuery& q, int ab) {
     TBestand b;
-    b.Gesamt = q.AsFloat(QStringLiteral("Lagerbestand"));
+    const QSqlQuery& r = q.Raw();
+    b.Gesamt = r.value(ab).toDouble();
     for (int i = 0; i < kSlots; ++i)
-        b.Groessen[i] = q.AsFloat(Slot(i));
+        b.Groessen[i] = r.value(ab + 1 + i).toDouble();
     return b;
 }
 
+// The statement texts of a booking, built once per dialect.
+struct TBuchungsSql {
+    QString Artikel, Lagerstamm;
+};
+const TBuchungsSql& BuchungsSql(const QSqlDatabase& db) {
+    static const auto bauen = [](bool sperren) {
+        QString links;
+        for (int i = 1; i <= 5; ++i) {
+            const QString n = i == 1 ? QString() : QString::number(i);
+            links += QStringLiteral(", BestandSammelArtikel") + n + QStringLiteral(", SammelArtikelUmrechnung") + n;
+        }
+        const QString sperre = sperren ? QStringLiteral(" for update") : QString();
+        return TBuchungsSql{QStringLiteral("select Lagerfuehrung, Lagerbestand, ") + SlotList() + links +
+                                QStringLiteral(" from Artikelstamm where Artikel = :partikel") + sperre,
+                            QStringLiteral("select Lagerbestand, ") + SlotList() +
+                                QStringLiteral(" from Lagerstamm where LagerortID = :plagerort and Artikel = :partikel") + sperre};
+    };
+    static const TBuchungsSql sqlite = bauen(false), server = bauen(true);
+    return ForUpdate(db).isEmpty() ? sqlite : server;
+}
+
 std::optional<TArtikelZeile> ReadArtikel(const QSqlDatabase& db, const QString& artikel) {
-    QString links;
-    for (int i = 1; i <= 5; ++i) {
-        const QString n = i == 1 ? QString() : QString::number(i);
-        links += QStringLiteral(", BestandSammelArtikel") + n + QStringLiteral(", SammelArtikelUmrechnung") + n;
-    }
-    TQuery q(db, QStringLiteral("select Lagerfuehrung, Lagerbestand, ") + SlotList() + links +
-                     QStringLiteral(" from Artikelstamm where Artikel = :partikel") + ForUpdate(db));
+    TQuery q(db, BuchungsSql(db).Artikel);
     q.Param(QStringLiteral("partikel"), artikel).Open();
     if (q.IsEmpty())
         return std::nullopt;
+    // By place, in the order of the select: Lagerfuehrung, the stock, then each collective article's link
+    // and factor.
+    const QSqlQuery& r = q.Raw();
     TArtikelZeile z;
-    z.Lagerfuehrung = q.AsInteger(QStringLiteral("Lagerfuehrung")) > 0;
-    z.Chronologie = q.AsInteger(QStringLiteral("Lagerfuehrung")) == 1;
-    z.Bestand = ReadBestand(q);
+    const qint64 lagerfuehrung = r.value(0).toLongLong();
+    z.Lagerfuehrung = lagerfuehrung > 0;
+    z.Chronologie = lagerfuehrung == 1;
+    z.Bestand = ReadBestand(q, 1);
     for (int i = 0; i < 5; ++i) {
-        const QString n = i == 0 ? QString() : QString::number(i + 1);
-        z.Links[i] = q.AsString(QStringLiteral("BestandSammelArtikel") + n).trimmed();
-        z.Faktoren[i] = q.AsFloat(QStringLiteral("SammelArtikelUmrechnung") + n);
+        z.Links[i] = r.value(2 + kSlots + 2 * i).toString().trimmed();
+        z.Faktoren[i] = r.value(3 + kSlots + 2 * i).toDouble();
     }
     return z;
 }
 
 std::optional<TBestand> ReadLagerstamm(const QSqlDatabase& db, int lagerortId, const QString& artikel) {
-    TQuery q(db, QStringLiteral("select Lagerbestand, ") + SlotList() +
-                     QStringLiteral(" from Lagerstamm where LagerortID = :plagerort and Artikel = :partikel") + ForUpdate(db));
+    TQuery q(db, BuchungsSql(db).Lagerstamm);
     q.Param(QStringLiteral("plagerort"), lagerortId).Param(QStringLiteral("partikel"), artikel).Open();
     if (q.IsEmpty())
         return std::nullopt;
-    return ReadBestand(q);
+    return ReadBestand(q, 0);
 }
 
 // The store row of a stock-keeping article, made with the article's other missing rows when it has none.
@@ -111,14 +146,16 @@ double Buchbar(double menge, std::initializer_list<std::optional<double>> bestae
 
 void WriteBestand(const QSqlDatabase& db, const QString& table, const QString& where, const TBestand& b,
                   const std::function<void(TQuery&)>& bindKey) {
-    QStringList sets{QStringLiteral("Lagerbestand = :pbestand")};
+    static const QString sets = [] {
+        QStringList s{QStringLiteral("Lagerbestand = :pbestand")};
+        for (int i = 0; i < kSlots; ++i)
+            s << Slot(i) + QStringLiteral(" = ") + SlotMarke(i);
+        return s.join(QStringLiteral(", "));
+    }();
+    TQuery q(db, QStringLiteral("update ") + table + QStringLiteral(" set ") + sets + QStringLiteral(" where ") + where);
+    q.Param(QStringLiteral(":pbestand"), b.Gesamt);
     for (int i = 0; i < kSlots; ++i)
-        sets << Slot(i) + QStringLiteral(" = :pl") + QString::number(i + 1);
-    TQuery q(db, QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QStringLiteral(", ")) +
-                     QStringLiteral(" where ") + where);
-    q.Param(QStringLiteral("pbestand"), b.Gesamt);
-    for (int i = 0; i < kSlots; ++i)
-        q.Param(QStringLiteral("pl") + QString::number(i + 1), b.Groessen[i]);
+        q.Param(SlotMarke(i), b.Groessen[i]);
     bindKey(q);
     q.ExecSQL();
 }
@@ -198,7 +235,7 @@ void InLagerzeilenAusgleichen(const QSqlDatabase& db, const QString& artikel, co
         return;
     TQuery q(db, LagerSummenSql() + QStringLiteral(" where Artikel = :partikel group by Artikel"));
     q.Param(QStringLiteral("partikel"), artikel).Open();
-    const TBestand zeilen = q.IsEmpty() ? TBestand{} : ReadBestand(q);
+    const TBestand zeilen = q.IsEmpty() ? TBestand{} : ReadBestand(q, 1);
     const TBestand fehlt = Differenz(bestand, zeilen);
     if (!IstNull(fehlt))
         LagerzeileErhoehen(db, *erster, artikel, fehlt);

@@ -123,7 +123,8 @@ TEST_P(QueryDialectTest, ReadingLoopSurvivesStatementsOnTheSameConnection) {
 
 // Inside a statement store, a statement ended by one TQuery is taken by the next of the same text on the
 // connection: it runs with the new values, a value the new user leaves unset is empty (not the old one),
-// a statement still in use is not shared, and outside the store nothing is kept.
+// a statement still in use is not shared. SQLite keeps the statements for the connection's next store (a
+// till saving receipt after receipt prepares them once); on the servers they end with the store.
 TEST_P(QueryDialectTest, AStatementStoreHandsPreparedStatementsOnWithoutTheirOldValues) {
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);
@@ -157,7 +158,47 @@ TEST_P(QueryDialectTest, AStatementStoreHandsPreparedStatementsOnWithoutTheirOld
     }
     TAnweisungsVorrat danach(db);
     TQuery(db, lesen).Param(QStringLiteral("pnr"), 1).Open();
-    EXPECT_EQ(danach.Wiederverwendet(), 0);  // the store ended with its scope
+    EXPECT_EQ(danach.Wiederverwendet(), GetParam() == TSqlDialect::SQLite ? 1 : 0);
+}
+
+// Statements kept from an earlier store are not taken once a table changed (a column added meanwhile is read
+// by name), nor once their connection was closed: the reopened connection prepares anew and keeps again.
+TEST_P(QueryDialectTest, KeptStatementsFollowTheTableAndTheConnection) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    const bool behalten = GetParam() == TSqlDialect::SQLite;
+    TQuery(db, QStringLiteral("create table Posten (Nr integer, Name varchar(20))")).ExecSQL();
+    TQuery(db, QStringLiteral("insert into Posten (Nr, Name) values (1, 'Eins')")).ExecSQL();
+    auto lies = [&db](const QString& feld) {
+        TQuery q(db, QStringLiteral("select * from Posten where Nr = :pnr"));
+        q.Param(QStringLiteral("pnr"), 1).Open();
+        return q.IsEmpty() ? QStringLiteral("(leer)") : q.AsString(feld);
+    };
+    {
+        TAnweisungsVorrat vorrat(db);
+        EXPECT_EQ(lies(QStringLiteral("Name")), QStringLiteral("Eins"));
+    }
+    TQuery(db, QStringLiteral("alter table Posten add Menge integer")).ExecSQL();
+    TQuery(db, QStringLiteral("update Posten set Menge = 7, Name = 'Neu'")).ExecSQL();
+    {
+        TAnweisungsVorrat vorrat(db);
+        EXPECT_EQ(lies(QStringLiteral("Menge")), QStringLiteral("7"));
+        EXPECT_EQ(lies(QStringLiteral("Name")), QStringLiteral("Neu"));
+        EXPECT_EQ(vorrat.Wiederverwendet(), 1);  // what was kept before the table changed is not taken
+    }
+    if (!behalten)
+        return;
+    db.close();
+    ASSERT_TRUE(db.open());
+    {
+        TAnweisungsVorrat vorrat(db);
+        EXPECT_EQ(lies(QStringLiteral("Menge")), QStringLiteral("7"));
+        EXPECT_EQ(vorrat.Wiederverwendet(), 0);
+    }
+    TAnweisungsVorrat wieder(db);
+    EXPECT_EQ(lies(QStringLiteral("Name")), QStringLiteral("Neu"));
+    EXPECT_EQ(wieder.Wiederverwendet(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, QueryDialectTest, AllDialects(), DialectParamName);
