@@ -7,7 +7,6 @@
 
 #include "core/clock.h"
 #include "core/data/database.h"
-#include "tills/fiscal/fiskalidentitaet.h"
 #include "core/data/protokoll.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
@@ -16,6 +15,7 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "masterdata/stammdaten.h"
+#include "tills/fiscal/fiskalidentitaet.h"
 #include "tills/rules/bonkopf.h"
 #include "tills/rules/tischmenue.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
