@@ -468,7 +468,7 @@ TImportErgebnis ArtikelimportEinfach(const TArtikelimportAuftrag& a, const QSqlD
         TImportZahlerkennung erkennung;
         DatenzeilenLesen(datei, a.DatenAbZeile,
                          [&](const QString& text, int n) { ArtikelimportZahlenSammeln(text, n, a.Format, erkennung); });
-        mitZahlen.Format.Zahlen = erkennung.Ergebnis().Spalten;
+        mitZahlen.Format.Zahlen = erkennung.Ergebnis();
     } catch (const EFehler& e) {
         MessageDlg(e.Message(), mtError, mbOK);
         return ergebnis;
@@ -539,7 +539,7 @@ TImportErgebnis KundenimportEinfach(const TKundenimportAuftrag& a, const QSqlDat
         TImportZahlerkennung erkennung;
         DatenzeilenLesen(datei, a.DatenAbZeile,
                          [&](const QString& text, int n) { KundenimportZahlenSammeln(text, n, a.Format, erkennung); });
-        format.Zahlen = erkennung.Ergebnis().Spalten;
+        format.Zahlen = erkennung.Ergebnis();
     } catch (const EFehler& e) {
         MessageDlg(e.Message(), mtError, mbOK);
         return ergebnis;

@@ -24,22 +24,22 @@ QString Zitat(const QString& wert) {
     return QStringLiteral("„") + kurz + QStringLiteral("“");
 }
 
-// The thousands character of the form: one character, else none.
-std::optional<QChar> Tausender(const QString& tausender) {
-    const QString t = tausender.trimmed();
-    return t.size() == 1 ? t.at(0) : QChar();
+// What the file's number fields show, with the form's thousands character (one character, else none) for a
+// value that neither its field nor the file decides.
+TImportZahlformate Zahlformate(const TArtikelimportFormat& format) {
+    TImportZahlformate f = format.Zahlen;
+    const QString t = format.Tausender.trimmed();
+    f.Tausender = t.size() == 1 ? t.at(0) : QChar();
+    return f;
 }
 
 // Field k of line n read by the import's rule for numbers; a value it cannot read, or one outside the range
 // of the column it goes to, refuses the line.
-double Zahl(const QString& roh, const QHash<int, TImportSpaltenzahlen>& zahlen, const std::optional<QChar>& tausender, int n, int k,
-            const QString& name, const QString& tabelle, const QString& spalte) {
+double Zahl(const QString& roh, const TImportZahlformate& formate, int n, int k, const QString& name, const QString& tabelle,
+            const QString& spalte) {
     const QString text = roh.trimmed();
     if (text.isEmpty())
         return 0;
-    TImportZahlformate formate;
-    formate.Spalten = zahlen;
-    formate.Tausender = tausender;
     const TImportTextzahl z = ImportTextzahlLesen(text, k, &formate);
     if (!z.Gelesen)
         throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist %5").arg(n).arg(k).arg(name, Zitat(roh), z.Grund));
@@ -135,7 +135,7 @@ TArtikelimportZeile LiesArtikelimportZeile(const QString& zeile, int n, const TA
             z.Einheit = text(9, QStringLiteral("Einheit"));
             // Cents: the range is the sale price's, a hundred times.
             const QString preis = Feld(felder, 10, n, QStringLiteral("Preis"));
-            z.Preis = Zahl(preis, format.Zahlen, Tausender(format.Tausender), n, 10, QStringLiteral("Preis"), QString(), QString()) / 100;
+            z.Preis = Zahl(preis, Zahlformate(format), n, 10, QStringLiteral("Preis"), QString(), QString()) / 100;
             if (const auto bereich = ImportSpaltenbereich(QStringLiteral("Artikelstamm"), QStringLiteral("Preis1"));
                 bereich && !ImportImBereich(z.Preis, *bereich))
                 throw EDatencheck(QStringLiteral("Zeile %1, Feld 10 (Preis): %2 ist mehr als %3 €")
@@ -174,7 +174,7 @@ TArtikelimportZeile LiesArtikelimportZeile(const QString& zeile, int n, const TA
         case afPreis1:
         case afEinkaufspreis: {
             const char* spalte = f == afLagerbestand ? "Lagerbestand" : f == afPreis1 ? "Preis1" : "Einkaufspreis";
-            z.Werte[f] = Zahl(Feld(felder, k, n, name), format.Zahlen, Tausender(format.Tausender), n, k, name,
+            z.Werte[f] = Zahl(Feld(felder, k, n, name), Zahlformate(format), n, k, name,
                               QStringLiteral("Artikelstamm"), QLatin1String(spalte));
             break;
         }
@@ -194,9 +194,7 @@ TArtikelimportZeile LiesArtikelimportZeile(const QString& zeile, int n, const TA
                 z.Werte[f] = *g;
             break;
         case afMwst: {
-            TImportZahlformate formate;
-            formate.Spalten = format.Zahlen;
-            formate.Tausender = Tausender(format.Tausender);
+            const TImportZahlformate formate = Zahlformate(format);
             const TImportTextzahl satz = ImportTextzahlLesen(Feld(felder, k, n, name).trimmed(), k, &formate);
             if (satz.Gelesen)
                 z.Werte[f] = satz.Wert;
@@ -245,7 +243,7 @@ QList<TArtikelimportZeile> LiesArtikelimportDatei(const QByteArray& datei, int d
     for (const QString& zeile : zeilen)
         ArtikelimportZahlenSammeln(zeile, ++n, format, erkennung);
     TArtikelimportFormat mitZahlen = format;
-    mitZahlen.Zahlen = erkennung.Ergebnis().Spalten;
+    mitZahlen.Zahlen = erkennung.Ergebnis();
     QList<TArtikelimportZeile> out;
     n = 0;
     for (const QString& zeile : zeilen)
@@ -282,9 +280,7 @@ TKundenimportZeile LiesKundenimportZeile(const QString& zeile, int n, const TKun
         const QString name = KundenimportFeldname(kfKundennummer);
         // A spreadsheet writes a number column as "17", "17.00" or "1.017": read as every import reads numbers,
         // then it must be a whole customer number.
-        TImportZahlformate formate;
-        formate.Spalten = format.Zahlen;
-        TImportTextzahl nummer = ImportTextzahlLesen(z.NummerText, k, &formate);
+        TImportTextzahl nummer = ImportTextzahlLesen(z.NummerText, k, &format.Zahlen);
         if (!nummer.Gelesen && ImportZahlBefund(z.NummerText) == TZahlbefund::Mehrdeutig) {
             // "1.017" in a column that says nothing: as decimals it is no customer number, so the separator
             // groups. "1.000" stays refused: 1 and 1000 are both numbers a customer may have.
@@ -329,7 +325,7 @@ QList<TKundenimportZeile> LiesKundenimportDatei(const QByteArray& datei, int dat
     for (const QString& zeile : zeilen)
         KundenimportZahlenSammeln(zeile, ++n, format, erkennung);
     TKundenimportFormat mitZahlen = format;
-    mitZahlen.Zahlen = erkennung.Ergebnis().Spalten;
+    mitZahlen.Zahlen = erkennung.Ergebnis();
     QList<TKundenimportZeile> out;
     n = 0;
     for (const QString& zeile : zeilen)

@@ -71,9 +71,9 @@ struct TArtikelimportFormat {
     bool HochkommaEntfernen = true;
     bool Datanorm = false;
     bool DatanormBez1Bez2 = false;
-    // The decimal character of each number field (by field 1..20) as the file's values show it; empty: every
-    // value as it says itself, the thousands setting where it says nothing (ArtikelimportZahlformate).
-    QHash<int, TImportSpaltenzahlen> Zahlen;
+    // What the file's number fields (by field 1..20) show, from TImportZahlerkennung::Ergebnis() over the lines
+    // the run imports. Empty: every value as it says itself, the thousands setting where it says nothing.
+    TImportZahlformate Zahlen;
 };
 
 struct TArtikelimportZeile {
@@ -105,7 +105,7 @@ struct TArtikelimportZeile {
 // value for a number that does not convert or a field the line lacks.
 TArtikelimportZeile LiesArtikelimportZeile(const QString& zeile, int n, const TArtikelimportFormat& format);
 // Collects what the number fields of data line `n` show (the lines the run imports: DATANORM A records, lines
-// with a number and a name), for TImportZahlerkennung::Ergebnis() into TArtikelimportFormat::Zahlen.
+// with a number and a name), for TArtikelimportFormat::Zahlen.
 void ArtikelimportZahlenSammeln(const QString& zeile, int n, const TArtikelimportFormat& format, TImportZahlerkennung& erkennung);
 // A whole file: its number fields decided, then every data line read in turn; the first refusal is thrown.
 QList<TArtikelimportZeile> LiesArtikelimportDatei(const QByteArray& datei, int datenAbZeile,
@@ -138,7 +138,7 @@ struct TKundenimportFormat {
     std::array<int, kKundenimportFelder> Feld{};
     QString Trennzeichen = QStringLiteral(";");
     bool KundeAuto = false;  // numbers drawn by the writer; the number field is not read
-    QHash<int, TImportSpaltenzahlen> Zahlen;  // the number field's decimal character, as for articles
+    TImportZahlformate Zahlen;  // what the number field shows, as for articles
 };
 
 struct TKundenimportZeile {

@@ -219,11 +219,19 @@ void TImportZahlerkennung::Zelle(int spalte, int zeile, const QString& text) {
 
 TImportZahlformate TImportZahlerkennung::Ergebnis() const {
     TImportZahlformate f;
+    bool einig = true;
     for (auto it = m_spalten.cbegin(); it != m_spalten.cend(); ++it) {
         const TZaehler& z = it.value();
         const bool punkt = z.Punkte > z.Kommas || (z.Punkte == z.Kommas && z.ErsterPunkt.Zeile <= z.ErstesKomma.Zeile);
-        f.Spalten.insert(it.key(), punkt ? z.ErsterPunkt : z.ErstesKomma);
+        const TImportSpaltenzahlen& s = punkt ? z.ErsterPunkt : z.ErstesKomma;
+        f.Spalten.insert(it.key(), s);
+        if (f.Datei.isNull())
+            f.Datei = s.Dezimal;
+        else if (f.Datei != s.Dezimal)
+            einig = false;
     }
+    if (!einig)
+        f.Datei = QChar();
     return f;
 }
 
@@ -242,10 +250,14 @@ TImportTextzahl ImportTextzahlLesen(const QString& text, int spalte, const TImpo
                       .arg(dezimal == QLatin1Char(',') ? QStringLiteral("ein Dezimalkomma") : QStringLiteral("einen Dezimalpunkt"))
                       .arg(it->Zeile)
                       .arg(ImportZitat(it->Wert));
-        } else if (formate->Tausender && ImportZahlBefund(text) == TZahlbefund::Mehrdeutig) {
-            // One point or one comma before three digits, in a column that says nothing: the setting decides.
+        } else if (ImportZahlBefund(text) == TZahlbefund::Mehrdeutig) {
+            // One point or one comma before three digits, in a column that says nothing: the file's other
+            // columns decide, else the setting.
             const QChar zeichen = text.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char('.');
-            dezimal = zeichen == *formate->Tausender ? Andere(zeichen) : zeichen;
+            if (!formate->Datei.isNull())
+                dezimal = formate->Datei;
+            else if (formate->Tausender)
+                dezimal = zeichen == *formate->Tausender ? Andere(zeichen) : zeichen;
         }
     }
     const TZahlLesung l = ImportZahlLesen(text, dezimal);

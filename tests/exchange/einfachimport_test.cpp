@@ -99,6 +99,13 @@ TEST_F(EinfachimportZeilen, EachNumberFieldOfAFileIsReadTheWayItsValuesWriteIt) 
         EXPECT_DOUBLE_EQ(zeilen[i].Werte[afPreis1].toDouble(), erwartet[i][1]) << i;
         EXPECT_DOUBLE_EQ(zeilen[i].Werte[afEinkaufspreis].toDouble(), erwartet[i][2]) << i;
     }
+    // A field of only "1,234" and "12" says nothing: it follows the file, whose fields all show a decimal point
+    // (an English list's stock), not the box's "."; where the fields differ, the box decides.
+    const auto englisch = LiesArtikelimportDatei("1;Eins;;1,234;12.50\r\n2;Zwei;;12;0.85\r\n", 1, format);
+    EXPECT_DOUBLE_EQ(englisch[0].Werte[afLagerbestand].toDouble(), 1234);
+    EXPECT_DOUBLE_EQ(englisch[1].Werte[afPreis1].toDouble(), 0.85);
+    const auto gemischt = LiesArtikelimportDatei("1;Eins;;1,234;12.50;2,5\r\n", 1, format);
+    EXPECT_DOUBLE_EQ(gemischt[0].Werte[afLagerbestand].toDouble(), 1.234);
     // A value of the other way is refused naming its line, its field and the line that decided the field.
     try {
         LiesArtikelimportDatei("1;Eins;;1;12.50\r\n2;Zwei;;1;7.25\r\n3;Drei;;1;1.234,56\r\n", 1, format);
