@@ -133,7 +133,7 @@ TArtikelimportZeile LiesArtikelimportZeile(const QString& zeile, int n, const TA
             if (format.DatanormBez1Bez2 && !bez2.trimmed().isEmpty())
                 z.Name = ImportAnhaengen(z.Name, bez2).left(50);
             z.Einheit = text(9, QStringLiteral("Einheit"));
-            // Cents: the range is the sale price's, a hundred times.
+            // The field holds cents; the price in euros must lie within the sale price's range.
             const QString preis = Feld(felder, 10, n, QStringLiteral("Preis"));
             z.Preis = Zahl(preis, Zahlformate(format), n, 10, QStringLiteral("Preis"), QString(), QString()) / 100;
             if (const auto bereich = ImportSpaltenbereich(QStringLiteral("Artikelstamm"), QStringLiteral("Preis1"));
