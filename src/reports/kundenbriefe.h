@@ -50,11 +50,11 @@ struct TBriefKunde {
     int Kunde = 0;
     QString Name_KU, Email1, Suchbegriff;
 };
-// Empty while the database has no customer group at all.
+// A customer without a group counts in group 0.
 QList<TBriefKunde> BriefKunden(int vonGruppe, int bisGruppe, const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 
-// The group choice above the customer list: "Alle Gruppen" (-17) first, then the groups by number; empty
-// while there is no group.
+// The group choice above the customer list: "Alle Gruppen" (-17) first, then the groups by number; "Alle
+// Gruppen" alone while there is no group.
 struct TBriefKundengruppe {
     int Kundengruppe = 0;
     QString Name_KG;
