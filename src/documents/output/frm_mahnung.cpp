@@ -329,7 +329,7 @@ void Tfrm_mahnung::btn_uebernehmenClick(QPushButton* button) {
     const bool brief = sw_mahnungdrucken->isChecked() && IstMahnstufe(status) && button != btn_uebernehmen;
     // The letter's PDF folder and printer are the invoice page's, as the page shows them.
     QString ordner;
-    if (brief && button == btn_pdf) {
+    if (button == btn_pdf) {
         ordner = RechnungsablageOrdner(EditorEinstellung(QStringLiteral("ed_pdf_ablage_faktura.text"), QString()));
         if (!OrdnerAnlegen(ordner))
             throw ETestException(PdfAblageFehltText(ordner));
