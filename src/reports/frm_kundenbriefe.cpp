@@ -130,8 +130,10 @@ void Tfrm_kundenbriefe::ed_kundeExit() {
         return;
     }
     KundeZeigen(k);
+    // The customer as the letter's address block names it: a salutation typed in front would otherwise end up
+    // glued to the name.
     if (ed_brieftitel->text().trimmed().isEmpty())
-        ed_brieftitel->setText(k.Name_KU);
+        ed_brieftitel->setText(BriefTitelVorschlag(nummer.toInt()));
 }
 
 void Tfrm_kundenbriefe::ed_kundeButtonClick() {

@@ -1,4 +1,5 @@
 #include "reports/kundenbriefe.h"
+#include "reports/kundenbriefausgabe.h"
 
 #include "core/data/query.h"
 #include "core/data/transaction.h"
@@ -149,6 +150,12 @@ QList<TBriefKundengruppe> BriefKundengruppen(const QSqlDatabase& db) {
 
 QList<TBriefKunde> BriefKundenDerGruppe(int gruppe, const QSqlDatabase& db, int firma) {
     return gruppe == kAlleKundengruppen ? BriefKunden(0, 32767, db, firma) : BriefKunden(gruppe, gruppe, db, firma);
+}
+
+QString BriefTitelVorschlag(int kunde, const QSqlDatabase& db, int firma) {
+    TQuery q(db, QStringLiteral("select Anrede, Titel, Name_KU from Kundenstamm where Firma = :pfirma and Kunde = :pkunde"));
+    q.Param("pfirma", firma).Param("pkunde", kunde).Open();
+    return q.IsEmpty() ? QString() : BriefAnschriftname(q.AsString("Anrede"), q.AsString("Titel"), q.AsString("Name_KU"));
 }
 
 bool BriefKundePasst(const TBriefKunde& kunde, const QString& suche) {

@@ -308,6 +308,16 @@ TEST_P(KundenbriefeFormTest, ATypedCustomerIsResolvedByNumberOrSearchWord) {
         // A found customer names an untitled letter.
         EXPECT_EQ(f->ed_brieftitel->text(), gefunden ? QString::fromUtf8(c.name) : QString());
     }
+    // as the address block names the customer: salutation and title apart from the name
+    TQuery(Db(), QStringLiteral("update Kundenstamm set Anrede = 'Frau', Titel = 'Mag.' where Kunde = 11")).ExecSQL();
+    f->ed_brieftitel->clear();
+    f->ed_kunde->setText(QStringLiteral("11"));
+    f->ed_kundeExit();
+    EXPECT_EQ(f->ed_brieftitel->text(), QStringLiteral("Frau Mag. Berta Birke"));
+    // a title already given stays
+    f->ed_kunde->setText(QStringLiteral("12"));
+    f->ed_kundeExit();
+    EXPECT_EQ(f->ed_brieftitel->text(), QStringLiteral("Frau Mag. Berta Birke"));
 }
 
 TEST_P(KundenbriefeFormTest, TheLookUpOpensTheCustomerMasterWhichHandsTheCustomerBack) {
