@@ -295,7 +295,7 @@ struct TBelegPuffer {
         QVariant Position;
         double Satz = 0;
         double Betrag = 0;  // the line's amount as stored: Preis × Menge less the discount, in cents
-        double Menge = 0, Preis = 0;
+        double Menge = 0, Preis = 0, Rabatt = 0;
         qsizetype Ende = 0;  // where its line's fields up to STK_BR end among the receipt's held lines
     };
     std::vector<TPos> Positionen;
@@ -455,8 +455,9 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
             z.Netto = brutto[j] - ust[j];
         }
     }
-    // The unit price as charged: the line's gross over its amount scales the stored price, which leaves it as
-    // stored wherever the line is charged its amount. A discount then stays the discount it was.
+    // The unit price as charged: the stored price wherever the line is charged its amount; else (net prices)
+    // the line's gross per unit, or, for a discounted line, the stored price scaled as its gross scales its
+    // amount, so the discount stays the discount it was.
     t.Stueckpreis.resize(b.Positionen.size());
     for (size_t i = 0; i < b.Positionen.size(); ++i) {
         const TBelegPuffer::TPos& p = b.Positionen[i];
@@ -464,7 +465,11 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
         for (const TSchluesselBetrag& e : t.JePosition[i])
             brutto += e.Brutto;
         const qint64 betrag = E5(p.Betrag);
-        const long double preis = betrag == brutto || betrag == 0 ? p.Preis : static_cast<long double>(p.Preis) * brutto / betrag;
+        long double preis = p.Preis;
+        if (betrag != brutto && p.Rabatt == 0 && p.Menge != 0)
+            preis = static_cast<long double>(brutto) / 1e5L / p.Menge;
+        else if (betrag != brutto && betrag != 0)
+            preis = static_cast<long double>(p.Preis) * brutto / betrag;
         t.Stueckpreis[i] = std::llround(preis * 1000);
     }
     return t;
@@ -2223,8 +2228,8 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 w.Position(gehalten, r, z.Kopf, storno != 0);
                 gezaehlt(dLines);
                 betraege.Zeile(r, art, arten);
-                const double menge = r.F(sMenge), preis = r.F(sPreis);
-                puffer.Positionen.push_back({r.W(sPosition_X), satz, PositionBetrag(baBarverkauf, menge, preis, r.F(sRabatt)), menge, preis,
+                const double menge = r.F(sMenge), preis = r.F(sPreis), rabatt = r.F(sRabatt);
+                puffer.Positionen.push_back({r.W(sPosition_X), satz, PositionBetrag(baBarverkauf, menge, preis, rabatt), menge, preis, rabatt,
                                              gehalten.Gehalten()});
                 if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
                     a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
