@@ -166,7 +166,7 @@ QString DsfinvAbfrage(const QString& tabelle, TSqlDialect dialekt) {
     return QStringLiteral("select b.Firma, b.Kassa, b.Tagesabrechnung, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, "
                           "b.Position_X, b.Artikel, b.Menge, b.Preis, b.Rabatt, b.BarBetrag, b.Zahlungsart, b.hashTransactionItems, b.sig, b.Erfassung, b.Hinweis, "
                           "b.JWSString, b.NettoABetrag, b.NettoBBetrag, b.NettoCBetrag, b.NettoDBetrag, b.MWSTABetrag, b.MWSTBBetrag, "
-                          "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, b.KassenbuchBis, b.AngNr, "
+                          "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.ArtikelMwSt, b.KundeBruttoNetto, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, b.KassenbuchBis, b.AngNr, "
                           "b.Angestellte, b.Benutzer, b.AbschlussBedienerID, b.AbschlussBediener, a.Name_AR, "
                           "a.Einheit, g.Artikelgruppe as Warengruppe, g.Name_AG from ") +
            tabelle +
@@ -183,9 +183,9 @@ namespace {
 // The columns of DsfinvAbfrage in their order. A line is taken over once by position: a year of lines would
 // otherwise look every column up by name many times over.
 enum TSpalte {
-    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sErfassung, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sKassenbuchBis, sAngNr, sAngestellte, sBenutzer, sAbschlussBedienerID, sAbschlussBediener, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
+    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sErfassung, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sArtikelMwSt, sKundeBruttoNetto, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sKassenbuchBis, sAngNr, sAngestellte, sBenutzer, sAbschlussBedienerID, sAbschlussBediener, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
 };
-const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Erfassung", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "KassenbuchBis", "AngNr", "Angestellte", "Benutzer", "AbschlussBedienerID", "AbschlussBediener", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
+const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Erfassung", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "ArtikelMwSt", "KundeBruttoNetto", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "KassenbuchBis", "AngNr", "Angestellte", "Benutzer", "AbschlussBedienerID", "AbschlussBediener", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
 
 struct TZeile {
     // Checks once that the reading returns the columns in the order of TSpalte.
@@ -290,6 +290,7 @@ struct TBelegPuffer {
     int Art = 0;
     double Betrag = 0;    // BarBetrag: what the customer paid
     bool Storno = false;
+    bool OhneUst = false;  // KundeBruttoNetto 1: sold to a customer without VAT ("ohne USt.")
     std::array<double, 4> Netto{}, Mwst{};
     struct TPos {
         QVariant Position;
@@ -297,6 +298,7 @@ struct TBelegPuffer {
         double Betrag = 0;  // the line's amount as stored: Preis × Menge less the discount, in cents
         double Menge = 0, Preis = 0, Rabatt = 0;
         qsizetype Ende = 0;  // where its line's fields up to STK_BR end among the receipt's held lines
+        double ArtikelSatz = 0;  // ArtikelMwSt: the rate of the article's own class
     };
     std::vector<TPos> Positionen;
 };
@@ -372,15 +374,18 @@ std::vector<qint64> NettoMwstAnteile(qint64 ust, double satz, const std::vector<
 
 // A receipt's VAT by key, and by line: each class under the key of its rate (classes of one rate
 // together), then each key's amounts over the lines of that rate: with gross prices each line's gross is its
-// amount, with net prices its net with its share of the VAT as the till charged it (NettoMwstAnteile), and
-// for anything else (an inconsistent old receipt) in proportion to their amounts. A key whose rate no line has
-// stands on the first line.
+// amount, with net prices its net with its share of the VAT as the till charged it (NettoMwstAnteile), with
+// gross prices sold without VAT its amount made net at its article's rate, and for anything else (an
+// inconsistent old receipt) in proportion to their amounts. A key whose rate no line has stands on the first
+// line.
 struct TBelegSteuern {
     std::vector<TSchluesselBetrag> JeSchluessel;
     std::vector<std::vector<TSchluesselBetrag>> JePosition;
     // STK_BR of each line in thousandths: the unit price as charged. The stored price where the line is
     // charged its amount (gross prices); with net prices the gross that the line's VAT share makes of it.
     std::vector<qint64> Stueckpreis;
+    // Lines sold without VAT at gross prices: STK_BR is their price made net at the article's rate.
+    std::vector<bool> NettoPreis;
     // The receipt's rounding of the amount to pay to five cents (Rundungsdifferenz): not taxable, a line of
     // its own beside the lines of its classes; zero without one.
     TSchluesselBetrag Rundung{QString::fromLatin1(kNichtSteuerbar), 0, 0, 0};
@@ -419,6 +424,7 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
         klassen += RoundToCents(b.Mwst[k]) + b.Netto[k];
     t.Rundung.Brutto = t.Rundung.Netto = E5(Rundungsdifferenz(b.Betrag, klassen));
     t.JePosition.resize(b.Positionen.size());
+    t.NettoPreis.assign(b.Positionen.size(), false);
     for (size_t i = 0; i < b.Positionen.size(); ++i)
         t.JePosition[i].push_back({DsfinvSteuerschluessel(b.Positionen[i].Satz), 0, 0, 0});
     for (const TSchluesselBetrag& e : t.JeSchluessel) {
@@ -447,6 +453,25 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
             }
             continue;
         }
+        if (zeilensumme != e.Brutto && b.OhneUst) {
+            // Gross prices sold without VAT: each line was charged its gross made net at its article's own rate,
+            // at cents, or at five cents where the customer's country rounds every amount so.
+            for (const int rappen : {0, 2}) {
+                std::vector<qint64> berechnet;
+                qint64 summe = 0;
+                for (const size_t i : zeilen) {
+                    const TBelegPuffer::TPos& p = b.Positionen[i];
+                    berechnet.push_back(E5(KassenZeilenbetrag(NetFromGross(Zeilenwert(p.Preis, p.Menge, p.Rabatt), p.ArtikelSatz), 1, 0, rappen)));
+                    summe += berechnet.back();
+                }
+                if (summe == e.Brutto) {
+                    gewichte = berechnet;
+                    for (const size_t i : zeilen)
+                        t.NettoPreis[i] = true;
+                    break;
+                }
+            }
+        }
         const std::vector<qint64> brutto = Verteilen(e.Brutto, gewichte), ust = Verteilen(e.Ust, gewichte);
         for (size_t j = 0; j < zeilen.size(); ++j) {
             TSchluesselBetrag& z = t.JePosition[zeilen[j]].front();
@@ -455,9 +480,9 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
             z.Netto = brutto[j] - ust[j];
         }
     }
-    // The unit price as charged: the stored price wherever the line is charged its amount; else (net prices)
-    // the line's gross per unit, or, for a discounted line, the stored price scaled as its gross scales its
-    // amount, so the discount stays the discount it was.
+    // The unit price as charged: the stored price wherever the line is charged its amount; sold without VAT
+    // the stored price made net; else (net prices) the line's gross per unit, or, for a discounted line, the
+    // stored price scaled as its gross scales its amount, so the discount stays the discount it was.
     t.Stueckpreis.resize(b.Positionen.size());
     for (size_t i = 0; i < b.Positionen.size(); ++i) {
         const TBelegPuffer::TPos& p = b.Positionen[i];
@@ -466,7 +491,9 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
             brutto += e.Brutto;
         const qint64 betrag = E5(p.Betrag);
         long double preis = p.Preis;
-        if (betrag != brutto && p.Rabatt == 0 && p.Menge != 0)
+        if (t.NettoPreis[i])
+            preis = NetFromGross(p.Preis, p.ArtikelSatz);
+        else if (betrag != brutto && p.Rabatt == 0 && p.Menge != 0)
             preis = static_cast<long double>(brutto) / 1e5L / p.Menge;
         else if (betrag != brutto && betrag != 0)
             preis = static_cast<long double>(p.Preis) * brutto / betrag;
@@ -2211,6 +2238,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     puffer.Art = art;
                     puffer.Betrag = r.F(sBarBetrag);
                     puffer.Storno = storno != 0;
+                    puffer.OhneUst = r.I(sKundeBruttoNetto) == 1;
                     for (size_t k = 0; k < 4; ++k) {
                         puffer.Netto[k] = r.F(static_cast<TSpalte>(sNettoABetrag + static_cast<int>(k)));
                         puffer.Mwst[k] = r.F(static_cast<TSpalte>(sMWSTABetrag + static_cast<int>(k)));
@@ -2230,7 +2258,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                 betraege.Zeile(r, art, arten);
                 const double menge = r.F(sMenge), preis = r.F(sPreis), rabatt = r.F(sRabatt);
                 puffer.Positionen.push_back({r.W(sPosition_X), satz, PositionBetrag(baBarverkauf, menge, preis, rabatt), menge, preis, rabatt,
-                                             gehalten.Gehalten()});
+                                             gehalten.Gehalten(), r.F(sArtikelMwSt)});
                 if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
                     a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
             }

@@ -149,9 +149,11 @@ protected:
     TBarverkaufErgebnis ShopVersuch(TZahlknopf knopf, const QList<TZeile>& zeilen, int kassa = 1) {
         TBonKontext k;
         k.Preisart = preisart;
+        k.MitUst = mitUst;
         ReadMwstSaetze(1, Now(), k.Saetze, Db());
         TBarverkaufBeleg b;
         b.Knopf = knopf;
+        b.KundeBruttoNetto = mitUst ? 0 : 1;
         b.Periode = GetAktuellePeriode(baBarverkauf, 1, Db());
         b.Erfassung = Now();
         b.AngestellterNr = QStringLiteral("-1");
@@ -207,12 +209,14 @@ protected:
         TBelegSummen summen;
         TTischSummenArt art;
         art.Bruttopreise = preisart == 1;
+        art.MitMwst = mitUst;
         gastro.Bruttopreise = art.Bruttopreise;
         ComputeTischSummen(kTisch, art, summen, Db(), 1);
         TGastroAbrechnung a;
         a.Knopf = knopf;
         a.Tischnummer = kTisch;
         a.Tischbezeichnung = QStringLiteral("Fenster");
+        a.KundeBruttoNetto = mitUst ? 0 : 1;
         a.Periode = QString::number(GetAktuellePeriode(baBarverkaufGastro, 1, Db()));
         a.AngestellterNr = QStringLiteral("3");
         a.Angestellter = QStringLiteral("Anna");
@@ -522,6 +526,7 @@ protected:
 
     std::unique_ptr<FixedClock> uhr;
     int preisart = 1;  // CurrentPreisart of the tills: gross prices unless a test sells at net prices
+    bool mitUst = true;  // rg_bruttonetto of both tills: "mit USt." unless a test sells without VAT
     TUhrTse shopTse, gastroTse, shop2Tse;
     TKassenEinstellungen shop, shop2;
     TGastroAbrechnungsOptionen gastro;
@@ -730,6 +735,67 @@ TEST_P(DsfinvkKassenTest, NetPricesStandInTheExportAsChargedAndGiveTheGoldenFile
             }
         }
         Golden(ordner.path(), b, golden);
+    }
+}
+
+// A receipt sold without VAT ("ohne USt.") at gross prices charges each line its net at the article's own rate
+// (the shop in class D, the restaurant in the article's class, both without VAT): its lines stand at the unit
+// price charged (2 × 3.57 at 19 % for 6.00: 3.000; 2.14 at 7 % for 2.00), not at the stored gross price with
+// the VAT declared as a discount no one gave; a discounted line keeps its discount, a storno takes each line
+// back at the price it was charged.
+TEST_P(DsfinvkKassenTest, AReceiptWithoutVatStandsAtThePricesCharged) {
+    mitUst = false;
+    const QDate tag(2021, 1, 4);
+    letzterAbschluss[TAbrechnungsKasse::Shop] = letzterAbschluss[TAbrechnungsKasse::Gastro] = 1;
+    Uhr(tag, QTime(10, 0));
+    const TBarverkaufNummer laden = Shop(TZahlknopf::Bargeld, {{"KAFFEE", 2, 3.57}, {"BROT", 1, 2.14}, {"KAFFEE", 1, 3.57, 10}});
+    Uhr(tag, QTime(10, 30));
+    ShopStorno(laden);
+    const int ladenStorno = LetzteNummer(TAbrechnungsKasse::Shop);
+    Uhr(tag, QTime(12, 0));
+    const TGastroAbrechnungsErgebnis tisch = Tisch(TGastroZahlknopf::Bar, {{"BIER", 2, 3.57}, {"SCHNITZEL", 1, 12.90, 10}});
+    Uhr(tag, QTime(12, 30));
+    GastroStorno(tisch);
+    const int tischStorno = LetzteNummer(TAbrechnungsKasse::Gastro);
+    Uhr(tag, QTime(20, 0));
+    Abschluss(TAbrechnungsKasse::Shop);
+    Uhr(tag, QTime(23, 0));
+    Abschluss(TAbrechnungsKasse::Gastro);
+
+    struct TFall {
+        TAbrechnungsKasse kasse;
+        int beleg, storno;
+        QStringList preise;  // MENGE x STK_BR of the receipt's lines
+        QString summe;       // UMS_BRUTTO
+    };
+    // BIER 2 × 3.57 at 19 %: 6.00; SCHNITZEL 12.90 at 7 % less 10 %: 11.61 made net 10.85, its unit price 12.056 made
+    // net with the discount on top.
+    for (const TFall& f : {TFall{TAbrechnungsKasse::Shop, laden.Nummer, ladenStorno, {"2.000 x 3.000", "1.000 x 2.000", "1.000 x 3.000"}, "10.70"},
+                           TFall{TAbrechnungsKasse::Gastro, tisch.Nummer, tischStorno, {"2.000 x 3.000", "1.000 x 12.056"}, "16.85"}}) {
+        SCOPED_TRACE(f.kasse == TAbrechnungsKasse::Shop ? "shop" : "restaurant");
+        TKassenSoll s = soll.value(f.kasse);
+        Berechnet(f.kasse, f.beleg, s.Zeilen);
+        Berechnet(f.kasse, f.storno, s.Zeilen);
+        QTemporaryDir ordner;
+        ASSERT_TRUE(ordner.isValid());
+        TDsfinvAuftrag a = Auftrag(f.kasse, ordner.path());
+        a.Von = a.Bis = tag;
+        SchreibeDsfinvExport(a, Db());
+        TBefund b = PruefeDsfinv(ordner.path(), QrTexte(f.kasse), s);
+        // The restaurant signs a table by its VAT classes, also one sold without VAT (6.00 in the slot of 19 %):
+        // its process data differ from the receipt's VAT of 0 % by what they are, not by the export.
+        if (f.kasse == TAbrechnungsKasse::Gastro)
+            b.Fehler.removeIf([](const QString& t) { return t.startsWith("transactions_tse.csv: Beleg") && t.contains(" signiert "); });
+        ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+        for (const int nr : {f.beleg, f.storno}) {
+            QStringList preise;
+            for (const TSatz& z : Wo(b.Dateien.value("lines.csv"), "BON_ID", QString::number(nr)))
+                preise << z.value("MENGE").remove('-') + " x " + z.value("STK_BR");
+            EXPECT_EQ(preise, f.preise) << nr;
+            EXPECT_EQ(Wo(b.Dateien.value("transactions.csv"), "BON_ID", QString::number(nr)).value(0).value("UMS_BRUTTO").remove('-'), f.summe) << nr;
+        }
+        for (const TSatz& p : b.Dateien.value("itemamounts.csv"))
+            EXPECT_EQ(p.value("TYP"), "discount") << Bon(p).toStdString() << " " << p.value("PF_BRUTTO").toStdString();
     }
 }
 
