@@ -192,9 +192,11 @@ void Tfrm_wartungen::Ausfuehren(bool befehl) {
     SqlGridBearbeitbar();
 }
 
-void Tfrm_wartungen::ZeilenHinweis(bool abgeschnitten) {
-    lbl_zeilen->setText(abgeschnitten ? kKonsoleErsteZeilen.arg(QLocale(QLocale::German).toString(qry_ausfuehren->RecordCount()))
-                                      : QString());
+void Tfrm_wartungen::ZeilenHinweis(const TKonsolenErgebnis& ergebnis) {
+    m_konsolenErgebnis = ergebnis;
+    lbl_zeilen->setText(ergebnis.Hinweis);
+    for (const QString& feld : qry_ausfuehren->FieldNames())
+        m_sqlAnsicht->Anzeige(feld, [](const QVariant& wert) { return KonsolenAnzeige(wert); });
 }
 
 void Tfrm_wartungen::btn_ausfuehrenClick() { Ausfuehren(false); }

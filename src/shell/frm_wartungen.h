@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/sqlkonsole.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -135,11 +137,14 @@ private:
     QWidget* BuildReports();
     // The console's select or command; errors show "SQL Error " + the message.
     void Ausfuehren(bool befehl);
-    void ZeilenHinweis(bool abgeschnitten);
+    // The note under the grid of what the select left out or cut, and the cells shown at most as long as a
+    // grid's cell shows (KonsolenAnzeige).
+    void ZeilenHinweis(const TKonsolenErgebnis& ergebnis);
     void SqlGridBearbeitbar();
     QString Ordner() const;
 
     TDataSetAnsicht* m_sqlAnsicht = nullptr;
+    TKonsolenErgebnis m_konsolenErgebnis;  // of the select the grid shows
     bool m_shown = false;
 };
 

@@ -30,35 +30,6 @@
 
 using namespace konsole_intern;
 
-// ---- What the console never shows ----
-
-const QList<TGeheimeSpalten>& KonsolenGeheimnisse() {
-    static const QList<TGeheimeSpalten> liste{
-        {QStringLiteral("Angestellte"), {QStringLiteral("PIN"), QStringLiteral("PinHandySalz"), QStringLiteral("PinHandyHash")}},
-        {QStringLiteral("Rechte"), {QStringLiteral("Passwort")}},
-        {QStringLiteral("Einstellungen"), {QStringLiteral("WebShopPasswort")}},
-        // the secret part of the names of the locks the tills draw their keys under (core/rules/identifiers.h)
-        {QStringLiteral("Sperrnamen"), {QStringLiteral("Geheimnis")}},
-    };
-    return liste;
-}
-
-namespace {
-
-const TGeheimeSpalten* GeheimeTabelle(const QString& tabelle) {
-    for (const TGeheimeSpalten& g : KonsolenGeheimnisse())
-        if (g.Tabelle.compare(tabelle, Qt::CaseInsensitive) == 0)
-            return &g;
-    return nullptr;
-}
-
-bool IstGeheim(const QString& tabelle, const QString& spalte) {
-    const TGeheimeSpalten* g = GeheimeTabelle(tabelle);
-    return g && g->Spalten.contains(spalte, Qt::CaseInsensitive);
-}
-
-} // namespace
-
 // The table with secret columns that a refusal of the server (or of SQLite's guard) names, if any.
 const TGeheimeSpalten* konsole_intern::VerweigerteGeheimnisse(const QString& meldung) {
     static const QRegularExpression verweigert(QStringLiteral("permission denied|command denied|is prohibited|not authorized"),
@@ -128,69 +99,6 @@ sqlite3* konsole_intern::SqliteVerbindung(const QSqlDatabase& db) {
     throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine SQLite-Verbindung."));
 }
 
-namespace {
-
-// The functions of SQLite's documentation that compute a value from their arguments: the core, date and time,
-// aggregate, window, math and JSON functions. Left out are those that load a library (load_extension), reach
-// a file (readfile, writefile, edit, sqlite_offset), write to the error log (sqlite_log), and those of the
-// full-text and r-tree extensions, which take or return a pointer to the library's own structures
-// (fts3_tokenizer, fts5, and the auxiliary functions whose argument is a table's hidden pointer column).
-bool KonsolenFunktionErlaubt(const char* name) {
-    static const QSet<QByteArray> erlaubt = [] {
-        QSet<QByteArray> s;
-        for (const char* f :
-             {"abs", "changes", "char", "coalesce", "concat", "concat_ws", "format", "glob", "hex", "ifnull", "iif", "instr",
-              "last_insert_rowid", "length", "like", "likelihood", "likely", "lower", "ltrim", "max", "min", "nullif",
-              "octet_length", "printf", "quote", "random", "randomblob", "replace", "round", "rtrim", "sign", "soundex",
-              "sqlite_compileoption_get", "sqlite_compileoption_used", "sqlite_source_id", "sqlite_version", "substr", "substring",
-              "total_changes", "trim", "typeof", "unhex", "unicode", "unlikely", "upper", "zeroblob",
-              // date and time
-              "date", "time", "datetime", "julianday", "unixepoch", "strftime", "timediff", "current_date", "current_time",
-              "current_timestamp",
-              // aggregates and windows
-              "avg", "count", "group_concat", "string_agg", "sum", "total", "row_number", "rank", "dense_rank", "percent_rank",
-              "cume_dist", "ntile", "lag", "lead", "first_value", "last_value", "nth_value",
-              // math
-              "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "ceil", "ceiling", "cos", "cosh", "degrees", "exp",
-              "floor", "ln", "log", "log10", "log2", "mod", "pi", "pow", "power", "radians", "sin", "sinh", "sqrt", "tan", "tanh",
-              "trunc",
-              // JSON
-              "json", "jsonb", "json_array", "jsonb_array", "json_array_length", "json_error_position", "json_extract",
-              "jsonb_extract", "json_insert", "jsonb_insert", "json_object", "jsonb_object", "json_patch", "jsonb_patch",
-              "json_pretty", "json_remove", "jsonb_remove", "json_replace", "jsonb_replace", "json_set", "jsonb_set", "json_type",
-              "json_valid", "json_quote", "json_group_array", "jsonb_group_array", "json_group_object", "jsonb_group_object", "->",
-              "->>"})
-            s.insert(QByteArray(f));
-        return s;
-    }();
-    return name && erlaubt.contains(QByteArray(name).toLower());
-}
-
-// The function the guard refused while the last statement was prepared, for the console's message.
-thread_local QByteArray t_verweigerteFunktion;
-
-// SQLite has no logins: the console's connection gets a guard that SQLite asks while it prepares a statement.
-// It refuses the secret columns (also those a "*" or a view reads), other database files, and every function
-// that is not on the allow-list.
-int KonsolenWaechter(void*, int aktion, const char* a, const char* b, const char*, const char*) {
-    switch (aktion) {
-    case SQLITE_READ:
-        return a && b && IstGeheim(QString::fromUtf8(a), QString::fromUtf8(b)) ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-        return SQLITE_DENY;
-    case SQLITE_FUNCTION:
-        if (KonsolenFunktionErlaubt(b))
-            return SQLITE_OK;
-        t_verweigerteFunktion = b ? QByteArray(b) : QByteArrayLiteral("?");
-        return SQLITE_DENY;
-    default:
-        return SQLITE_OK;
-    }
-}
-
-} // namespace
-
 // A statement that would write runs on none of the console's connections, but SQLite's VACUUM INTO makes
 // its target file before the read-only connection refuses it: SQLite's own judgement of the prepared
 // statement decides before it runs, and the connection refuses it as it refuses any write. A function the
@@ -199,10 +107,10 @@ void konsole_intern::SqliteNurLesend(const QSqlDatabase& db, const QString& sql)
     sqlite3_stmt* anweisung = nullptr;
     const QByteArray text = sql.toUtf8();
     const char* rest = nullptr;
-    t_verweigerteFunktion.clear();
+    VerweigerteFunktion(true);
     if (sqlite3_prepare_v2(SqliteVerbindung(db), text.constData(), static_cast<int>(text.size()), &anweisung, &rest) != SQLITE_OK) {
-        if (!t_verweigerteFunktion.isEmpty()) {
-            const QString name = QString::fromUtf8(t_verweigerteFunktion);
+        if (const QByteArray funktion = VerweigerteFunktion(true); !funktion.isEmpty()) {
+            const QString name = QString::fromUtf8(funktion);
             WriteProtokoll(ProtokollText(QStringLiteral("SQL Abfrage verweigert (%1)").arg(name)));
             throw ETestException(kKonsoleFunktion.arg(name));
         }
@@ -601,11 +509,8 @@ QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt) {
     try {
         switch (d) {
         case TSqlDialect::SQLite:
-            Ausfuehren(db, QStringLiteral("PRAGMA query_only = 1"));
-            sqlite3_set_authorizer(SqliteVerbindung(db), &KonsolenWaechter, nullptr);
-            // and below the guard, the library's own switches of the pointer and library doors
-            sqlite3_db_config(SqliteVerbindung(db), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
-            sqlite3_db_config(SqliteVerbindung(db), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+            if (!SqliteWaechter(SqliteVerbindung(db)))
+                throw EDatenbankFehler(QString::fromUtf8(sqlite3_errmsg(SqliteVerbindung(db))));
             break;
         case TSqlDialect::PostgreSQL: {
             PrepareServerSession(db);

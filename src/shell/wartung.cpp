@@ -527,7 +527,7 @@ void Protokolliere(const QString& art, const QString& sql) {
 
 } // namespace
 
-bool SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db) {
+TKonsolenErgebnis SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db) {
     PruefeRecht(brSQL_Ausfuehren);
     // A text the check cannot read as its server does says so, rather than that it may hold two statements.
     if (const QString unklar = LiesKonsolenText(sql, DialectOf(db)).Unklar; !unklar.isEmpty()) {
@@ -562,6 +562,8 @@ void SqlZeileVorDemSpeichern(TDataSet& row) {
         const QVariant alt = row.OldValue(feld), neu = row.Value(feld);
         if (alt == neu && alt.isNull() == neu.isNull())
             continue;
+        if (alt.metaType() == QMetaType::fromType<TGekuerzterWert>())
+            throw ETestException(kKonsoleGekuerztNichtAendern.arg(feld));
         aenderungen << feld + QStringLiteral(" = ") +
                            (IstGeheimerSchluessel(feld) ? QStringLiteral("***") : neu.isNull() ? QStringLiteral("NULL") : neu.toString());
     }

@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "core/session.h"
 #include "shell/kassenstart.h"
+#include "shell/sqlkonsole.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -145,10 +146,11 @@ void TagesabrechnungenZurueckholen(int kasse, bool ganzInTransaktion, TFortschri
 // read as the server does, files, locks, waits, a text run as SQL, no query, on PostgreSQL a function outside the
 // catalogue's allow-list; logged "SQL Abfrage verweigert (<what>): …"), and runs the one on a read-only
 // connection of its own (shell/sqlkonsole.h) that ends once the rows are read, so it cannot change or hold
-// anything, within the console's time limit; edits of its rows in the live mode go to `db`. Returns whether
-// rows were left out (at most KonsolenZeilengrenze are read: kKonsoleErsteZeilen).
-bool SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db = MainDb());
-// Before a live edit of a console row is written: the write mode's rights (brSQL_Ausfuehren and the
+// anything, within the console's time limit; edits of its rows in the live mode go to `db`. Returns what was
+// left out or cut and the note to show (TKonsolenErgebnis: kKonsoleErsteZeilen …).
+TKonsolenErgebnis SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db = MainDb());
+// Before a live edit of a console row is written: a value the console read only in part (TGekuerzterWert) is
+// not changed (it would be written back cut), then the write mode's rights (brSQL_Ausfuehren and the
 // administrator), then the log line "SQL Änderung <table>: <column> = <value>, …" (secrets left out).
 void SqlZeileVorDemSpeichern(TDataSet& row);
 // Runs a statement without a result and logs it. Needs the administrator. Returns the rows it touched.

@@ -1,6 +1,7 @@
 #include "shell/konsolenzugang.h"
 
 #include <QDeadlineTimer>
+#include <QLocale>
 #include <QThread>
 
 // The console's limits on every database: a select of millions of rows shows its first rows from a bounded
@@ -47,6 +48,7 @@ protected:
 
 class KonsolenMariaTest : public KonsolenGrenzenTest {};
 class KonsolenPostgresTest : public KonsolenGrenzenTest {};
+class KonsolenRollbackTest : public KonsolenGrenzenTest {};
 
 } // namespace
 
@@ -63,6 +65,10 @@ TEST_P(KonsolenGrenzenTest, TenMillionRowsShowTheFirstOnesWhileATillSaves) {
     } zurueck;
     ZehnLaender();
     KonsoleAufraeumen(Db());
+    // the embedded database as it lies beside the program, in WAL (with a rollback journal the console gives way
+    // to the till: RollbackJournal… below)
+    if (GetParam() == TSqlDialect::SQLite)
+        Sql(Db(), QStringLiteral("PRAGMA journal_mode=WAL"));
     TNebenkasse kasse(*tdb, GetParam());
     TDataSet ds(Db());
     bool abgeschnitten = false;
@@ -215,7 +221,45 @@ TEST_P(KonsolenPostgresTest, LargeObjectsTheConsolesLoginLeftGoWithItsNextSetUp)
               QStringLiteral("0"));
 }
 
+// SQLite in a network folder keeps a rollback journal: there a reader's lock holds back a till that wants to
+// write. A till saving again and again beside long console selects saves each time within a second, whatever its
+// own lock wait (here 20 s, the console's time limit 4 s): the console gives way. A select that handed over no
+// row yet (a count over a long recursion) starts again after the save and ends at its time limit; one that did
+// (ten million rows) ends with its rows and says why.
+TEST_P(KonsolenRollbackTest, BesideALongSelectInARollbackJournalEveryTillSaveGoesThroughAtOnce) {
+    ASSERT_EQ(Wert(Db(), QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    ZehnLaender();
+    SetSperrWartezeit(20);
+    struct TZurueck {
+        ~TZurueck() { SetSperrWartezeit(120); }
+    } zurueck;
+    SetKonsolenGrenzen(0, 0, 4000);
+    TNebenkasse kasse(*tdb, GetParam());
+    TDataSet ds(Db());
+    try {
+        SqlAbfrageOeffnen(ds, QStringLiteral("with recursive t(n) as (select 1 union all select n + 1 from t) select count(*) from t"), Db());
+        ADD_FAILURE() << "ran to its end";
+    } catch (const ETestException& e) {
+        EXPECT_EQ(e.Message(), kKonsoleZeit.arg(QStringLiteral("4"))) << e.Message().toStdString();
+    }
+    ds.SetDatabase(Db());
+    const int vorher = kasse.Belege();
+    EXPECT_GT(vorher, 10);
+    const TKonsolenErgebnis e = SqlAbfrageOeffnen(ds, ZehnMillionen(), Db());
+    EXPECT_TRUE(e.Abgeschnitten);
+    EXPECT_GT(ds.RecordCount(), 0);
+    EXPECT_EQ(e.Hinweis, kKonsoleKasseSpeichert.arg(QLocale(QLocale::German).toString(ds.RecordCount())));
+    ds.Close();
+    ds.SetDatabase(Db());
+    const QStringList fehler = kasse.Halt();
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
+    // a save never waits for the console's lock: a generous bound (bench/konsole_bench.cpp measures it)
+    EXPECT_LT(kasse.LaengsterMs(), 1000.0);
+    std::cout << "Rollback-Journal: " << kasse.Belege() << " Belege neben der Konsole, längster " << kasse.LaengsterMs() << " ms\n";
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, KonsolenGrenzenTest, AllDialects(), DialectParamName);
+INSTANTIATE_TEST_SUITE_P(Dialekte, KonsolenRollbackTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 // (one server each: PostgreSQL's roles have no hosts, its logins made beforehand are
 // KonsolenZugangTest.AConsoleLoginMadeBeforehandKeepsNoneOfItsRights)
 INSTANTIATE_TEST_SUITE_P(Dialekte, KonsolenMariaTest, ::testing::Values(TSqlDialect::MySQL), DialectParamName);
