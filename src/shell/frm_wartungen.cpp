@@ -17,6 +17,7 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/datensteuerung.h"
+#include "core/ui/frm_exportassistent.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/fortschritt.h"
 #include "shell/frm_datenbankupgrade.h"
@@ -207,10 +208,10 @@ void Tfrm_wartungen::btn_exportClick() {
     if (!qry_ausfuehren->Active() || qry_ausfuehren->IsEmpty())
         return;
     QDir().mkpath(QFileInfo(TextExportPfad()).absolutePath());
-    const QString datei = ExportDateiWaehlen ? ExportDateiWaehlen(TextExportPfad()) : QString();
-    if (datei.isEmpty())
+    Tfrm_exportassistent assistent(KonsolenExportSpalten(*qry_ausfuehren), ExportQuelle(*qry_ausfuehren), KonsolenExportVorschlag(), this);
+    if (assistent.exec() != 1)
         return;
-    SchreibeTextExport(*qry_ausfuehren, SqlTabelle(qry_ausfuehren->SQL()), datei, false);
+    ShowMessage(KonsolenExportMeldung(assistent.Ergebnis(), assistent.Optionen(), m_konsolenErgebnis));
 }
 
 void Tfrm_wartungen::btn_dep_exportClick() {

@@ -92,7 +92,6 @@ public:
 
     // What leaves the form for the desktop; tests put their own in place.
     std::function<void(const QString& datei)> DateiOeffnen;            // the DEP file, the help page
-    std::function<QString(const QString& vorschlag)> ExportDateiWaehlen;  // the console's export file
     std::function<void(const QString& vorlage)> DesignerOeffnen;       // a template in the designer
 
     // Shows the page named `seite` (objectName, e.g. "ts_sql"); an empty or unknown name keeps the first.

@@ -363,11 +363,40 @@ TKonsolenZugang MariaLesekonto(const QSqlDatabase& admin, const QString& server)
         // login in through an account of another host ('%', localhost) that matches it better. The accounts
         // other workstations of the database use are made anew by their next select.
         QSqlQuery konten = Abfrage(admin, QStringLiteral("select Host, is_role from mysql.user where User = ?"), {name});
+        QSet<QString> hosts;
         while (konten.next()) {
             const bool rolle = konten.value(1).toString() == QLatin1String("Y");
+            if (!rolle)
+                hosts.insert(konten.value(0).toString());
             Ausfuehren(admin, rolle ? QString(QStringLiteral("DROP ROLE ") + MyText(name))
                                     : QString(QStringLiteral("DROP USER ") + MyText(name) + QLatin1Char('@') + MyText(konten.value(0).toString())));
         }
+        // Rights of that name left without their account (an account taken out of the server's user table by hand):
+        // the server matches a database's, table's or column's right by name and host pattern, not by account, so a
+        // row of the name at '%' would give the new account what it says. DROP USER takes such rows at every host
+        // where one lies, account or none (and the server's copy of the rights with them).
+        QSqlQuery reste = Abfrage(admin,
+                                  QStringLiteral("select Host from mysql.db where User = ? union select Host from mysql.tables_priv where User = ? "
+                                                 "union select Host from mysql.columns_priv where User = ? union select Host from "
+                                                 "mysql.procs_priv where User = ? union select Host from mysql.proxies_priv where User = ? "
+                                                 "union select Host from mysql.roles_mapping where User = ?"),
+                                  {name, name, name, name, name, name});
+        while (reste.next()) {
+            const QString h = reste.value(0).toString();
+            if (!hosts.contains(h))
+                QSqlQuery(admin).exec(QStringLiteral("DROP USER ") + MyText(name) + QLatin1Char('@') + MyText(h));
+        }
+        QSqlQuery uebrig = Abfrage(admin,
+                                   QStringLiteral("select count(*) from mysql.db where User = ? union all select count(*) from "
+                                                  "mysql.tables_priv where User = ? union all select count(*) from mysql.columns_priv "
+                                                  "where User = ?"),
+                                   {name, name, name});
+        while (uebrig.next())
+            if (uebrig.value(0).toInt() > 0)
+                throw EDatenbankFehler(QStringLiteral("Rechte der Anmeldung %1 in den Tabellen mysql.db, mysql.tables_priv oder "
+                                                          "mysql.columns_priv lassen sich nicht entfernen; ein Administrator des "
+                                                          "Datenbankservers möge sie löschen")
+                                               .arg(name));
         Ausfuehren(admin, QStringLiteral("CREATE USER ") + konto + kennwort);
         angelegt = true;
         // MariaDB's rights only add up: a grant on the database would include the secret columns, so every
@@ -392,6 +421,98 @@ TKonsolenZugang MariaLesekonto(const QSqlDatabase& admin, const QString& server)
     z.Passwort = passwort;
     return z;
 }
+
+// ---- What the console's login can read ----
+//
+// The set-up gives the console's login its rights, but the server adds what others gave: a right for PUBLIC (every
+// login has it), a role the login was made a member of, rights of its name left in the server's tables. Before a
+// select the console asks the server, on its own connection and so for exactly its login, what that reaches: a
+// secret column, a view (which reads in its owner's rights), a table of another schema or database, a role. Any of
+// it keeps the console off, with what it reaches named.
+
+// `schema`: the program's schema, as the working connection names it.
+QString PgKonsolenRechte(const QSqlDatabase& konsole, const QString& schema) {
+    const auto erstes = [&](const QString& sql, const QVariantList& werte = {}) {
+        QSqlQuery q = Abfrage(konsole, sql, werte);
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    for (const TGeheimeSpalten& g : KonsolenGeheimnisse())
+        for (const QString& spalte : g.Spalten) {
+            // the table as the working connection names it (unquoted: lower case)
+            const QString lesbar = erstes(
+                QStringLiteral("select c.relname from pg_catalog.pg_class c join pg_catalog.pg_attribute a on a.attrelid = c.oid "
+                               "where c.relnamespace = pg_catalog.to_regnamespace(?) and c.relname = lower(?) and a.attname = lower(?) "
+                               "and not a.attisdropped and pg_catalog.has_column_privilege(current_user, c.oid, a.attnum, 'SELECT')"),
+                {PgName(schema), g.Tabelle, spalte});
+            if (!lesbar.isEmpty())
+                return QStringLiteral("die Anmeldung der SQL-Konsole kann die geheime Spalte %1.%2 lesen (ein Recht für PUBLIC oder für "
+                                      "sie selbst); ein Administrator des Datenbankservers möge es entziehen")
+                    .arg(g.Tabelle, spalte);
+        }
+    if (const QString rolle = erstes(QStringLiteral("select r.rolname from pg_catalog.pg_auth_members m join pg_catalog.pg_roles r on "
+                                                    "r.oid = m.roleid where m.member = (select oid from pg_catalog.pg_roles where rolname = "
+                                                    "current_user) limit 1"));
+        !rolle.isEmpty())
+        return QStringLiteral("die Anmeldung der SQL-Konsole ist Mitglied der Rolle %1; ein Administrator des Datenbankservers möge "
+                              "sie dort entfernen")
+            .arg(rolle);
+    // what it can read beside the program's tables: a view or materialized view of the program's schema, anything
+    // of another schema (the server's catalogue aside)
+    const QString fremd = erstes(
+        QStringLiteral("select n.nspname || '.' || c.relname from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = "
+                       "c.relnamespace where c.relkind in ('r', 'p', 'v', 'm', 'f') and n.nspname not in ('pg_catalog', "
+                       "'information_schema') and n.nspname not like 'pg\\_toast%' and (n.nspname <> ? or c.relkind in ('v', 'm')) "
+                       "and pg_catalog.has_schema_privilege(current_user, n.oid, 'USAGE') and "
+                       "pg_catalog.has_any_column_privilege(current_user, c.oid, 'SELECT') limit 1"),
+        {schema});
+    if (!fremd.isEmpty())
+        return QStringLiteral("die Anmeldung der SQL-Konsole kann %1 lesen, was ihr die Einrichtung nicht gab (eine Sicht liest mit den "
+                              "Rechten ihres Besitzers, eine Tabelle eines anderen Schemas gehört nicht zu dieser Datenbank des "
+                              "Programms; ein Recht für PUBLIC oder für sie selbst); ein Administrator des Datenbankservers möge es "
+                              "entziehen")
+            .arg(fremd);
+    return {};
+}
+
+QString MariaKonsolenRechte(const QSqlDatabase& konsole) {
+    QSqlQuery db(konsole);
+    if (!db.exec(QStringLiteral("select database()")) || !db.next())
+        ThrowDatenbankFehler(db.lastError(), QStringLiteral("database()"));
+    const QString datenbank = db.value(0).toString();
+    // the secret columns, as the server itself decides: a select of none of their rows
+    for (const TGeheimeSpalten& g : KonsolenGeheimnisse())
+        for (const QString& spalte : g.Spalten)
+            if (QSqlQuery(konsole).exec(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(MyName(spalte), MyName(g.Tabelle))))
+                return QStringLiteral("die Anmeldung der SQL-Konsole kann die geheime Spalte %1.%2 lesen (ein Recht für PUBLIC, einer Rolle "
+                                      "oder ihres Namens); ein Administrator des Datenbankservers möge es entziehen")
+                    .arg(g.Tabelle, spalte);
+    // another database, a view of this one (information_schema lists only what the login has a right on)
+    for (const QString& andere : ErsteSpalte(konsole, QStringLiteral("SHOW DATABASES")))
+        if (andere.compare(datenbank, Qt::CaseInsensitive) != 0 && andere.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("die Anmeldung der SQL-Konsole reicht in die Datenbank %1 (ein Recht für PUBLIC, einer Rolle oder ihres "
+                                  "Namens); ein Administrator des Datenbankservers möge es entziehen")
+                .arg(andere);
+    if (const QStringList sichten = ErsteSpalte(konsole, QStringLiteral("select table_name from information_schema.tables where table_schema = "
+                                                                        "database() and table_type = 'VIEW'"));
+        !sichten.isEmpty())
+        return QStringLiteral("die Anmeldung der SQL-Konsole kann die Sicht %1 lesen, die mit den Rechten ihres Besitzers liest; ein "
+                              "Administrator des Datenbankservers möge das Recht entziehen")
+            .arg(sichten.first());
+    // a role, or a right on everything
+    for (const QString& recht : ErsteSpalte(konsole, QStringLiteral("SHOW GRANTS"))) {
+        static const QRegularExpression rolle(QStringLiteral("^GRANT\\s+[`'\"]?[^`'\"\\s]+[`'\"]?\\s+TO\\s"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression global(QStringLiteral("^GRANT\\s+(?!USAGE\\s+ON)(.+)\\s+ON\\s+\\*\\.\\*"), QRegularExpression::CaseInsensitiveOption);
+        if (rolle.match(recht).hasMatch() || global.match(recht).hasMatch())
+            return QStringLiteral("die Anmeldung der SQL-Konsole hat ein Recht, das ihr die Einrichtung nicht gab (%1); ein Administrator "
+                                  "des Datenbankservers möge es entziehen")
+                .arg(RedactSecrets(recht).left(200));
+    }
+    return {};
+}
+
+// The reasons the console was kept off for, said once each per opening of the console.
+QMutex g_meldungSperre;
+QSet<QString> g_gemeldet;
 
 QString ZugangsSchluessel(const QSqlDatabase& haupt, const QString& ort) {
     return QStringList{haupt.driverName(), haupt.hostName(), QString::number(haupt.port()), haupt.databaseName(), haupt.userName(), ort}.join(
@@ -455,12 +576,39 @@ QSqlDatabase ServerKonsole(const QSqlDatabase& haupt, const QString& name, const
         const TKonsolenZugang z = Zugang(ZugangsSchluessel(haupt, schema), neu, einrichten);
         if (z.Name.isEmpty())
             throw ETestException(kKonsoleAus.arg(z.Grund));
+        QSqlDatabase db;
         try {
-            return KlonOeffnen(haupt, name, z.Name, z.Passwort);
+            db = KlonOeffnen(haupt, name, z.Name, z.Passwort);
         } catch (const EDatenbankFehler& e) {
             if (neu)
                 throw ETestException(kKonsoleAus.arg(QStringLiteral("der Datenbankserver lässt die Anmeldung %1 nicht zu: %2").arg(z.Name, e.Message())));
+            continue;
         }
+        // what the login reaches beyond its own rights keeps the console off; the next opening sets it up anew
+        QString grund;
+        try {
+            grund = pg ? PgKonsolenRechte(db, schema) : MariaKonsolenRechte(db);
+        } catch (const EFehler& e) {
+            grund = QStringLiteral("die Rechte der Anmeldung der SQL-Konsole lassen sich nicht prüfen: ") + e.Message();
+        }
+        if (grund.isEmpty())
+            return db;
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        {
+            QMutexLocker sperre(&g_zugangSperre);
+            g_zugaenge.remove(ZugangsSchluessel(haupt, schema));
+        }
+        bool melden = false;
+        {
+            QMutexLocker sperre(&g_meldungSperre);
+            melden = !g_gemeldet.contains(ZugangsSchluessel(haupt, schema) + grund);
+            g_gemeldet.insert(ZugangsSchluessel(haupt, schema) + grund);
+        }
+        if (melden)
+            WriteProtokoll(ProtokollText(RedactSecrets(QStringLiteral("SQL-Konsole ausgeschaltet: ") + grund)));
+        throw ETestException(kKonsoleAus.arg(grund));
     }
     return QSqlDatabase();
 }
@@ -483,6 +631,11 @@ void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt) {
     KonsolenVerbindungEntfernen(haupt);
     // The next opening of the console sets its login up anew: what someone gave it meanwhile goes.
     const QString praefix = ZugangsSchluessel(haupt, QString());
+    {
+        QMutexLocker sperre(&g_meldungSperre);
+        for (auto it = g_gemeldet.begin(); it != g_gemeldet.end();)
+            it = it->startsWith(praefix) ? g_gemeldet.erase(it) : std::next(it);
+    }
     QMutexLocker sperre(&g_zugangSperre);
     for (auto it = g_zugaenge.begin(); it != g_zugaenge.end();)
         it = it.key().startsWith(praefix) ? g_zugaenge.erase(it) : std::next(it);

@@ -657,6 +657,53 @@ QString DepFeld(const QVariant& wert, QString typ) {
 
 QString TextExportPfad() { return QDir(ProgramPath(QStringLiteral("Sonstiges"))).filePath(QStringLiteral("SMExport.TXT")); }
 
+QList<TExportSpalte> KonsolenExportSpalten(const TDataSet& ds) {
+    QList<TExportSpalte> spalten;
+    const QStringList felder = ds.FieldNames();
+    for (int c = 0; c < felder.size(); ++c) {
+        TExportSpalte s;
+        s.Feld = felder[c];
+        s.Titel = felder[c];
+        // the kind of the first value a row holds in this column
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            const QVariant w = FeldInZeile(ds, r, felder[c]);
+            if (w.isNull())
+                continue;
+            switch (w.typeId()) {
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: s.Art = TSpaltenart::Ganzzahl; break;
+            case QMetaType::Double: case QMetaType::Float: s.Art = TSpaltenart::Zahl; break;
+            case QMetaType::QDate: s.Art = TSpaltenart::Datum; break;
+            case QMetaType::QDateTime: s.Art = TSpaltenart::DatumZeit; break;
+            case QMetaType::Bool: s.Art = TSpaltenart::Wahrheitswert; break;
+            default: s.Art = TSpaltenart::Text;
+            }
+            break;
+        }
+        spalten << s;
+    }
+    return spalten;
+}
+
+TExportOptionen KonsolenExportVorschlag() {
+    TExportOptionen o;
+    o.Format = TExportFormat::Text;
+    o.Datei = TextExportPfad();
+    o.Titelzeile = false;
+    return o;
+}
+
+QString KonsolenExportMeldung(const TExportErgebnis& ergebnis, const TExportOptionen& optionen, const TKonsolenErgebnis& select) {
+    const QLocale de(QLocale::German);
+    QString text = kKonsoleExportiert.arg(de.toString(ergebnis.Zeilen), optionen.Format == TExportFormat::Zwischenablage
+                                                                           ? QStringLiteral("in die Zwischenablage")
+                                                                           : QDir::toNativeSeparators(ergebnis.Datei));
+    if (select.Abgeschnitten)
+        text += QStringLiteral("\r\r") + kKonsoleExportZeilenFehlen.arg(de.toString(ergebnis.Zeilen));
+    if (select.WerteGekuerzt)
+        text += QStringLiteral("\r\r") + kKonsoleExportWerteGekuerzt.arg(de.toString(KonsolenZellgrenze()));
+    return text;
+}
+
 namespace {
 
 // Writes the lines of a text export into `datei`: `naechste` gives the next row's values in the order of

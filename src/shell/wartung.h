@@ -3,6 +3,7 @@
 #include "core/data/database.h"
 #include "core/session.h"
 #include "shell/kassenstart.h"
+#include "core/rules/tabellenexport.h"
 #include "shell/sqlkonsole.h"
 
 #include <QDate>
@@ -176,6 +177,20 @@ int SchreibeTextExport(const TDataSet& ds, const QString& tabelle, const QString
 int SchreibeDep131Export(bool gastro, const QString& datei, const QSqlDatabase& db = MainDb());
 // The proposed file of the console's export.
 QString TextExportPfad();
+
+// The console's "Export": the grid's rows through the export wizard (core/ui/frm_exportassistent.h) in any of its
+// formats, proposed as text without a title line into TextExportPfad(). The columns as the values show them
+// (whole numbers, numbers, dates, truth values, text); what the export wrote is said afterwards, and that the
+// select was cut (rows left out, values cut) where it was, so nobody takes the file for the whole result.
+QList<TExportSpalte> KonsolenExportSpalten(const TDataSet& ds);
+TExportOptionen KonsolenExportVorschlag();
+inline const QString kKonsoleExportiert = QStringLiteral("%1 Zeilen wurden exportiert: %2");
+inline const QString kKonsoleExportZeilenFehlen =
+    QStringLiteral("Die Datei ist nicht vollständig: die Abfrage liefert mehr Zeilen, als die SQL-Konsole liest, und die Datei enthält "
+                   "nur die ersten %1 Zeilen.");
+inline const QString kKonsoleExportWerteGekuerzt =
+    QStringLiteral("Werte über %1 Zeichen sind gekürzt exportiert, mit ihrer ganzen Länge in eckigen Klammern.");
+QString KonsolenExportMeldung(const TExportErgebnis& ergebnis, const TExportOptionen& optionen, const TKonsolenErgebnis& select);
 
 // ---- Report templates ----
 
