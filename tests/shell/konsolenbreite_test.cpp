@@ -36,6 +36,32 @@ protected:
         default: return QStringLiteral("unhex(repeat('00', %1))").arg(n);
         }
     }
+    // One huge value, a row of twenty wide columns and a huge aggregate, in the dialect's words, with the whole
+    // length of each value and the number of columns.
+    struct TBreit {
+        const char* Name;
+        QString Sql;
+        qint64 Laenge;
+        int Spalten;
+    };
+    std::vector<TBreit> Breit() const {
+        const bool lite = GetParam() == TSqlDialect::SQLite, pg = GetParam() == TSqlDialect::PostgreSQL;
+        QStringList breit;
+        for (int i = 1; i <= 20; ++i)
+            breit << (lite ? QStringLiteral("hex(zeroblob(5000000)) as a%1") : QStringLiteral("repeat('x', 15000000) as a%1")).arg(i);
+        return {
+            {"ein Wert", lite ? QStringLiteral("select hex(zeroblob(100000000)) as a")
+                              : pg ? QStringLiteral("select repeat('x', 300000000) as a") : QStringLiteral("select repeat('x', 16000000) as a"),
+             lite ? 200000000 : pg ? 300000000 : 16000000, 1},
+            {"zwanzig breite Spalten", QStringLiteral("select ") + breit.join(QStringLiteral(", ")), lite ? 10000000 : 15000000, 20},
+            {"Aggregat",
+             lite ? QStringLiteral("select group_concat(hex(zeroblob(1000)), ',') as a from Laender a, Laender b, Laender c, Laender d, Laender e")
+             : pg ? QStringLiteral("select string_agg(repeat('x', 1000), ',') as a from generate_series(1, 200000)")
+                  // MariaDB ends an aggregate at its group_concat_max_len (1 MB), with a warning
+                  : QStringLiteral("select group_concat(repeat('x', 1000)) as a from Laender a, Laender b, Laender c, Laender d, Laender e"),
+             lite ? 200099999 : pg ? 200199999 : 1048576, 1},
+        };
+    }
     // Every cell of the select's first row, as read.
     QVariantList ErsteZeile(TDataSet& ds, const QString& sql, TKonsolenErgebnis* ergebnis = nullptr) {
         QVariantList werte;
@@ -85,29 +111,8 @@ TEST_P(KonsolenBreiteTest, HugeValuesWideRowsAndHugeAggregatesShowTheirBeginning
     KonsoleAufraeumen(Db());
     const int zelle = KonsolenZellgrenze();
     EXPECT_EQ(zelle, 10000);
-    struct TFall {
-        const char* Name;
-        QString Sql;
-        qint64 Laenge;
-        int Spalten;
-    };
-    const bool lite = GetParam() == TSqlDialect::SQLite, pg = GetParam() == TSqlDialect::PostgreSQL;
-    QStringList breit;
-    for (int i = 1; i <= 20; ++i)
-        breit << (lite ? QStringLiteral("hex(zeroblob(5000000)) as a%1") : QStringLiteral("repeat('x', 15000000) as a%1")).arg(i);
-    const std::vector<TFall> faelle{
-        {"ein Wert", lite ? QStringLiteral("select hex(zeroblob(100000000)) as a")
-                          : pg ? QStringLiteral("select repeat('x', 300000000) as a") : QStringLiteral("select repeat('x', 16000000) as a"),
-         lite ? 200000000 : pg ? 300000000 : 16000000, 1},
-        {"zwanzig breite Spalten", QStringLiteral("select ") + breit.join(QStringLiteral(", ")), lite ? 10000000 : 15000000, 20},
-        {"Aggregat",
-         lite ? QStringLiteral("select group_concat(hex(zeroblob(1000)), ',') as a from Laender a, Laender b, Laender c, Laender d, Laender e")
-         : pg ? QStringLiteral("select string_agg(repeat('x', 1000), ',') as a from generate_series(1, 200000)")
-              // MariaDB ends an aggregate at its group_concat_max_len (1 MB), with a warning
-              : QStringLiteral("select group_concat(repeat('x', 1000)) as a from Laender a, Laender b, Laender c, Laender d, Laender e"),
-         lite ? 200099999 : pg ? 200199999 : 1048576, 1},
-    };
-    for (const TFall& f : faelle) {
+    const std::vector<TBreit> faelle = Breit();
+    for (const TBreit& f : faelle) {
         SCOPED_TRACE(f.Name);
         TDataSet ds(Db());
         TKonsolenErgebnis e;
@@ -130,6 +135,37 @@ TEST_P(KonsolenBreiteTest, HugeValuesWideRowsAndHugeAggregatesShowTheirBeginning
         }
         ds.Close();
         ds.SetDatabase(Db());
+    }
+}
+
+// The same selects on the program's maintenance page, in a process of its own started under an address-space limit
+// of 1 GB (what the program may take in all, its libraries included): the page is drawn, its grid shows the
+// value's beginning with its mark and the note says values were cut. The process's peak is printed
+// (bench/konsole_bench.cpp holds the program to its floor of 300 MB).
+TEST_P(KonsolenBreiteTest, UnderAnAddressSpaceLimitOfOneGigabyteThePageShowsTheCutValues) {
+    ZehnLaender();
+    for (const TBreit& f : Breit()) {
+        SCOPED_TRACE(f.Name);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -v 1048576 && exec \"$0\" \"$@\""),
+                                            QStringLiteral(RV_KONSOLE_BREIT), QString::number(int(GetParam())), f.Sql});
+        ASSERT_TRUE(p.waitForFinished(600000));
+        const QStringList zeilen = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (p.exitCode() == 77)
+            GTEST_SKIP() << zeilen.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << zeilen.join(QLatin1Char('\n')).left(2000).toStdString();
+        QHash<QString, QString> aus;
+        for (const QString& z : zeilen)
+            aus.insert(z.section(QLatin1Char(' '), 0, 0), z.section(QLatin1Char(' '), 1));
+        EXPECT_EQ(aus.value(QStringLiteral("zeilen")), QStringLiteral("1"));
+        EXPECT_TRUE(aus.value(QStringLiteral("zelle")).endsWith(kKonsoleGekuerzt.arg(QLocale(QLocale::German).toString(f.Laenge), QStringLiteral("Zeichen"))))
+            << aus.value(QStringLiteral("zelle")).right(80).toStdString();
+        EXPECT_TRUE(aus.value(QStringLiteral("hinweis")).contains(kKonsoleWerteGekuerzt.arg(QStringLiteral("10.000"))))
+            << aus.value(QStringLiteral("hinweis")).toStdString();
+        EXPECT_FALSE(aus.contains(QStringLiteral("meldung"))) << aus.value(QStringLiteral("meldung")).toStdString();
+        std::cout << DialectName(GetParam()) << " " << f.Name << ": Spitze " << aus.value(QStringLiteral("spitze_mb")).toStdString() << " MB\n";
     }
 }
 
