@@ -18,6 +18,7 @@
 #include "core/ui/controls.h"
 #include "core/ui/datensteuerung.h"
 #include "core/ui/frm_exportassistent.h"
+#include "core/ui/spaltenbreiten.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/fortschritt.h"
 #include "shell/frm_datenbankupgrade.h"
@@ -198,6 +199,8 @@ void Tfrm_wartungen::ZeilenHinweis(const TKonsolenErgebnis& ergebnis) {
     lbl_zeilen->setText(ergebnis.Hinweis);
     for (const QString& feld : qry_ausfuehren->FieldNames())
         m_sqlAnsicht->Anzeige(feld, [](const QVariant& wert) { return KonsolenAnzeige(wert); });
+    // the columns as wide as what the cells now show
+    SpaltenNachInhalt(gr_sql);
 }
 
 void Tfrm_wartungen::btn_ausfuehrenClick() { Ausfuehren(false); }

@@ -204,7 +204,7 @@ struct TGekuerzterWert {
 QString KonsolenWertText(const TGekuerzterWert& wert, int zeichen = -1);
 // A cell of the console's grid: at most `zeichen` characters of a value (a cut value with its mark), so no cell
 // lays out more than the grid can show.
-QString KonsolenAnzeige(const QVariant& wert, int zeichen = 200);
+QString KonsolenAnzeige(const QVariant& wert, int zeichen = 80);
 
 // What a select of the console read: whether rows were left out (the limits of rows and bytes, a row beyond its
 // budget, a till that waited to save) and whether values were cut, with the note the page shows under the grid.

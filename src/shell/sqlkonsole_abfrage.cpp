@@ -578,7 +578,8 @@ private:
             }
         }
         z.Zeilen.push_back(std::move(zeile));
-        return true;
+        // more rows than the limit: the output is not the helper's
+        return qsizetype(z.Zeilen.size()) <= qsizetype(KonsolenZeilengrenze()) ? true : Kaputt();
     }
     std::optional<bool> Fehler() {
         qint32 code = 0;
@@ -641,7 +642,9 @@ TKonsolenZeilen LiesSqliteZeilen(const QSqlDatabase& haupt, const QString& sql) 
         ThrowDatenbankFehler(QSqlError(QStringLiteral("Abfrage fehlgeschlagen"), antwort.Meldung()->second, QSqlError::StatementError,
                                        QString::number(antwort.Meldung()->first)),
                              QStringLiteral("Abfrage fehlgeschlagen"));
-    if (!antwort.Beendet() || antwort.IstKaputt()) {
+    if (antwort.IstKaputt())
+        throw EDatenbankFehler(QStringLiteral("Das Hilfsprogramm der SQL-Konsole hat unlesbar geantwortet."));
+    if (!antwort.Beendet()) {
         if (frist.hasExpired())
             throw EDatenbankFehler(QStringLiteral("interrupted"));
         // ended by the memory it may take (or a crash): the rows are not shown half

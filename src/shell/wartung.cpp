@@ -694,9 +694,9 @@ TExportOptionen KonsolenExportVorschlag() {
 
 QString KonsolenExportMeldung(const TExportErgebnis& ergebnis, const TExportOptionen& optionen, const TKonsolenErgebnis& select) {
     const QLocale de(QLocale::German);
-    QString text = kKonsoleExportiert.arg(de.toString(ergebnis.Zeilen), optionen.Format == TExportFormat::Zwischenablage
-                                                                           ? QStringLiteral("in die Zwischenablage")
-                                                                           : QDir::toNativeSeparators(ergebnis.Datei));
+    const QString ziel = optionen.Format == TExportFormat::Zwischenablage ? QStringLiteral("in die Zwischenablage")
+                                                                           : QDir::toNativeSeparators(ergebnis.Datei);
+    QString text = ergebnis.Zeilen == 1 ? kKonsoleEineZeileExportiert.arg(ziel) : kKonsoleExportiert.arg(de.toString(ergebnis.Zeilen), ziel);
     if (select.Abgeschnitten)
         text += QStringLiteral("\r\r") + kKonsoleExportZeilenFehlen.arg(de.toString(ergebnis.Zeilen));
     if (select.WerteGekuerzt)

@@ -185,6 +185,7 @@ QString TextExportPfad();
 QList<TExportSpalte> KonsolenExportSpalten(const TDataSet& ds);
 TExportOptionen KonsolenExportVorschlag();
 inline const QString kKonsoleExportiert = QStringLiteral("%1 Zeilen wurden exportiert: %2");
+inline const QString kKonsoleEineZeileExportiert = QStringLiteral("1 Zeile wurde exportiert: %1");
 inline const QString kKonsoleExportZeilenFehlen =
     QStringLiteral("Die Datei ist nicht vollständig: die Abfrage liefert mehr Zeilen, als die SQL-Konsole liest, und die Datei enthält "
                    "nur die ersten %1 Zeilen.");

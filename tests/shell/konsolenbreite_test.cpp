@@ -131,7 +131,7 @@ TEST_P(KonsolenBreiteTest, HugeValuesWideRowsAndHugeAggregatesShowTheirBeginning
             const QString text = w.toString();
             EXPECT_TRUE(text.endsWith(kKonsoleGekuerzt.arg(QLocale(QLocale::German).toString(f.Laenge), QStringLiteral("Zeichen"))))
                 << text.right(60).toStdString();
-            EXPECT_EQ(KonsolenAnzeige(w).size(), 200 + kKonsoleGekuerzt.arg(QLocale(QLocale::German).toString(f.Laenge), QStringLiteral("Zeichen")).size());
+            EXPECT_EQ(KonsolenAnzeige(w).size(), 80 + kKonsoleGekuerzt.arg(QLocale(QLocale::German).toString(f.Laenge), QStringLiteral("Zeichen")).size());
         }
         ds.Close();
         ds.SetDatabase(Db());
@@ -205,6 +205,26 @@ TEST_P(KonsolenBreiteTest, ValuesOfEverySizeComeWholeUpToTheCellLimitAndCutBeyon
                 ds.Close();
                 ds.SetDatabase(Db());
             }
+}
+
+// SQLite computes a select's values in its reader: one that needs more memory than the reader may take ends there,
+// says so and is logged; the program goes on with the next select.
+TEST_P(KonsolenBreiteTest, AnSqliteSelectBeyondItsReadersMemorySaysSoAndTheNextOneRuns) {
+    if (GetParam() != TSqlDialect::SQLite)
+        GTEST_SKIP() << "the servers compute in their own memory";
+    for (const QString& sql : {QStringLiteral("select hex(zeroblob(400000000)) as a"), QStringLiteral("select hex(zeroblob(1000000000)) as a")}) {
+        SCOPED_TRACE(sql.toStdString());
+        TDataSet ds(Db());
+        try {
+            SqlAbfrageOeffnen(ds, sql, Db());
+            ADD_FAILURE() << "read";
+        } catch (const ETestException& e) {
+            EXPECT_EQ(e.Message(), kKonsoleSpeicher.arg(1024));
+        }
+        ds.SetDatabase(Db());
+    }
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung = 'SQL Abfrage abgebrochen (Speichergrenze)'")), 2);
+    EXPECT_EQ(Konsole(Db(), QStringLiteral("select Name_LA from Laender")), QStringList{QStringLiteral("AT")});
 }
 
 // A live edit of a cut value would write its beginning back: it is refused, the cell's value stays in the table.
