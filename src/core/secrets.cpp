@@ -718,7 +718,10 @@ TProzentLesung ProzentGelesen(const QString& s) {
 // begins with, "… Passwort falsch" beside "falsch-Passwort-9", stays).
 QList<TBereich> GeschnitteneEnden(const QString& text, const QStringList& known) {
     QList<TBereich> stellen;
-    for (const QString& geheim : known)
+    for (const QString& geheim : known) {
+        // a short secret is blanked only as a whole value, and the beginning of a number (a PIN) is any number's
+        if (geheim.size() < kGanzerWertAb || std::none_of(geheim.begin(), geheim.end(), [](QChar c) { return c.isLetter(); }))
+            continue;
         for (qsizetype k = geheim.size() - 1; k >= 5; --k)
             if (text.endsWith(QStringView(geheim).left(k)) &&
                 (SiehtGeheimAus(QStringView(geheim).left(k)) ||
@@ -727,6 +730,7 @@ QList<TBereich> GeschnitteneEnden(const QString& text, const QStringList& known)
                 stellen << TBereich{text.size() - k, text.size()};
                 break;
             }
+    }
     return stellen;
 }
 
