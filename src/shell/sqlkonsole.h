@@ -26,7 +26,9 @@ class TDataSet;
 //   have changed the session, and taking one statement only, with a time limit on the server (PostgreSQL
 //   statement_timeout, MariaDB max_statement_time, SQLite a progress handler) that ends before a till waiting
 //   for it gives up, and a limit of rows and bytes read (KonsolenZeilengrenze), after which the statement is
-//   cancelled on the server; the connection is closed as soon as the rows are read, which are then shown from
+//   cancelled on the server, each value read up to a cell limit (KonsolenZellgrenze, the servers asked for no
+//   more, SQLite's selects computed in a reader process of their own that gives way to a till waiting to write
+//   in a rollback journal); the connection is closed as soon as the rows are read, which are then shown from
 //   memory: whatever lock a text took ends with it, so the console holds nothing between statements;
 // - the locks the tills draw their keys under carry a secret part in their names (core/rules/identifiers.h),
 //   which the console's login cannot read, so no text can name them;
@@ -38,7 +40,9 @@ class TDataSet;
 //   first), so a login of that name made beforehand with other rights keeps none of them, and sets its random
 //   password, kept as the program's secret and sent to the server only as the server's hash of it. Where the
 //   program's login may not, the console stays off on that server and says why (kKonsoleAus); it never reads as
-//   the program's login. SQLite has no logins: a guard refuses the secret columns, other files and libraries,
+//   the program's login. Before every select the server is asked what the login reaches beyond its set-up
+//   (rights for PUBLIC, roles, rights of its name left in the server's tables): a secret column, a view, another
+//   schema or database keeps the console off, saying what. SQLite has no logins: a guard refuses the secret columns, other files and libraries,
 //   and calls only the functions of its allow-list (none that takes or returns a pointer, loads a library or
 //   reaches a file) while a statement is prepared.
 

@@ -4,28 +4,10 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 
 namespace {
-
-// A cell shows at most this many characters of its text: the sizing of a column (QTableView::sizeHintForColumn)
-// and the painting lay out what a cell shows, and a value of a hundred million characters laid out whole takes
-// gigabytes. What a cell holds (and edits) stays as it is.
-constexpr int kZeichenJeZelle = 1000;
-
-class TBegrenzteZellen final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (option->text.size() > kZeichenJeZelle)
-            option->text = option->text.left(kZeichenJeZelle) + QStringLiteral("…");
-    }
-};
 
 void Anwenden(QTableView* grid, const QString& dehnbar) {
     QAbstractItemModel* m = grid->model();
@@ -63,12 +45,9 @@ private:
 } // namespace
 
 void SpaltenNachInhalt(QTableView* grid, const QString& dehnbar) {
-    // a grid over a window of 100,000 rows measures the rows it shows, never the whole table, and of each value at
-    // most what a cell shows (a grid with a delegate of its own draws its cells itself)
+    // a grid over a window of 100,000 rows measures the rows it shows, never the whole table
     grid->horizontalHeader()->setResizeContentsPrecision(0);
     grid->verticalHeader()->setResizeContentsPrecision(0);
-    if (QAbstractItemDelegate* d = grid->itemDelegate(); d && qstrcmp(d->metaObject()->className(), "QStyledItemDelegate") == 0)
-        grid->setItemDelegate(new TBegrenzteZellen(grid));
     // a grid that owns its model (a QTableWidget) resets it while it is destroyed, after its header may be gone
     auto anwenden = [grid, dehnbar, kopf = QPointer<QHeaderView>(grid->horizontalHeader())] {
         if (kopf)
