@@ -205,6 +205,18 @@ TEST_P(KonsolenBreiteTest, ValuesOfEverySizeComeWholeUpToTheCellLimitAndCutBeyon
                 ds.Close();
                 ds.SetDatabase(Db());
             }
+    // PostgreSQL's decimal keeps its type while it is short; one of more digits than the limit comes as its length
+    if (GetParam() == TSqlDialect::PostgreSQL) {
+        TDataSet ds(Db());
+        const QVariantList werte = ErsteZeile(ds, QStringLiteral("select 12.5::numeric as a, 10::numeric ^ 2000 as b"));
+        ASSERT_EQ(werte.size(), 2);
+        EXPECT_EQ(werte[0].toDouble(), 12.5);
+        const TGelesen g = Gelesen(werte[1]);
+        EXPECT_TRUE(g.Gekuerzt);
+        EXPECT_GT(g.Laenge, 2000);
+        ds.Close();
+        ds.SetDatabase(Db());
+    }
 }
 
 // SQLite computes a select's values in its reader: one that needs more memory than the reader may take ends there,
