@@ -82,7 +82,7 @@ void LadeSchaltflaechenbilder(QWidget* form, const QString& programmordner) {
 
 void ProtokolliereErsteZeile(const QString& meldung) {
     try {
-        WriteProtokoll(ProtokollText(meldung.section(QLatin1Char('\r'), 0, 0).left(150)));
+        WriteProtokoll(ProtokollText(meldung.section(QLatin1Char('\r'), 0, 0)));
     } catch (const std::exception&) {
         // the log's own failure does not stop anything
     }
