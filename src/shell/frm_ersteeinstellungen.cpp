@@ -173,7 +173,7 @@ bool RunFirstRunStep(QWidget* parent, const std::function<void()>& closeMain,
     // Only the working file this start made is swapped for the use's database: a file that holds data, one
     // in a network folder or under another slot name stays where it is.
     const TDatenbankStand stand = LiesDatenbankStand(db);
-    const bool dateiTauschen = neueDatenbank && !stand.HaeltDaten && !s.ClientServerMode && !s.NetworkDatabase &&
+    const bool dateiTauschen = neueDatenbank && !s.ClientServerMode && !s.NetworkDatabase &&
                                QFileInfo(db.databaseName()).absoluteFilePath() == QFileInfo(WorkingDatabasePath()).absoluteFilePath();
     Tfrm_ersteeinstellungen form(parent);
     if (stand.HaeltDaten)
