@@ -285,6 +285,7 @@ TStartErgebnis StartAblauf(Tfrm_hauptfenster* w) {
     // another folder's or lost the folder's connection stops the start before any database is made or opened.
     // A folder an older version worked in takes over the connection the user's store kept for every folder.
     auto* einstellungen = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
+    SetDatenbankBefehleAktiv(w, false);
     switch (OrdnerdateiBeimStart()) {
     case TOrdnerdateiWahl::Weiter:
         break;

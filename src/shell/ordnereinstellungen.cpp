@@ -203,6 +203,9 @@ bool OrdnerdateiAusKopie() {
 bool OrdnerdateiNeuBeginnen() {
     const QString datei = FolderSettingsFile();
     const QString kopie = FolderSettingsCopyFile();
+    // The page shows what the last good copy holds: closed unchanged, the folder keeps its connection.
+    if (PruefeEinstellungsdatei(kopie) == TEinstellungsdatei::Ganz)
+        return OrdnerdateiAusKopie();
     const QString id = FolderIdIn(kopie);
     bool ersterStartVorbei = HatteDatenbank();
     if (PruefeEinstellungsdatei(kopie) == TEinstellungsdatei::Ganz) {
@@ -247,8 +250,8 @@ TOrdnerdateiWahl OrdnerdateiBeimStart() {
                                           "Schreibrecht darauf und starten Sie das Programm neu."));
         return TOrdnerdateiWahl::Gestoppt;
     }
-    const QString neuEingeben = QStringLiteral("die Seite „Client-Server Einstellungen“ öffnen und die Verbindung neu "
-                                               "eingeben (danach das Programm neu starten)");
+    const QString neuEingeben = QStringLiteral("die Seite „Client-Server Einstellungen“ mit der Verbindung der Kopie öffnen, "
+                                               "um sie zu prüfen oder zu ändern (danach das Programm neu starten)");
     int antwort = mrCancel;
     if (b.KopieBrauchbar) {
         const QString kopie = FolderSettingsCopyFile();

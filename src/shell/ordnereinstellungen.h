@@ -54,14 +54,15 @@ enum class TOrdnerdateiWahl {
 // another folder's or lost the connection or id of its last good copy, stops the start before any database is
 // made or opened. The message names the file and what is wrong and offers the last good copy (the unusable
 // file is kept aside as "<file>.unbrauchbar-<time>" and the copy takes its place; the start goes on) or the
-// page "Client-Server Einstellungen" (the unusable file is kept aside and a new one begun with the folder's
-// id; the start stops and the user enters the connection). Without an answer nothing changes. A whole file is
-// kept as the last good copy; a folder an older version used takes over its settings first.
+// page "Client-Server Einstellungen" (the unusable file is kept aside and a new one begun, OrdnerdateiNeuBeginnen;
+// the start stops and the user checks or enters the connection). Without an answer nothing changes. A whole
+// file is kept as the last good copy; a folder an older version used takes over its settings first.
 TOrdnerdateiWahl OrdnerdateiBeimStart();
 
 // The unusable settings file kept aside under "<file>.unbrauchbar-<yyyyMMdd-HHmmss>" and the last good copy
 // put in its place. False (and nothing changed) when the copy is not whole and the folder's own.
 bool OrdnerdateiAusKopie();
-// The unusable settings file kept aside and a new one begun that holds only the folder's id (from the last
-// good copy, where it has one) and, for a folder that had a database, its passed first start.
+// The unusable settings file kept aside and a new one begun for the connection page: the last good copy where
+// there is one (the page shows its connection, and closing it unchanged keeps it), else a file that holds
+// only the folder's passed first start when it had a database.
 bool OrdnerdateiNeuBeginnen();

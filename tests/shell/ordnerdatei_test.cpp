@@ -220,9 +220,10 @@ TEST_F(OrdnerdateiTest, TheLastGoodCopyTakesThePlaceOfTheDamagedFileAndTheStartG
 }
 
 // "Nein" (and, without a last good copy, "Ja" to the only offer): the damaged file is kept beside its place, a
-// new one begun under the folder's id, so the password stored under it is found again, and the settings form
-// opens on the connection page, which may be changed this once although no database says who may. Once the
-// connection is entered and the form closed, the folder's settings are whole again.
+// new one begun (from the last good copy where there is one, so under the folder's id and the password stored
+// under it is found again), and the settings form opens on the connection page, which may be changed this once
+// although no database says who may. Once the connection is entered and the form closed, the folder's
+// settings are whole again.
 TEST_F(OrdnerdateiTest, TheConnectionPageBeginsANewFileUnderTheFoldersOwnId) {
     for (const bool mitKopie : {true, false}) {
         SCOPED_TRACE(mitKopie ? "mit Kopie" : "ohne Kopie");
@@ -257,7 +258,10 @@ TEST_F(OrdnerdateiTest, TheConnectionPageBeginsANewFileUnderTheFoldersOwnId) {
         EXPECT_TRUE(reiter->isTabEnabled(reiter->indexOf(e->ts_mehrbenutzer)));
         EXPECT_FALSE(e->ed_datenbankname->isReadOnly());
         if (mitKopie) {
+            // the page shows the connection of the last good copy: closed unchanged, the folder keeps it
             EXPECT_EQ(e->ed_passwort->text(), kPasswort);
+            EXPECT_TRUE(e->sw_client_server->isChecked());
+            EXPECT_EQ(e->ed_servername->text(), QStringLiteral("127.0.0.1"));
         }
 
         e->sw_client_server->setChecked(true);
