@@ -318,6 +318,7 @@ void KomprimiereDatenbankdatei(const QString& datei) {
 void DumpServerDatenbank(const QSqlDatabase& db, const QString& file) {
     // A dump that did not run leaves no file: the tool writes under a scratch name, which becomes the dump's
     // name only once the tool has finished well and written something.
+    QFile::remove(file);  // an earlier run's dump is no backup of now
     if (!db.isOpen())
         throw ETestException(QStringLiteral("Die Datenbank ist nicht verbunden; es wurde keine Sicherung angelegt."));
     const QString dir = QFileInfo(file).absolutePath();
@@ -325,7 +326,6 @@ void DumpServerDatenbank(const QSqlDatabase& db, const QString& file) {
         throw ETestException(QStringLiteral("Der Sicherungsordner fehlt: ") + dir);
     const QString scratch = BuildPath(dir, QFileInfo(file).fileName());
     TAufraeumen cleanup({scratch});
-    QFile::remove(file);  // an earlier run's dump is no backup of now
     // the tools write into the file as they find it: the dump is its owner's from the first byte
     if (!CreatePrivateFile(scratch))
         throw ETestException(QStringLiteral("Die Sicherungsdatei kann nicht angelegt werden: ") + file);

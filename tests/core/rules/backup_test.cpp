@@ -547,8 +547,9 @@ TEST_P(ServerBackupTest, ADumpThatDidNotRunLeavesNoFile) {
         QTemporaryDir bin;
         const QByteArray oldPath = qgetenv("PATH");
         if (QString::fromLatin1(f.werkzeug) != QLatin1String("-")) {
-            if (*f.werkzeug)
+            if (*f.werkzeug) {
                 ASSERT_TRUE(LegeDumpWerkzeugeAn(bin, QString::fromLatin1(f.werkzeug)));
+            }
             qputenv("PATH", bin.path().toLocal8Bit());
         }
         QSqlDatabase geschlossen = QSqlDatabase::cloneDatabase(t->Db(), QStringLiteral("geschlossen"));
