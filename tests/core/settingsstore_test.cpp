@@ -223,7 +223,9 @@ TEST(EinstellungsdateiTest, AKillDuringTheWriteLeavesTheOldOrTheNewFileWhole) {
         QProcess p;
         p.start(QStringLiteral(RV_EINSTELLUNGEN_SCHREIBER), {datei});
         ASSERT_TRUE(p.waitForStarted());
-        ASSERT_TRUE(p.waitForReadyRead(30000)) << p.readAllStandardError().toStdString();
+        // A writer killed while it made the toolkit's lock file beside the settings leaves one that is taken for
+        // stale only after 30 seconds: the next writer waits that long before its first round.
+        ASSERT_TRUE(p.waitForReadyRead(90000)) << p.readAllStandardError().toStdString();
         QThread::usleep(gen.bounded(40000));
         ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
         p.waitForFinished();
