@@ -135,8 +135,8 @@ bool ServerEinstellungen(Tfrm_einstellungen* e) {
         const QString start = konfiguration.value(QStringLiteral("System/MySqlStartDatenbank")).toString().trimmed();
         const QString slot = s.SqlDatabaseName.trimmed();
         server.MySqlStartDatenbank = !start.isEmpty() ? start : !slot.isEmpty() ? slot : QStringLiteral("RudadaVidezad");
-    } catch (const std::exception& e) {
-        ShowMessage(QString::fromUtf8(kServerEinstellungFehlt) + QStringLiteral("\r\r") + RedactSecrets(ExceptionMessage(e)));
+    } catch (const std::exception& fehler) {
+        ShowMessage(QString::fromUtf8(kServerEinstellungFehlt) + QStringLiteral("\r\r") + RedactSecrets(ExceptionMessage(fehler)));
         s.ClientServerMode = false;
         return false;
     }

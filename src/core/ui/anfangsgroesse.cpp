@@ -38,6 +38,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == parent() && event->type() == QEvent::Show && !event->spontaneous()) {
             m_versuche = 0;
+            m_gezeigt = static_cast<QWidget*>(watched)->geometry();
             QTimer::singleShot(kTakt, this, [this] { Pruefen(); });
         }
         return false;
@@ -54,14 +55,17 @@ private:
             QTimer::singleShot(kTakt, this, [this] { Pruefen(); });
             return;
         }
+        // A window placed or sized since it was shown (by the user, the program, the window manager) stays
+        // where it was put.
         const QScreen* schirm = fenster->screen();
-        if (schirm && !fenster->isMaximized() && !fenster->isFullScreen() &&
+        if (schirm && fenster->geometry() == m_gezeigt && !fenster->isMaximized() && !fenster->isFullScreen() &&
             !schirm->availableGeometry().contains(fenster->frameGeometry()))
             ImArbeitsbereich(fenster, false);
         fenster->removeEventFilter(this);
         deleteLater();
     }
     int m_versuche = 0;
+    QRect m_gezeigt;  // where the window showed
 };
 
 } // namespace
@@ -105,6 +109,10 @@ void ImArbeitsbereich(QWidget* fenster, bool zentrieren) {
     // Before it is shown a window knows no frame: its place is the place of what it shows (as a restored
     // placement gives it), never taken for the frame's, or the window manager would put the frame there and
     // the window one title bar lower at every start. The frame is looked at once it is there.
+    // A window no one gave a size yet takes the size of its layout when it is shown; it keeps that.
+    const bool groesseGesetzt = fenster->testAttribute(Qt::WA_Resized);
     fenster->setGeometry(QRect(r.topLeft(), passend));
+    if (!groesseGesetzt)
+        fenster->setAttribute(Qt::WA_Resized, false);
     ImArbeitsbereichNachDemZeigen(fenster);
 }

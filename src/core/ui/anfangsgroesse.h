@@ -15,5 +15,6 @@ void ImArbeitsbereich(QWidget* fenster, bool zentrieren = true);
 
 // Once the window is shown and the window manager has framed it (or none did within half a second), a window
 // whose frame reaches past its screen's work area is placed inside it as ImArbeitsbereich does; once, at the
-// next showing. Windows that a toolkit places by itself (a dialog centred over its parent) use it.
+// next showing, and not when it was placed or sized meanwhile (by the user, the program, the window manager).
+// Windows that a toolkit places by itself (a dialog centred over its parent) use it.
 void ImArbeitsbereichNachDemZeigen(QWidget* fenster);
