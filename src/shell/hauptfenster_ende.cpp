@@ -49,8 +49,14 @@ void RunHauptfensterEnde(const TEndeUmgebung& umgebung) {
             WriteProtokoll(ProtokollText(QStringLiteral("Fehler autom. Sicherung: ") + grund));
             WriteMergePortLog(Now().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")) + QStringLiteral(": Fehler autom. Sicherung: ") +
                               QString(grund).replace(QLatin1Char('\r'), QLatin1Char(' ')));
-            ShowMessage(kAutoSicherungNichtAusgefuehrt + QStringLiteral("\r\r") + grund + QStringLiteral("\r\rDie vorige Sicherung im Ordner ") +
-                        QDir::toNativeSeparators(WochentagsOrdner(Now().date())) + QStringLiteral(" bleibt erhalten."));
+            // the weekday folder is named only where it holds an earlier archive: a folder that never had one
+            // is no backup to fall back on
+            const QString tagesordner = WochentagsOrdner(Now().date());
+            const bool vorige = !QDir(tagesordner).entryList(QDir::Files | QDir::Hidden).isEmpty();
+            ShowMessage(kAutoSicherungNichtAusgefuehrt + QStringLiteral("\r\r") + grund +
+                        (vorige ? QStringLiteral("\r\rDie vorige Sicherung im Ordner ") + QDir::toNativeSeparators(tagesordner) +
+                                      QStringLiteral(" bleibt erhalten.")
+                                : QString()));
         }
     }
     if (umgebung.VerbindungenSchliessen)

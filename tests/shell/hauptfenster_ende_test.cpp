@@ -158,13 +158,16 @@ TEST_F(HauptfensterEndeTest, ABackupThatDidNotRunLeavesNoFileAndTheEndOfTheRunSa
     struct Fall {
         const char* name;
         bool server;
+        bool vorige;  // the weekday folder holds last week's archive
     };
-    for (const Fall& f : {Fall{"Server, Anmeldung abgelehnt", true}, Fall{"eingebettet, ohne Verbindung", false}}) {
+    for (const Fall& f : {Fall{"Server, Anmeldung abgelehnt", true, true}, Fall{"eingebettet, ohne Verbindung", false, true},
+                          Fall{"Server, noch nie gesichert", true, false}}) {
         SCOPED_TRACE(f.name);
         TempProgramFolder ordner;
         Session().ClientServerMode = f.server;
         Session().SqlDatabaseName = QStringLiteral("Laden");
-        Datei(QStringLiteral("Sicherungen/Mittwoch/Laden280220241700.cab"), "letzte Woche");
+        if (f.vorige)
+            Datei(QStringLiteral("Sicherungen/Mittwoch/Laden280220241700.cab"), "letzte Woche");
         if (f.server) {
             // the connection the start made and the server refused: never open
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("abgelehnt"));
@@ -185,9 +188,13 @@ TEST_F(HauptfensterEndeTest, ABackupThatDidNotRunLeavesNoFileAndTheEndOfTheRunSa
             RunHauptfensterEnde(umgebung);
         }
         EXPECT_EQ(prompts->Remaining(), 0);
+        ASSERT_EQ(prompts->seen.size(), 1);
+        // only an archive that is there is named as the one that stays
+        EXPECT_EQ(prompts->seen.first().text.contains(QStringLiteral("Mittwoch")), f.vorige) << prompts->seen.first().text.toStdString();
         EXPECT_EQ(Dateien(QStringLiteral("Sicherungen")), QStringList());
-        EXPECT_EQ(Dateien(QStringLiteral("Sicherungen/Mittwoch")), QStringList{"Laden280220241700.cab"});
-        EXPECT_EQ(QDir(ProgramPath(QStringLiteral("Sicherungen"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Mittwoch"});
+        EXPECT_EQ(Dateien(QStringLiteral("Sicherungen/Mittwoch")), f.vorige ? QStringList{"Laden280220241700.cab"} : QStringList());
+        EXPECT_EQ(QDir(ProgramPath(QStringLiteral("Sicherungen"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                  f.vorige ? QStringList{"Mittwoch"} : QStringList());
         EXPECT_TRUE(QString::fromLatin1(LiesDatei(ProgramPath(QStringLiteral("LogMergePort.log")))).contains(QStringLiteral("Fehler autom. Sicherung")));
         SetMainDb(QSqlDatabase());
         QSqlDatabase::removeDatabase(QStringLiteral("abgelehnt"));

@@ -88,7 +88,8 @@ protected:
 
     // A folder in daily use: an embedded database with its first run behind it, or a server connection (to a
     // server nobody answers at: a start that tried it would fail instead of stopping first) whose password is
-    // in the secret store; both have connected once (the scratch file) and their settings are whole.
+    // in the secret store, with the embedded file of the days before the server beside it (a start that fell
+    // back to it would open it); both have connected once (the scratch file) and their settings are whole.
     void OrdnerInBetrieb(TOrdnerArt art) {
         NeuesProgramm(art == TOrdnerArt::Portabel);
         Tfrm_einstellungen* e = Einstellungen();
@@ -101,6 +102,7 @@ protected:
             e->ed_benutzer->setText(QStringLiteral("kasse"));
             e->ed_datenbank1->setText(QStringLiteral("Laden"));
             e->ed_passwort->setText(kPasswort);
+            CreateDatabaseFile(ProgramPath(QStringLiteral("RudadaVidezad.db")), vwFaktura);
         } else {
             ASSERT_TRUE(dm_datenbank->ConnectMain());
             MarkErsteEinstellungenGetroffen(Db());
@@ -230,6 +232,7 @@ TEST_F(OrdnerdateiTest, TheConnectionPageBeginsANewFileUnderTheFoldersOwnId) {
         TempProgramFolder ordner;
         OrdnerInBetrieb(TOrdnerArt::Server);
         const QString id = FolderIdIn(FolderSettingsCopyFile());
+        const QByteArray eingebettet = LiesDatei(ProgramPath(QStringLiteral("RudadaVidezad.db")));
         if (!mitKopie) {
             // a folder an older version set up: no copy beside the file, which is what names the id
             QFile::remove(FolderSettingsCopyFile());
@@ -241,7 +244,7 @@ TEST_F(OrdnerdateiTest, TheConnectionPageBeginsANewFileUnderTheFoldersOwnId) {
         EXPECT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Gestoppt);
         EXPECT_EQ(prompts->Remaining(), 0);
         EXPECT_FALSE(Db().isOpen());
-        EXPECT_FALSE(QFile::exists(ProgramPath(QStringLiteral("RudadaVidezad.db"))));
+        EXPECT_EQ(LiesDatei(ProgramPath(QStringLiteral("RudadaVidezad.db"))), eingebettet);
         EXPECT_EQ(QDir(ProgramFolder()).entryList({QStringLiteral("Datenbank.ini.unbrauchbar-*")}).size(), 1);
         EXPECT_EQ(PruefeEinstellungsdatei(FolderSettingsFile()), TEinstellungsdatei::Ganz);
         if (mitKopie) {
