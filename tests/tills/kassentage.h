@@ -99,14 +99,15 @@ public:
     }
     TAusfall Ausfall() const { return m_ausfall; }
 
-    // The TSE's own log (one file per message, as the software TSE's README lays them out), by number.
+    // The TSE's own log (one file per message, named by its signature counter, as the software TSE's README lays
+    // them out), by number; the messages read before are kept, so a day reads only its own.
     QList<TEintrag> Log() const {
-        QMap<qint64, TEintrag> nach;
+        QMap<qint64, TEintrag>& nach = m_log;
         const QDir d(QDir(Ordner).filePath(QStringLiteral("TSE_PROTOKOLL")));
-        for (const QString& name : d.entryList({QStringLiteral("*.log")}, QDir::Files)) {
-            QFile f(d.filePath(name));
+        for (;; ++m_gelesen) {
+            QFile f(d.filePath(QStringLiteral("%1.log").arg(m_gelesen + 1, 12, 10, QLatin1Char('0'))));
             if (!f.open(QIODevice::ReadOnly))
-                continue;
+                break;
             const QByteArray b = f.readAll();
             const auto zahl = [&b](int pos, int bytes) {
                 quint64 w = 0;
@@ -137,6 +138,8 @@ public:
 
 private:
     TAusfall m_ausfall = TAusfall::Keiner;
+    mutable QMap<qint64, TEintrag> m_log;
+    mutable qint64 m_gelesen = 0;  // the last signature counter read
 };
 
 // A receipt stored by one of the tills, as far as the actions after it need to know.
@@ -172,6 +175,7 @@ struct TSzenario {
     // and started again: the crash helper and the arguments that name the database for it. Empty: no kills.
     QString Absturzhelfer;
     QStringList DbArgumente;
+    double Absturzrate = 0.05;  // of the sales and the rounds
 };
 
 // One workstation: its till number, its tills' settings and TSEs (each its own, all counting from 1), and what
@@ -351,6 +355,9 @@ public:
         return d ? d->path() : QString();
     }
     int Belege() const { return static_cast<int>(m_belege.size()); }
+    // The tills killed at a step of the kind ("laden", "runde"), and the order rounds closed.
+    int Abstuerze(const QString& art) const { return m_abstuerze.value(art); }
+    int Runden() const { return m_runden; }
     // The till's stored receipts whose amount to pay was rounded to five cents (it differs from their classes).
     int Gerundete(TAbrechnungsKasse kasse) {
         TQuery q(m_db, QStringLiteral("select count(distinct Barverkauf_nr) as N from ") + BelegTabelle(kasse) +
@@ -716,9 +723,11 @@ private:
     bool Absturz(const QString& art, const QString& option1, const QString& option2, QStringList& fehler) {
         TTagTse& tse = art == QLatin1String("runde") ? P().GastroTse : P().ShopTse;
         if (m_szenario.Absturzhelfer.isEmpty() || tse.Ausfall() != TTagTse::TAusfall::Keiner ||
-            (art == QLatin1String("laden") && !P().Shop.KassenSichV.sw_kassensichv) || !Wahl(0.12))
+            (art == QLatin1String("laden") && !P().Shop.KassenSichV.sw_kassensichv) || !Wahl(m_szenario.Absturzrate))
             return false;
-        const QString schritt = Eins(tsevorgang::kSchritte);
+        // every step in turn, so a few kills of each kind reach each of them
+        int& zaehler = m_abstuerze[art];
+        const QString schritt = tsevorgang::kSchritte.at(zaehler++ % tsevorgang::kSchritte.size());
         QProcess kasse;
         kasse.start(m_szenario.Absturzhelfer,
                     m_szenario.DbArgumente + QStringList{QStringLiteral(RV_WORMAPI_PATH), tse.Ordner, QString::fromLatin1(kTestTsePin),
@@ -1360,6 +1369,7 @@ private:
     int m_handbelege = 0;
     QSet<int> m_getrennt;  // tables split today
     int m_runden = 0;      // order rounds closed, for their stamps
+    QMap<QString, int> m_abstuerze;  // kills by kind
     int m_landLaufkunde = 0;  // the walk-in customer's own country
 };
 

@@ -138,8 +138,10 @@ struct TNotiz {
     int Tischnummer = 0;
     QString BedienerID, Bediener;
 
-    // an order round of the restaurant: settled into an order, never into an aborted receipt
-    bool Bestellung() const { return Endtyp == TseProzesstyp(ptBestellung); }
+    // an order round of the restaurant (its note names its table): settled into an order, never into an aborted
+    // receipt. Another write signing an order (the cancellation of a table's orders) stores it in its own
+    // transaction, so what its rollback or a kill left is an aborted receipt like any other.
+    bool Bestellung() const { return Endtyp == TseProzesstyp(ptBestellung) && Tischnummer > 0; }
 };
 
 // The TSE of a record, as a settling compares it with the records stored: its serial and its public key.
@@ -359,8 +361,8 @@ private:
                 }
                 continue;
             }
-            // what the TSE signed as an order is an order, whosever note it was
-            if (t.Prozesstyp == TseProzesstyp(ptBestellung))
+            // the note's own by its kind; what the TSE signed as an order and no note explains is an order
+            if (eigene ? bestellung : t.Prozesstyp == TseProzesstyp(ptBestellung))
                 BestellungSpeichern(n, t.Nummer, QrText(n, t), t.Prozessdaten, eigene, kBestellungNachgetragen);
             else {
                 Speichern(n, t.Nummer, QrText(n, t), kAbbruchNachgetragen);

@@ -27,7 +27,7 @@ class TKassenTse;
 // is settled from the TSE's own log of this client since the note was written.
 //
 // An order round of the restaurant ("Bestellung-V1") is noted the same way, with the order text it will sign,
-// its table and its waiter: a transaction of such a note still open is finished with that text as the order,
+// its table (which makes the note an order round's) and its waiter: a transaction of such a note still open is finished with that text as the order,
 // and one finished without a stored order is stored from what the TSE signed (TseBestellungen), so every round
 // the TSE signed is an order of the export.
 //
@@ -58,7 +58,7 @@ struct TTseNotizDaten {
     QString Starttyp, Endtyp;
     QString Prozessdaten;     // what the finish will send
     QString TseSeriennummer;  // the TSE that will number it
-    int Tischnummer = 0;      // an order round: its table
+    int Tischnummer = 0;      // an order round: its table (above 0 only for an order round)
     QString BedienerID, Bediener;  // an order round: the waiter of the order it stores
 };
 // Notes the transaction about to be started, committed before it returns. Throws ETestException when the note

@@ -399,6 +399,11 @@ public:
     std::map<qint64, int> Abschluesse;
     std::map<qint64, QString> Daten;
     int AbschlussCode = 0;
+    // a transaction a till started before this program ran, still open on the TSE
+    void HaeltOffen(qint64 nummer) {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_offen.insert(nummer);
+    }
 
 private:
     std::mutex m_mutex;
@@ -919,11 +924,15 @@ TEST_P(TischplanStartPlanTest, AReadyCardAndTseStartTheTillsTseItsTimersAndEndAL
             return p;
         };
         d.KarteBereit = [&gueltig](const TRksvKartenpruefung&, const QString& bis) { gueltig = bis; };
-        d.TseGestartet = [&tse](TKassenTse& t) { tse = dynamic_cast<TZaehlendeTse*>(&t); };
+        d.TseGestartet = [&tse](TKassenTse& t) {
+            tse = dynamic_cast<TZaehlendeTse*>(&t);
+            if (tse)
+                tse->HaeltOffen(7);
+        };
     };
     // rates the card check and the TSE both take: a 5 % rate, and every class with its slot in the TSE's data
     Saetze(16, 5, 10.7, 0);
-    // an order a till killed between start and finish left open on this workstation
+    // an order an older version's till killed between start and finish left open on this workstation
     MerkeOffeneTseTransaktion(QStringLiteral("KASSE1"), 7, QStringLiteral("Bestellung-V1"), QStringLiteral("1;COLA"), 5, Db());
     plan->FormShow();
     EXPECT_EQ(gueltig, QStringLiteral("31.03.2027"));
@@ -936,6 +945,7 @@ TEST_P(TischplanStartPlanTest, AReadyCardAndTseStartTheTillsTseItsTimersAndEndAL
     ASSERT_TRUE(tse);
     EXPECT_EQ(tse->Abschluesse[7], 1);
     EXPECT_EQ(Rows("GastroTseOffen"), 0);
+    EXPECT_EQ(Rows("TseBestellungen", QStringLiteral("Transaktion = 7 and Tischnummer = 5")), 1);
     // the export folders left empty get the program's folders
     EXPECT_EQ(frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_tar"))->text(), ProgramFolder() + QStringLiteral("Sicherungen"));
     EXPECT_EQ(frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_dsfinv"))->text(), ProgramFolder() + QStringLiteral("Finanzpruefung"));

@@ -31,13 +31,21 @@ protected:
     }
     // Days on SQLite; the servers run fewer, as each statement there crosses a socket.
     int Tage() const { return GetParam() == TSqlDialect::SQLite ? 100 : 15; }
+    // Tills killed now and then at a step of a sale or an order round, by the crash helper on this database.
+    kassentage::TSzenario MitAbstuerzen(kassentage::TSzenario s = {}) const {
+#ifdef RV_TSE_SCHRITT
+        s.Absturzhelfer = QStringLiteral(RV_TSE_SCHRITT);
+        s.DbArgumente = tdb->ProcessArguments();
+#endif
+        return s;
+    }
 
     std::unique_ptr<KartenTerminal> terminal;
 };
 
 TEST_P(KassentageDsfinvkTest, EveryClosingOfRandomDaysPassesTheAuditorsInvariants) {
     for (const quint32 seed : {20210301u}) {
-        kassentage::TKassentage tage(Db(), seed, ZvtKartenzahlung);
+        kassentage::TKassentage tage(Db(), seed, ZvtKartenzahlung, MitAbstuerzen());
         tage.Anlegen();
         for (int tag = 0; tag < Tage(); ++tag) {
             const QStringList fehler = tage.Tag();
@@ -47,6 +55,14 @@ TEST_P(KassentageDsfinvkTest, EveryClosingOfRandomDaysPassesTheAuditorsInvariant
             }
         }
         EXPECT_GT(tage.Belege(), Tage() * 3) << "the days stored receipts";
+        EXPECT_GT(tage.Runden(), Tage()) << "the days closed order rounds";
+#ifdef RV_TSE_SCHRITT
+        // the long run kills a sale and a round at each step of theirs
+        if (GetParam() == TSqlDialect::SQLite) {
+            for (const QString& art : {QStringLiteral("laden"), QStringLiteral("runde")})
+                EXPECT_GE(tage.Abstuerze(art), static_cast<int>(tsevorgang::kSchritte.size())) << art.toStdString();
+        }
+#endif
         for (const TAbrechnungsKasse kasse : {TAbrechnungsKasse::Shop, TAbrechnungsKasse::Gastro})
             EXPECT_GT(tage.Gerundete(kasse), 0) << "the days rounded amounts to pay to five cents";
         // The index of the last export of each till is valid against the published GDPdU DTD.
@@ -74,7 +90,7 @@ TEST_P(KassentageDsfinvkTest, TwoWorkstationsWithSettingsSwitchedMidDayKeepEachT
     szenario.MitteTagsEinschalten = true;
     szenario.RestAmTisch = true;
     {
-        kassentage::TKassentage tage(Db(), 20210302u, ZvtKartenzahlung, szenario);
+        kassentage::TKassentage tage(Db(), 20210302u, ZvtKartenzahlung, MitAbstuerzen(szenario));
         tage.Anlegen();
         const int anzahl = GetParam() == TSqlDialect::SQLite ? 30 : 8;
         for (int tag = 0; tag < anzahl; ++tag) {
