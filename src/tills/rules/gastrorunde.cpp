@@ -311,6 +311,12 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
                 if (m_offen.Text != r.Bestelltext)
                     NotiereTseDaten(m_offen.Notiz, r.Bestelltext);
             } else {
+                // what an earlier transaction of the till left is settled first, as before every transaction
+                try {
+                    KlaereTseJournal(e.GastroTSE, client, db);
+                } catch (const std::exception& x) {
+                    WriteProtokoll(ProtokollText(QStringLiteral("TSE-Journal nicht geklärt: ") + ExceptionMessage(x)));
+                }
                 // noted before the TSE is asked, with what the round will sign: a till killed from here on
                 // leaves a note its next start settles into the order the TSE signed
                 const TTseBestellung vorlage = RundenBestellung(TTseAufzeichnung(), *e.GastroTSE, client, r.Bestelltext, tisch);
