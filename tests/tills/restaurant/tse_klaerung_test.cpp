@@ -14,6 +14,7 @@
 #include "tills/tsetest.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -27,13 +28,15 @@ protected:
         SetMainDb(Db());
         Session().CurrentFirma = 1;
     }
-    // The TSE of a till: the software TSE in its own folder, started for `client`.
+    // The TSE of a till: the software TSE in its own folder (set up the first time), started for `client`.
+    // One driver at a time: the test process loads the library under several paths, and a driver going while
+    // another of a second image of it runs takes the image with it.
     std::unique_ptr<TTseDienst> Tse(const QString& name, const QString& client) {
-        // the built library itself, as tse_schritte_test loads it for two TSEs of one process: a copy per test
-        // would be a second image of a library that stays loaded, unloaded under the other TSE
+        TseBibliothekBereitstellen();
         const QString ordner = home->file(name);
-        TseEinrichten(ordner);
-        auto tse = std::make_unique<TTseDienst>(QStringLiteral(RV_WORMAPI_PATH), [] { return QStringList(); });
+        if (!QFileInfo::exists(ordner))
+            TseEinrichten(ordner);
+        auto tse = std::make_unique<TTseDienst>(WormApiDatei(), [] { return QStringList(); });
         TTseStartDaten d;
         d.ClientID = client;
         d.Pin = QString::fromLatin1(kTestTsePin);
@@ -96,9 +99,13 @@ TEST_P(TseKlaerungTest, TwoTillsRoundsWithTheSameNumberOnTheirOwnTsesAreEachThei
     InsertRow(Db(), QStringLiteral("Kundenstamm"), {{"Firma", 1}, {"Kunde", 0}, {"Name_KU", "Barverkauf"}});
     InsertRow(Db(), QStringLiteral("Artikelstamm"), {{"Artikel", "COLA"}, {"Name_AR", "Cola"}, {"MWST", 1}});
     InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20240101}, {"Letzte_BV_Nummer", 0}});
-    std::array<std::unique_ptr<TTseDienst>, 2> tse{Tse(QStringLiteral("tse1"), QStringLiteral("KASSE1")),
-                                                   Tse(QStringLiteral("tse2"), QStringLiteral("KASSE1"))};
+    const auto ordner = [](int k) { return QStringLiteral("tse%1").arg(k + 1); };
+    std::array<QString, 2> serien;
+    std::array<QString, 2> schluessel;
     for (int k = 0; k < 2; ++k) {
+        const auto tse = Tse(ordner(k), QStringLiteral("KASSE1"));
+        serien[size_t(k)] = tse->Zustand().Seriennummer;
+        schluessel[size_t(k)] = tse->PublicKey();
         const int tisch = 5 + k;
         InsertRow(Db(), QStringLiteral("GastroObjekte"), {{"Tischnummer", tisch}, {"Ort", 1}, {"Titel", QStringLiteral("Tisch %1").arg(tisch)}});
         InsertRow(Db(), QStringLiteral("GastroPositionen"),
@@ -107,7 +114,7 @@ TEST_P(TseKlaerungTest, TwoTillsRoundsWithTheSameNumberOnTheirOwnTsesAreEachThei
         TRundenEinstellungen e;
         e.sw_kassensichv = true;
         e.TseStatus = QStringLiteral("TSE OK");
-        e.GastroTSE = tse[size_t(k)].get();
+        e.GastroTSE = tse.get();
         e.ed_kassenID2 = QStringLiteral("KASSE1");
         e.Kuechenbon = e.Schankbon = e.Gebaeckbon = false;
         TRundenAbschluss runde;
@@ -116,14 +123,15 @@ TEST_P(TseKlaerungTest, TwoTillsRoundsWithTheSameNumberOnTheirOwnTsesAreEachThei
         EXPECT_EQ(r.Tse.Start.TransactionNumber, 1);
     }
     EXPECT_EQ(CountRows(Db(), QStringLiteral("TseBestellungen"), QStringLiteral("ClientID = 'KASSE1' and Transaktion = 1")), 2);
+    EXPECT_NE(serien[0], serien[1]);
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
-        const TTseDienst& t = *tse[size_t(k)];
+        const auto tse = Tse(ordner(k), QStringLiteral("KASSE1"));
         const QList<TTseBestellung> l = LiesTseBestellungen(1, QStringLiteral("KASSE1"), QDateTime(), Now().addDays(1), Db(),
-                                                            t.Zustand().Seriennummer, t.PublicKey());
+                                                            serien[size_t(k)], schluessel[size_t(k)]);
         ASSERT_EQ(l.size(), 1);
         EXPECT_EQ(l[0].Tischnummer, 5 + k);
-        EXPECT_EQ(l[0].TseSeriennummer, t.Zustand().Seriennummer);
+        EXPECT_EQ(l[0].TseSeriennummer, serien[size_t(k)]);
         // the till settles its table, closes and exports
         TTischSummenArt art;
         TBelegSummen summen;
@@ -140,7 +148,7 @@ TEST_P(TseKlaerungTest, TwoTillsRoundsWithTheSameNumberOnTheirOwnTsesAreEachThei
         o.sw_kassensichv = true;
         o.ed_kassenID2 = QStringLiteral("KASSE1");
         TGastroFiskal f;
-        f.Tse = tse[size_t(k)].get();
+        f.Tse = tse.get();
         f.TseBereit = true;
         f.TseStatus = QStringLiteral("TSE OK");
         ASSERT_TRUE(AbrechneTisch(abrechnung, o, f, {}, Db(), 1).Gespeichert);
@@ -149,22 +157,22 @@ TEST_P(TseKlaerungTest, TwoTillsRoundsWithTheSameNumberOnTheirOwnTsesAreEachThei
         z.Kassa = k + 1;
         z.Datum = Now();
         z.Kasse = TAbrechnungsKasse::Gastro;
-        const QString ordner = home->file(QStringLiteral("export%1").arg(k));
-        QDir().mkpath(ordner);
+        const QString exportordner = home->file(QStringLiteral("export%1").arg(k));
+        QDir().mkpath(exportordner);
         TDsfinvAuftrag a;
-        a.Ordner = ordner;
+        a.Ordner = exportordner;
         a.Von = Now().date().addDays(-1);
         a.Bis = Now().date().addDays(1);
         a.Firma = 1;
         a.Kassa = a.KassenFilter = k + 1;
         a.KassenSichV = true;
         a.KassenID = QStringLiteral("KASSE1");
-        a.Seriennummer = t.Zustand().Seriennummer;
-        a.PublicKey = t.PublicKey();
+        a.Seriennummer = serien[size_t(k)];
+        a.PublicKey = schluessel[size_t(k)];
         a.Kasse = TAbrechnungsKasse::Gastro;
         ASSERT_GT(SchreibeTagesabrechnung(z, Db()).Nummer, 0);
         SchreibeDsfinvExport(a, Db());
-        QFile datei(QDir(ordner).filePath(QStringLiteral("transactions.csv")));
+        QFile datei(QDir(exportordner).filePath(QStringLiteral("transactions.csv")));
         ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
         const QString inhalt = QString::fromLatin1(datei.readAll());
         EXPECT_EQ(inhalt.count(QStringLiteral("AVBestellung")), 1) << inhalt.toStdString();
