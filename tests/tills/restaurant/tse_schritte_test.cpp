@@ -20,6 +20,7 @@
 #include "tills/tsetest.h"
 
 #include <QDir>
+#include <QLibrary>
 #include <QMap>
 #include <QProcess>
 #include <QSet>
@@ -147,6 +148,13 @@ TEST_P(TseSchritteTest, EachStepOfEachKindKilledOnTheSecondTillLeavesEveryTransa
 
     // Two TSEs, each counting from 1, one per workstation; both tills of a workstation sign on it.
     std::array<TWorkstation, 2> platz;
+    {
+        // The test process loads the library under several paths (a copy per test, the built one), so the image
+        // loaded here may be a second one, which the first of two drivers takes with it when it goes: held, it stays.
+        QLibrary gehalten(QStringLiteral(RV_WORMAPI_PATH));
+        gehalten.setLoadHints(QLibrary::PreventUnloadHint);
+        ASSERT_TRUE(gehalten.load()) << gehalten.errorString().toStdString();
+    }
     for (int k = 0; k < 2; ++k) {
         platz[size_t(k)].Kassa = k + 1;
         platz[size_t(k)].Ordner = dir.filePath(QStringLiteral("tse%1").arg(k + 1));
