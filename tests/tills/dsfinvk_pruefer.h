@@ -698,7 +698,8 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
             if (soll != ist)
                 b.Fehler << "transactions_tse.csv: Beleg " + s.value("BON_ID") + " " + ist.join(',') + " statt " + soll.join(',');
         }
-        // an aborted receipt: the TSE signed no amount and no payment, and the receipt has none
+        // an aborted receipt: the receipt has no amount; the TSE signed none (or, for a till killed after its TSE had
+        // finished a receipt, the receipt data it signed then)
         // an order: recorded as "Bestellung-V1" with the order text the TSE signed, no amount
         if (beleg.value("BON_TYP") == "AVBestellung") {
             if (s.value("TSE_TA_VORGANGSART") != "Bestellung-V1" || s.value("TSE_TA_VORGANGSDATEN").isEmpty() ||
@@ -708,7 +709,9 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
             continue;
         }
         if (beleg.value("BON_TYP") == "AVBelegabbruch") {
-            if (s.value("TSE_TA_VORGANGSDATEN") != "AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^" || !gleich(Wert(beleg.value("UMS_BRUTTO")), 0))
+            const QString daten = s.value("TSE_TA_VORGANGSDATEN");
+            if ((daten != "AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^" && !daten.startsWith(QLatin1String("Beleg^"))) ||
+                !gleich(Wert(beleg.value("UMS_BRUTTO")), 0))
                 b.Fehler << "transactions_tse.csv: Belegabbruch " + Bon(s) + " mit " + s.value("TSE_TA_VORGANGSDATEN") + " / " +
                                 beleg.value("UMS_BRUTTO");
             continue;

@@ -1982,8 +1982,8 @@ void LiesBelegabbrueche(const TDsfinvAuftrag& a, QList<TAbschluss>& abschluesse,
         return;
     const std::vector<TAbschluss*> reihe = NachKassenbuchBis(abschluesse);
     const QDateTime von = VorherBis(a, abschluesse, reihe, db);
-    TQuery q(db, QStringLiteral("select Transaktion, Erfassung, JWSString, Hinweis from TseBelegabbrueche where Firma = :pfirma and "
-                                "ClientID = :pclient and Erfassung < :pbis") +
+    TQuery q(db, QStringLiteral("select Transaktion, Erfassung, JWSString, Hinweis, TseSeriennummer from TseBelegabbrueche where "
+                                "Firma = :pfirma and ClientID = :pclient and Erfassung < :pbis") +
                      (von.isValid() ? QStringLiteral(" and Erfassung >= :pvon") : QString()) + QStringLiteral(" order by Erfassung, Transaktion"));
     q.Param(QStringLiteral("pfirma"), reihe.front()->Firma)
         .Param(QStringLiteral("pclient"), a.KassenID.trimmed())
@@ -1998,8 +1998,11 @@ void LiesBelegabbrueche(const TDsfinvAuftrag& a, QList<TAbschluss>& abschluesse,
         if (k >= reihe.size())
             break;
         TBewegung b;
-        b.Bon = QStringLiteral("TSE") + QString::number(q.AsLargeInt(QStringLiteral("Transaktion")));
         b.Qr = q.AsString(QStringLiteral("JWSString")).trimmed();
+        // another TSE's transaction under the same client id is that till's
+        if (!DieselbeTse(q.AsString(QStringLiteral("TseSeriennummer")), b.Qr, a.Seriennummer, a.PublicKey))
+            continue;
+        b.Bon = QStringLiteral("TSE") + QString::number(q.AsLargeInt(QStringLiteral("Transaktion")));
         b.Notiz = q.AsString(QStringLiteral("Hinweis")).trimmed();
         b.Zeit = wann;
         reihe[k]->Abbrueche.push_back(b);
@@ -2015,7 +2018,8 @@ void LiesBestellungen(const TDsfinvAuftrag& a, QList<TAbschluss>& abschluesse, c
     const std::vector<TAbschluss*> reihe = NachKassenbuchBis(abschluesse);
     const QDateTime von = VorherBis(a, abschluesse, reihe, db);
     size_t k = 0;
-    for (const TTseBestellung& o : LiesTseBestellungen(reihe.front()->Firma, a.KassenID, von, reihe.back()->KassenbuchBis, db)) {
+    for (const TTseBestellung& o : LiesTseBestellungen(reihe.front()->Firma, a.KassenID, von, reihe.back()->KassenbuchBis, db,
+                                                                  a.Seriennummer, a.PublicKey)) {
         while (k < reihe.size() && o.Erfassung >= reihe[k]->KassenbuchBis)
             ++k;
         if (k >= reihe.size())
