@@ -1,7 +1,8 @@
 # Writes the source of ProgramVersion() (core/programmversion.h): the project's version, with "+g" and the
-# commit's short hash when the sources are a git checkout of their own. Run by the build every time
-# (cmake -P); the file is written only when its text changes, so a build without a new commit compiles
-# nothing and a new commit compiles this one file and relinks.
+# commit's short hash when the sources are a git checkout of their own, and ".dirty" after it when the tree
+# differs from that commit. Run by the build every time (cmake -P); the file is written only when its text
+# changes, so a build without a new commit compiles nothing and a new commit (or the first change after one)
+# compiles this one file and relinks.
 #   -DQUELLE=<source folder> -DZIEL=<generated .cpp> -DVERSION=<project version>
 set(text "${VERSION}")
 find_program(GIT_PROGRAM git)
@@ -18,6 +19,14 @@ if(GIT_PROGRAM)
                       OUTPUT_VARIABLE hash OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc ERROR_QUIET)
       if(rc EQUAL 0 AND hash MATCHES "^[0-9a-f]+$")
         set(text "${VERSION}+g${hash}")
+        # A tree that is not the commit (a changed or new file that git does not ignore) is said so: what the
+        # status panel and an export name must not pass for the commit. No optional locks: the check must not
+        # hold the index while a git command of the developer runs beside the build.
+        execute_process(COMMAND ${GIT_PROGRAM} --no-optional-locks -C ${QUELLE} status --porcelain --untracked-files=normal
+                        OUTPUT_VARIABLE aenderungen RESULT_VARIABLE rc ERROR_QUIET)
+        if(NOT rc EQUAL 0 OR NOT aenderungen STREQUAL "")
+          string(APPEND text ".dirty")
+        endif()
       endif()
     endif()
   endif()

@@ -43,7 +43,9 @@ function(rv_tests name dir)
   add_executable(${name} ${srcs} $<TARGET_OBJECTS:${A_MAIN}>)
   target_link_libraries(${name} PRIVATE rv_testsupport ${A_LIBS})
   rv_link_whole(${name})
+  # Each case is one CTest test, labelled with its program (ctest -L <program>).
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${name})
 endfunction()

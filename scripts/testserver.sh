@@ -14,10 +14,9 @@ else
   if [ -z "${RV_TEST_MYSQL:-}" ]; then
     command -v mariadbd >/dev/null 2>&1 || command -v mysqld >/dev/null 2>&1 || server_pkgs+=(mariadb-server)
   fi
+  # through deps.sh, which installs nothing that would take another package away (a MySQL server, say)
   if [ ${#server_pkgs[@]} -gt 0 ]; then
-    { rv_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-      rv_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${server_pkgs[@]}"; } >/dev/null 2>&1 \
-      || echo "test: could not install ${server_pkgs[*]}"
+    bash "$(dirname "${BASH_SOURCE[0]}")/deps.sh" "${server_pkgs[@]}" >/dev/null || echo "test: could not install ${server_pkgs[*]}"
   fi
 
   # PostgreSQL: the newest cluster, a login role and an empty test database.

@@ -104,8 +104,3 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value, b
     value = a.value;
     return true;
 }
-
-QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue) {
-    QString v = defaultValue;
-    return InputQuery(caption, prompt, v) ? v : defaultValue;
-}

@@ -66,7 +66,6 @@ void ShowNotice(const QString& text);
 int MessageDlg(const QString& text, TMsgDlgType type, int buttons);
 bool AskYesNo(const QString& text);  // a confirmation with Ja/Nein; true for Ja
 bool InputQuery(const QString& caption, const QString& prompt, QString& value, bool password = false);
-QString InputBox(const QString& caption, const QString& prompt, const QString& defaultValue);
 
 // Writes "\r" line breaks as the display widgets expect them.
 QString DisplayText(const QString& text);

@@ -278,7 +278,8 @@ Tfrm_artikelimporteinfach::~Tfrm_artikelimporteinfach() = default;
 
 void Tfrm_artikelimporteinfach::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    RegalfunktionZeigen(findChild<QCheckBox*>(QLatin1String(kRegalZustand))->isChecked());
+    const auto* zustand = findChild<QCheckBox*>(QLatin1String(kRegalZustand));
+    RegalfunktionZeigen(zustand && zustand->isChecked());
     RunGuarded([this] { GruppenLaden(); });
 }
 
@@ -297,7 +298,8 @@ void Tfrm_artikelimporteinfach::keyPressEvent(QKeyEvent* event) {
 }
 
 void Tfrm_artikelimporteinfach::RegalfunktionZeigen(bool sichtbar) {
-    findChild<QCheckBox*>(QLatin1String(kRegalZustand))->setChecked(sichtbar);
+    if (auto* zustand = findChild<QCheckBox*>(QLatin1String(kRegalZustand)))
+        zustand->setChecked(sichtbar);
     for (QWidget* w : std::initializer_list<QWidget*>{gb_regalfunktion, ed_prefix, btn_prefix, lbl_prefix, gr_gruppen, lbl_oder})
         w->setVisible(sichtbar);
 }

@@ -607,10 +607,6 @@ QStringList NurImportSpalten(const std::function<void(const TImportSpaltenEmpfae
     return namen;
 }
 
-QStringList ImportquelleSpalten(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen) {
-    return NurImportSpalten([&](const TImportSpaltenEmpfaenger& spalten) { LiesImportquelle(bytes, format, optionen, spalten, {}); });
-}
-
 TImportZieltyp ImportZieltypAusAccess(const QString& accessTyp) {
     TImportZieltyp t;
     const QString a = accessTyp.trimmed().toLower();

@@ -94,8 +94,6 @@ const TImportQuellformatInfo& ImportQuellformatInfo(TImportQuellformat format);
 void LiesImportquelle(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen,
                       const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile);
 
-// The column names only (for the mapping grid).
-QStringList ImportquelleSpalten(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen);
 // The column names a reading hands over first; `lesen` is stopped there.
 QStringList NurImportSpalten(const std::function<void(const TImportSpaltenEmpfaenger& spalten)>& lesen);
 

@@ -169,8 +169,6 @@ QString DocAlsHtml(const QByteArray& bytes) {
 
 }  // namespace
 
-bool IstWordDokument(const QByteArray& anfang) { return anfang.startsWith(kOle2) || anfang.startsWith(kZip); }
-
 int LiesWordTabelle(const QByteArray& bytes, int tabelle, const THtmlZeilenEmpfaenger& zeile) {
     QString html;
     if (bytes.startsWith(kZip))

@@ -23,6 +23,3 @@ constexpr int kWordSekunden = 30;
 
 // Reads the document and hands over the rows of table `tabelle`; returns how many tables it holds.
 int LiesWordTabelle(const QByteArray& bytes, int tabelle, const THtmlZeilenEmpfaenger& zeile);
-
-// Whether the bytes are a Word document of either kind (the file chooser's guess of the format).
-bool IstWordDokument(const QByteArray& anfang);

@@ -495,7 +495,8 @@ void Tfrm_artikelstammdaten::BindeFelder() {
     a->Ganzzahl(edit(QStringLiteral("ed_favoritenreihenfolge")), QStringLiteral("Favoritenreihenfolge"));
     a->Ganzzahl(edit(QStringLiteral("ed_reihenfolgeingruppe")), QStringLiteral("ReihenfolgeInGruppe"));
     a->Ganzzahl(ed_plu, QStringLiteral("PLU"));
-    a->Auswahl(findChild<QComboBox*>(QStringLiteral("cb_anzahltickets")), QStringLiteral("AnzahlTickets"));
+    if (auto* tickets = findChild<QComboBox*>(QStringLiteral("cb_anzahltickets")))
+        a->Auswahl(tickets, QStringLiteral("AnzahlTickets"));
     a->Flag(cb_ausserhaus, QStringLiteral("Hauptnummer"), FlagText(true), FlagText(false));
     a->Text(ed_buttontext1, QStringLiteral("Buttontext1"));
     a->Text(ed_buttontext2, QStringLiteral("Buttontext2"));

@@ -266,7 +266,6 @@ private:
     QWidget* BaueListe();
     void BaueKundenseite();
     void BaueOptionen();
-    void BaueNebenseiten();
     QWidget* BaueKnoepfe();
     void BaueGruppenseite();
     void BaueLandseite();

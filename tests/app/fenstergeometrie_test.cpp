@@ -44,7 +44,7 @@ bool DarfRollen(const char* fenster, const QString& fehler) {
     return false;
 }
 
-class FenstergeometrieTest : public TFensterDatenTest {
+class ProgrammFenstergeometrieTest : public TFensterDatenTest {
 protected:
     QStringList Pruefe(TBereich bereich) {
         QStringList fehler;
@@ -80,33 +80,33 @@ protected:
     }
 };
 
-TEST_P(FenstergeometrieTest, MainWindowSettingsAndSharedDialogsFitBothScreens) {
+TEST_P(ProgrammFenstergeometrieTest, MainWindowSettingsAndSharedDialogsFitBothScreens) {
     EXPECT_EQ(Pruefe(TBereich::Rahmen).join(QLatin1Char('\n')).toStdString(), "");
 }
 
-TEST_P(FenstergeometrieTest, MastersAndTheirSearchListsFitBothScreens) {
+TEST_P(ProgrammFenstergeometrieTest, MastersAndTheirSearchListsFitBothScreens) {
     EXPECT_EQ(Pruefe(TBereich::Stammdaten).join(QLatin1Char('\n')).toStdString(), "");
 }
 
-TEST_P(FenstergeometrieTest, PurchasingAndStockFormsFitBothScreens) {
+TEST_P(ProgrammFenstergeometrieTest, PurchasingAndStockFormsFitBothScreens) {
     EXPECT_EQ(Pruefe(TBereich::Einkauf).join(QLatin1Char('\n')).toStdString(), "");
 }
 
-TEST_P(FenstergeometrieTest, DataExchangeFormsFitBothScreens) {
+TEST_P(ProgrammFenstergeometrieTest, DataExchangeFormsFitBothScreens) {
     EXPECT_EQ(Pruefe(TBereich::Austausch).join(QLatin1Char('\n')).toStdString(), "");
 }
 
-TEST_P(FenstergeometrieTest, StatisticsListsLettersAndMoneyFitBothScreens) {
+TEST_P(ProgrammFenstergeometrieTest, StatisticsListsLettersAndMoneyFitBothScreens) {
     EXPECT_EQ(Pruefe(TBereich::Auswertungen).join(QLatin1Char('\n')).toStdString(), "");
 }
 
-TEST_P(FenstergeometrieTest, DocumentEditorDialogsFitBothScreens) {
+TEST_P(ProgrammFenstergeometrieTest, DocumentEditorDialogsFitBothScreens) {
     EXPECT_EQ(Pruefe(TBereich::Belegerfassung).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 // The search list beside a master's record shows the name whole, in view without scrolling the list, on both
 // screens; the columns after the name may scroll.
-TEST_P(FenstergeometrieTest, MasterSearchListsShowTheNameWhole) {
+TEST_P(ProgrammFenstergeometrieTest, MasterSearchListsShowTheNameWhole) {
     const struct {
         const char* fenster;
         std::function<QWidget*()> erzeuge;
@@ -157,7 +157,7 @@ TEST_P(FenstergeometrieTest, MasterSearchListsShowTheNameWhole) {
 // A master's search list and every page of its record lie side by side on a 1024 px screen as on a wider one:
 // no panel or page of the form scrolls sideways, and the form's content is no wider than its view. Grids and
 // text fields scroll their own content and are left out.
-TEST_P(FenstergeometrieTest, MastersNeedNoSidewaysScrolling) {
+TEST_P(ProgrammFenstergeometrieTest, MastersNeedNoSidewaysScrolling) {
     const struct {
         const char* fenster;
         std::function<QWidget*()> erzeuge;
@@ -205,7 +205,7 @@ TEST_P(FenstergeometrieTest, MastersNeedNoSidewaysScrolling) {
 // purchase order's supplier) shows its long hand-over button too: the form still opens no wider than a 1024 px
 // screen (its first size is the screen's, and its layout asks no more), and at both screen sizes the button
 // row keeps every command whole and in view.
-TEST_P(FenstergeometrieTest, MastersOpenedAsPickersFitASmallScreen) {
+TEST_P(ProgrammFenstergeometrieTest, MastersOpenedAsPickersFitASmallScreen) {
     const struct {
         const char* fenster;
         std::function<QWidget*()> erzeuge;
@@ -235,5 +235,5 @@ TEST_P(FenstergeometrieTest, MastersOpenedAsPickersFitASmallScreen) {
     EXPECT_EQ(fehler.join(QLatin1Char('\n')).toStdString(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Eingebettet, FenstergeometrieTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
+INSTANTIATE_TEST_SUITE_P(Eingebettet, ProgrammFenstergeometrieTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 } // namespace

@@ -1,5 +1,6 @@
 // The build's version: the project's version, with the commit where the sources are a git checkout of their
-// own, written anew only when its text changes (a build without a new commit compiles nothing).
+// own and a mark when the tree is not that commit, written anew only when its text changes (a build without a
+// new commit compiles nothing).
 
 #include "core/programmversion.h"
 
@@ -57,7 +58,9 @@ TEST(Programmversion, ThisBuildNamesTheProjectVersionAndItsCommit) {
     const std::optional<QString> hash =
         Lauf(QStringLiteral("git"), {QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")}, QStringLiteral(RV_SOURCE_DIR));
     ASSERT_TRUE(hash.has_value());
-    EXPECT_EQ(v, QStringLiteral(RV_PROJEKTVERSION "+g") + *hash);
+    // clean or changed as the tree was at build time, which the test cannot see any more
+    const QString commit = QStringLiteral(RV_PROJEKTVERSION "+g") + *hash;
+    EXPECT_TRUE(v == commit || v == commit + QStringLiteral(".dirty")) << v.toStdString();
 }
 
 // Sources unpacked from a tarball carry the project's version alone, also when they lie inside some other
@@ -97,4 +100,58 @@ TEST(Programmversion, TheScriptTakesTheCommitOfTheSourcesOwnCheckoutOnlyAndWrite
         EXPECT_EQ(Erzeuge(f.quelle, ziel), f.soll);
         EXPECT_EQ(QFileInfo(ziel).lastModified(), erst) << "an unchanged version is not written again";
     }
+}
+
+// A build from a tree that is not its commit says so after the hash: a changed file, a new one git does not
+// ignore, a file deleted. An ignored file (a build folder) changes nothing, and the commit of the changes is
+// clean again.
+TEST(Programmversion, AChangedTreeIsMarkedDirtyUntilItsChangesAreCommitted) {
+    if (!GitDa())
+        GTEST_SKIP() << "git is not installed";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString repo = tmp.filePath(QStringLiteral("repo")), ziel = tmp.filePath(QStringLiteral("programmversion.cpp"));
+    const auto git = [&](QStringList argumente) {
+        argumente.prepend(QStringLiteral("user.email=t@t"));
+        argumente.prepend(QStringLiteral("-c"));
+        argumente.prepend(QStringLiteral("user.name=t"));
+        argumente.prepend(QStringLiteral("-c"));
+        return Lauf(QStringLiteral("git"), argumente, repo);
+    };
+    const auto schreibe = [&](const QString& datei, const QByteArray& inhalt) {
+        QFile f(repo + QLatin1Char('/') + datei);
+        return f.open(QIODevice::WriteOnly) && f.write(inhalt) == inhalt.size();
+    };
+    ASSERT_TRUE(QDir().mkpath(repo));
+    ASSERT_TRUE(git({QStringLiteral("init"), QStringLiteral("-q")}));
+    ASSERT_TRUE(schreibe(QStringLiteral("quelle.cpp"), "int a;\n"));
+    ASSERT_TRUE(schreibe(QStringLiteral(".gitignore"), "/build/\n"));
+    ASSERT_TRUE(git({QStringLiteral("add"), QStringLiteral("-A")}));
+    ASSERT_TRUE(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("x")}));
+    const auto kopf = [&] { return git({QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")}).value_or(QString()); };
+    const QString erster = kopf();
+    ASSERT_FALSE(erster.isEmpty());
+    const QString sauber = QStringLiteral("7.8.9+g") + erster, geaendert = sauber + QStringLiteral(".dirty");
+
+    EXPECT_EQ(Erzeuge(repo, ziel), sauber);
+    ASSERT_TRUE(QDir().mkpath(repo + QStringLiteral("/build")));
+    ASSERT_TRUE(schreibe(QStringLiteral("build/objekt.o"), "x"));
+    EXPECT_EQ(Erzeuge(repo, ziel), sauber) << "an ignored build folder is no change";
+
+    ASSERT_TRUE(schreibe(QStringLiteral("quelle.cpp"), "int b;\n"));
+    EXPECT_EQ(Erzeuge(repo, ziel), geaendert) << "a changed file";
+    ASSERT_TRUE(git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--"), QStringLiteral("quelle.cpp")}));
+    EXPECT_EQ(Erzeuge(repo, ziel), sauber);
+
+    ASSERT_TRUE(schreibe(QStringLiteral("neu.cpp"), "int c;\n"));
+    EXPECT_EQ(Erzeuge(repo, ziel), geaendert) << "a new file";
+    ASSERT_TRUE(QFile::remove(repo + QStringLiteral("/neu.cpp")));
+
+    ASSERT_TRUE(QFile::remove(repo + QStringLiteral("/quelle.cpp")));
+    EXPECT_EQ(Erzeuge(repo, ziel), geaendert) << "a deleted file";
+
+    ASSERT_TRUE(git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-a"), QStringLiteral("-m"), QStringLiteral("y")}));
+    const QString zweiter = kopf();
+    ASSERT_NE(zweiter, erster);
+    EXPECT_EQ(Erzeuge(repo, ziel), QStringLiteral("7.8.9+g") + zweiter) << "committed: clean again";
 }

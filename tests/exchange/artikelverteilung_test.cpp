@@ -437,7 +437,7 @@ TEST(Artikelverteilung, APasswordWithASemicolonStillConnects) {
 
 // Transfer files over the fuzz target: the seeds (files of the program's own export) are imported, every input
 // that once broke the reader is imported or refused with nothing booked.
-TEST(FuzzKorpus, TransferFilesAreImportedOrRefusedWithNothingBooked) {
+TEST(ArtikelverteilungFuzzKorpus, TransferFilesAreImportedOrRefusedWithNothingBooked) {
     TempProgramFolder ordner;
     SpieleKorpusAb(kFuzzArtikelverteilung);
 }

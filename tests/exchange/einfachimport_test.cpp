@@ -529,7 +529,7 @@ INSTANTIATE_TEST_SUITE_P(Dialekte, EinfachimportDb, AllDialects(), DialectParamN
 
 #include "ziele/korpus_test.h"
 
-TEST(FuzzKorpus, SimpleImportFilesAreReadOrRefusedNamingLineAndField) {
+TEST(EinfachimportFuzzKorpus, SimpleImportFilesAreReadOrRefusedNamingLineAndField) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
     SpieleKorpusAb(kFuzzImportArtikel);
     SpieleKorpusAb(kFuzzImportDatanorm);

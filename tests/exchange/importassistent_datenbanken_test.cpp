@@ -155,7 +155,7 @@ TEST_F(AccessDatei, DamagedOrStrangeFilesAreRefusedWithAGermanMessage) {
 
 // ---- One file in every new format gives the values of the text file ----
 
-TEST(ImportassistentQuellen, AccessAndWordGiveTheValuesOfTheTextFile) {
+TEST(ImportassistentDatenbankquellen, AccessAndWordGiveTheValuesOfTheTextFile) {
     const TGelesen text = Lies(Fixture("artikel.csv"), TImportQuellformat::Csv);
     QList<QVariantMap> erwartet;
     for (const TImportQuellzeile& z : text.Zeilen)
@@ -186,7 +186,7 @@ TEST(ImportassistentQuellen, AccessAndWordGiveTheValuesOfTheTextFile) {
     EXPECT_EQ(ImportQuellformatVonDatei(QStringLiteral("liste.docx")), TImportQuellformat::Word);
 }
 
-TEST(ImportassistentQuellen, EachTableOfAWordDocumentIsAChoice) {
+TEST(ImportassistentDatenbankquellen, EachTableOfAWordDocumentIsAChoice) {
     for (const char* datei : {"word.doc", "word.docx"}) {
         SCOPED_TRACE(datei);
         TImportQuellOptionen o;
@@ -489,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Dialekte, ImportDatenbankquellen, AllDialects(), Dialec
 
 #include "ziele/korpus_test.h"
 
-TEST(FuzzKorpus, AccessFilesAndWordDocumentsAreReadOrRefusedWithTheirMessage) {
+TEST(ImportDatenbankenFuzzKorpus, AccessFilesAndWordDocumentsAreReadOrRefusedWithTheirMessage) {
     SpieleKorpusAb(kFuzzImportAccess);
     SpieleKorpusAb(kFuzzImportWord);
 }

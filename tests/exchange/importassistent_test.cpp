@@ -907,7 +907,7 @@ INSTANTIATE_TEST_SUITE_P(Dialekte, ImportassistentDb, AllDialects(), DialectPara
 
 #include "ziele/korpus_test.h"
 
-TEST(FuzzKorpus, ImportWizardSourcesAreReadOrRefusedWithTheirMessage) {
+TEST(ImportassistentFuzzKorpus, ImportWizardSourcesAreReadOrRefusedWithTheirMessage) {
     SpieleKorpusAb(kFuzzImportCsv);
     SpieleKorpusAb(kFuzzImportXml);
     SpieleKorpusAb(kFuzzImportXls);

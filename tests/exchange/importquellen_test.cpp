@@ -615,7 +615,7 @@ INSTANTIATE_TEST_SUITE_P(Dialekte, ImportQuellenDb, AllDialects(), DialectParamN
 
 #include "ziele/korpus_test.h"
 
-TEST(FuzzKorpus, TheFileSourcesAreReadOrRefusedWithTheirMessage) {
+TEST(ImportquellenFuzzKorpus, TheFileSourcesAreReadOrRefusedWithTheirMessage) {
     SpieleKorpusAb(kFuzzImportDbase);
     SpieleKorpusAb(kFuzzImportParadox);
     SpieleKorpusAb(kFuzzImportLotus);

@@ -146,9 +146,15 @@ bool TCupsTestServer::Starten() {
     if (!Schreiben(d.filePath(QStringLiteral("cupsd.conf")), conf) || !Schreiben(d.filePath(QStringLiteral("cups-files.conf")), files))
         return m_fehler = QStringLiteral("cannot write the configuration"), false;
 
-    // cups-pdf names its files after the job's id ("<user>_…-job_<id>.pdf") and the folder is shared: this
-    // scheduler's ids start where no other test run's do.
-    m_ersterJob = 100000 + int(QCoreApplication::applicationPid() % 800000) * 10;
+    // cups-pdf names its files after the job's id ("<user>_…-job_<id>.pdf") and the folder is shared by every
+    // test run of the user: this scheduler's ids start where no other's do, neither another process's nor an
+    // earlier one of this process (a test program run as one process starts one per test), and a file an old
+    // run left under one of them is not taken for this scheduler's.
+    static int gestartet = 0;
+    m_ersterJob = 100000 + int(QCoreApplication::applicationPid() % 100000) * 1000 + (gestartet++ % 100) * 10;
+    for (int job = m_ersterJob; job < m_ersterJob + 10; ++job)
+        for (const QFileInfo& alt : QDir(CupsPdfAusgabe()).entryInfoList({QStringLiteral("*job_%1.pdf").arg(job)}, QDir::Files))
+            QFile::remove(alt.absoluteFilePath());
     if (!Schreiben(d.filePath(QStringLiteral("cache/job.cache")), QStringLiteral("NextJobId %1\n").arg(m_ersterJob)))
         return m_fehler = QStringLiteral("cannot write the job cache"), false;
     m_cupsd = std::make_unique<QProcess>();

@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     TApplication app(argc, argv);
     NameTestApplication();
     ::testing::InitGoogleTest(&argc, argv);
+    GiveEachTestItsOwnUserStores(settingsHome.path());
     return RUN_ALL_TESTS();
 }

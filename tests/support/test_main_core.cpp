@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     NameTestApplication();
     ::testing::InitGoogleTest(&argc, argv);
+    GiveEachTestItsOwnUserStores(settingsHome.path());
     return RUN_ALL_TESTS();
 }

@@ -177,6 +177,20 @@ TTestDatabase::~TTestDatabase() {
         QSqlDatabase::database(n, false).close();
         QSqlDatabase::removeDatabase(n);
     }
+    // The program opens connections of its own beside the test's and names them after it (the TSE journal's):
+    // they end with the test, or a test program run as one process would hold one open per test it ran and a
+    // shared server would run out of connections.
+    for (const QString& n : QSqlDatabase::connectionNames()) {
+        if (!n.startsWith(m_connName + QLatin1Char('_')) || m_extraConnections.contains(n))
+            continue;
+        {
+            QSqlDatabase db = QSqlDatabase::database(n, false);
+            if (!db.isValid())
+                continue;  // another thread's
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(n);
+    }
     if (m_db.isOpen() && !m_schema.isEmpty()) {
         QSqlQuery q(m_db);
         if (m_dialect == TSqlDialect::PostgreSQL)

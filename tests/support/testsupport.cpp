@@ -86,8 +86,35 @@ void RvTest::TearDown() {
 
 void PrepareTestSettingsStore(const QString& home) {
     qputenv("XDG_CONFIG_HOME", home.toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/daten")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/cache")).toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+}
+
+namespace {
+class EigeneBenutzerablage : public ::testing::EmptyTestEventListener {
+public:
+    explicit EigeneBenutzerablage(QString lauf) : m_lauf(std::move(lauf)) {}
+    void OnTestStart(const ::testing::TestInfo&) override {
+        m_ordner = std::make_unique<QTemporaryDir>();
+        PrepareTestSettingsStore(m_ordner->path());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        PrepareTestSettingsStore(m_lauf);
+        m_ordner.reset();
+    }
+
+private:
+    QString m_lauf;
+    std::unique_ptr<QTemporaryDir> m_ordner;
+};
+} // namespace
+
+void GiveEachTestItsOwnUserStores(const QString& runHome) {
+    // the keyring is used only where a session bus is named (core/secrets.cpp)
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EigeneBenutzerablage(runHome));
 }
 
 void NameTestApplication() {

@@ -70,8 +70,13 @@ protected:
     std::unique_ptr<ScriptedPrompts> prompts;
 };
 
-// Every settings store of the test run lives in `home`, so the user's real store stays untouched.
+// The user's stores (settings, secrets, the program's data beside them) live in `home`, so the user's real
+// ones stay untouched: the test mains point them at a folder of the test program's run ...
 void PrepareTestSettingsStore(const QString& home);
+// ... and from then on every test gets a fresh folder of its own, dropped when the test ends (processes the
+// test starts inherit it). What one test stores there (a till number, a lock number, a password) is gone for
+// the next, in whatever order they run. The desktop's keyring, which would outlive the folders, is never asked.
+void GiveEachTestItsOwnUserStores(const QString& runHome);
 // Gives the test's application object the program's names (settings store, message captions).
 void NameTestApplication();
 

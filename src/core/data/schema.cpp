@@ -314,16 +314,6 @@ QStringList CreateTableStatements(TSqlDialect d, const QString& table, TDatenban
     return t ? TableStatements(*t, d) : QStringList();
 }
 
-QStringList CreateSchemaStatements(TSqlDialect d, TDatenbankTeil teil) {
-    QStringList out, fremd;
-    for (int i = 0; i < kTabellenAnzahl; ++i)
-        if (kTabellen[i].teil == teil) {
-            out << TableStatements(kTabellen[i], d);
-            fremd << ForeignKeyStatements(kTabellen[i], d);
-        }
-    return out + fremd;
-}
-
 QStringList MissingTables(const QSqlDatabase& db, TDatenbankTeil teil) {
     const QStringList existing = ExistingTables(db);
     // MariaDB on Linux tells table names apart by case; SQLite and (unquoted) PostgreSQL do not.

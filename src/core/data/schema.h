@@ -35,8 +35,6 @@ QString MapAccessType(const QString& accessType, TSqlDialect d);
 // SQLite and MySQL ignore the case of ASCII letters, PostgreSQL compares upper-cased.
 QString CaseBlindPrefixCondition(TSqlDialect d, const QString& column, const QString& param);
 
-// CREATE TABLE and CREATE INDEX statements for every table of one database, in order.
-QStringList CreateSchemaStatements(TSqlDialect d, TDatenbankTeil teil);
 // The statements of one table ("" table unknown: empty list).
 QStringList CreateTableStatements(TSqlDialect d, const QString& table, TDatenbankTeil teil = TDatenbankTeil::Haupt);
 

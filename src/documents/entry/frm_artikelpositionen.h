@@ -141,9 +141,6 @@ public:
     void Kopftextdialog(QTextEdit* ziel, bool kopf);
     // The service-period dialog: "from-to" after "Datum übergeben", empty after "Leer übergeben" or closing.
     QString FrageLeistungszeitraum();
-    // Closes the overview `abfrage` of module `modul` and opens it again for the firm, from the oldest date
-    // (item 0) or for the last 180 days (item 1).
-    void UebersichtFiltern(const char* modul, const char* abfrage, int item);
     void SchliesseModulAbfrage(const char* modul, const char* abfrage) const;
     // The group and search filters of a customer or article list; the search text is a bound value.
     void SetzeGruppenfilter(TSqlWindowModel* liste, QComboBox* gruppe, QLineEdit* suche, bool kunden);

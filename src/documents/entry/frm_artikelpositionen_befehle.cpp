@@ -2,11 +2,8 @@
 // settings' proposal, the service-period dialog and the overview date filter.
 #include "documents/entry/frm_artikelpositionen.h"
 
-#include "core/clock.h"
-#include "core/startup.h"
 #include "documents/entry/frm_kopftext.h"
 #include "documents/entry/frm_leistungszeitraum.h"
-#include "documents/rules/belegabfrage.h"
 #include "documents/rules/belegtexte.h"
 
 #include <QPushButton>
@@ -38,15 +35,4 @@ QString Tfrm_artikelpositionen::FrageLeistungszeitraum() {
     auto* dialog = new Tfrm_leistungszeitraum(this);
     dialog->exec();
     return Session().KeyboardText;
-}
-
-void Tfrm_artikelpositionen::UebersichtFiltern(const char* modul, const char* abfrage, int item) {
-    QObject* dm = Instance(QLatin1String(modul));
-    auto* q = dm ? dm->findChild<TBelegAbfrage*>(QLatin1String(abfrage)) : nullptr;
-    if (!q)
-        return;
-    q->Close();
-    q->Param(QStringLiteral("pfirma"), Session().CurrentFirma);
-    q->Param(QStringLiteral("pdatum"), item == 1 ? QDateTime(Date().addDays(-180), QTime(0, 0)) : QDateTime(Session().MinDatum, QTime(0, 0)));
-    q->Oeffnen();
 }

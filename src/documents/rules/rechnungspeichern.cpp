@@ -189,7 +189,6 @@ int SchreibeRechnung(const TRechnungsBeleg& beleg, const std::function<void(int)
 }
 
 void RegisterRechnungsausgabe(TRechnungsausgabe ausgabe) { Dienste().Ausgabe = std::move(ausgabe); }
-bool HasRechnungsausgabe() { return static_cast<bool>(Dienste().Ausgabe); }
 QString RechnungAusgeben(const TRechnungsausgabeAuftrag& auftrag, const QSqlDatabase& db) {
     const TRechnungsausgabe ausgabe = Dienste().Ausgabe;
     if (!ausgabe)
@@ -198,7 +197,6 @@ QString RechnungAusgeben(const TRechnungsausgabeAuftrag& auftrag, const QSqlData
     return ausgabe(auftrag, db);
 }
 void RegisterFatturaPAWriter(TFatturaPAWriter writer) { Dienste().FatturaPA = std::move(writer); }
-bool HasFatturaPAWriter() { return static_cast<bool>(Dienste().FatturaPA); }
 
 std::optional<TRechnungsErgebnis> SpeichereRechnung(const TRechnungsBeleg& beleg, const TRechnungsspeicherung& speicherung,
                                                     const std::function<void(const QString&)>& status,

@@ -73,7 +73,6 @@ struct TRechnungsausgabeAuftrag {
 // back. Registered by the invoice output at start-up.
 using TRechnungsausgabe = std::function<QString(const TRechnungsausgabeAuftrag& auftrag, const QSqlDatabase& db)>;
 void RegisterRechnungsausgabe(TRechnungsausgabe ausgabe);
-bool HasRechnungsausgabe();
 // Runs the registered output for an invoice stored elsewhere (invoices made from an order); the archive
 // PDF's name. Throws ETestException while no output is registered.
 QString RechnungAusgeben(const TRechnungsausgabeAuftrag& auftrag, const QSqlDatabase& db = MainDb());
@@ -83,7 +82,6 @@ QString RechnungAusgeben(const TRechnungsausgabeAuftrag& auftrag, const QSqlData
 using TFatturaPAWriter = std::function<void(int firma, int periode, int nummer, const QString& pdf, bool base64,
                                             const QString& ordner, const QSqlDatabase& db)>;
 void RegisterFatturaPAWriter(TFatturaPAWriter writer);
-bool HasFatturaPAWriter();
 
 // What the save does besides the rows.
 struct TRechnungsspeicherung {

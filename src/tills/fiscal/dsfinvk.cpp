@@ -1734,13 +1734,6 @@ const QStringList& DsfinvDateien() {
     return n;
 }
 
-QString DsfinvKopfzeile(const QString& datei) {
-    for (const TDsfinvDatei& d : Dateien())
-        if (d.Name == datei)
-            return d.Kopf;
-    return QString();
-}
-
 QString DsfinvGeschaeftsvorfall(const QString& vorgang, bool einlage) {
     // The texts the program books itself: the opening cash typed at the login, the cash-out after a
     // closing (to the bank or the safe) and the counting aid's difference.

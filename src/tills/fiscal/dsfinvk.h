@@ -75,8 +75,6 @@ struct TDsfinvErgebnis {
 
 // The twenty files in the order they are written.
 const QStringList& DsfinvDateien();
-// The header line of a file of DsfinvDateien().
-QString DsfinvKopfzeile(const QString& datei);
 
 inline const QString kDsfinvIndex = QStringLiteral("index.xml");
 inline const QString kDsfinvDtdName = QStringLiteral("gdpdu-01-09-2004.dtd");

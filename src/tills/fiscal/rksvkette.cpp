@@ -43,14 +43,8 @@ TVorherigerBeleg LeseVorherigenBeleg(TBonTabelle tabelle, int firma, const QStri
 TVorherigerBeleg ReadVorherigerBelegShop(int firma, const QString& kassenId, const QSqlDatabase& db) {
     return LeseVorherigenBeleg(TBonTabelle::Barverkaeufe, firma, kassenId, false, db);
 }
-TVorherigerBeleg ReadVorherigerBelegShopSigniert(int firma, const QString& kassenId, const QSqlDatabase& db) {
-    return LeseVorherigenBeleg(TBonTabelle::Barverkaeufe, firma, kassenId, true, db);
-}
 TVorherigerBeleg ReadVorherigerBelegGastro(int firma, const QString& kassenId, const QSqlDatabase& db) {
     return LeseVorherigenBeleg(TBonTabelle::BarverkaeufeGastro, firma, kassenId, false, db);
-}
-TVorherigerBeleg ReadVorherigerBelegGastroSigniert(int firma, const QString& kassenId, const QSqlDatabase& db) {
-    return LeseVorherigenBeleg(TBonTabelle::BarverkaeufeGastro, firma, kassenId, true, db);
 }
 
 bool HatSignierteBelege(int firma, const QString& kassenId, TBonTabelle tabelle, const QSqlDatabase& db) {

@@ -30,12 +30,9 @@ void SperreRksvKette(int firma, const QSqlDatabase& db = MainDb());
 // box, never by scanning the table.
 TVorherigerBeleg LeseVorherigenBeleg(TBonTabelle tabelle, int firma, const QString& kassenId, bool nurSigniert,
                                      const QSqlDatabase& db = MainDb(), qint64 vorId = std::numeric_limits<int>::max());
-// The four readers of the tills: the newest row (the save: an ordinary receipt needs it signed), and the newest
-// signed row (the re-signing).
+// The newest row of each till (the save: an ordinary receipt needs it signed).
 TVorherigerBeleg ReadVorherigerBelegShop(int firma, const QString& kassenId, const QSqlDatabase& db = MainDb());
-TVorherigerBeleg ReadVorherigerBelegShopSigniert(int firma, const QString& kassenId, const QSqlDatabase& db = MainDb());
 TVorherigerBeleg ReadVorherigerBelegGastro(int firma, const QString& kassenId, const QSqlDatabase& db = MainDb());
-TVorherigerBeleg ReadVorherigerBelegGastroSigniert(int firma, const QString& kassenId, const QSqlDatabase& db = MainDb());
 
 // Whether the cash box has a receipt signed for RKSV.
 bool HatSignierteBelege(int firma, const QString& kassenId, TBonTabelle tabelle = TBonTabelle::Barverkaeufe,

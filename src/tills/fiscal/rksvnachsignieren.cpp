@@ -90,12 +90,6 @@ void SpeichereNachsignatur(const TNachsignierDaten& d, const QString& kassenId, 
 
 } // namespace
 
-bool BrauchtNachsignatur(const QString& jwsString, const QString& jwsSignatur, bool karteAktiv) {
-    if (!IstRksvSigniert(jwsString))
-        return true;
-    return karteAktiv && jwsSignatur.trimmed().endsWith(QLatin1Char('.') + kJwsAusgefallen);
-}
-
 int NachsigniereRksv(const TNachsignierDaten& d, const QSqlDatabase& db) {
     const QString kassenId = d.Rksv.KassenID.trimmed();
     TTransaktion t(db);

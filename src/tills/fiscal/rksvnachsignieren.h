@@ -12,9 +12,9 @@
 // receipt of the cash box before it.
 //
 // What the card has signed stays as it is: the re-signing begins at the first receipt of the range that wants
-// a signature (BrauchtNachsignatur: unsigned, or signed while the security device had failed and the card is
-// ready now) and signs from there every receipt of the cash box, since each chain value is the receipt before
-// it. A second run finds nothing left and changes nothing.
+// a signature (unsigned, or signed while the security device had failed and the card is ready now) and signs
+// from there every receipt of the cash box, since each chain value is the receipt before it. A second run finds
+// nothing left and changes nothing.
 //
 // A receipt of the article "STARTBELEG" is signed as a start receipt (its chain value from the cash register id,
 // its counter begun anew), a receipt whose note begins "Storno" as a cancellation. All in one write
@@ -29,10 +29,6 @@ struct TNachsignierDaten {
     TRksvBelegDaten Rksv;     // card, key, ZDA id, cash register id, serial, certificate texts
     TBonTabelle Tabelle = TBonTabelle::Barverkaeufe;
 };
-
-// Whether a receipt with these signature columns wants to be signed again: it has no RKSV signature, or (with
-// the card ready) it carries the form of a failed security device.
-bool BrauchtNachsignatur(const QString& jwsString, const QString& jwsSignatur, bool karteAktiv);
 
 // Throws ETestException (kKartendatenFehlen, kKeinVorherigerBeleg, kSignierungFehlgeschlagen, the counter's
 // messages, kNachsigniertAnderswo); the owner of the transaction rolls back. Returns the number of receipts signed.

@@ -1,7 +1,6 @@
 #include "tills/retail/bondruck.h"
 
 #include "core/data/query.h"
-#include "core/exceptions.h"
 #include "core/report/report.h"
 #include "core/report/rtfbericht.h"
 #include "core/report/report_files.h"
@@ -38,7 +37,7 @@ const char* const kKlassen = "ABCD";
 const QStringList kArtikelSpalten = {QStringLiteral("Name_AR"), QStringLiteral("Suchbegriff"), QStringLiteral("Einheit"),
                                      QStringLiteral("Beschreibung_AR"), QStringLiteral("MWST"), QStringLiteral("EANCode"),
                                      QStringLiteral("Buttontext1"), QStringLiteral("Buttontext2")};
-QString DruckSql(bool ticket) {
+QString DruckSql() {
     return QStringLiteral("select Barverkaeufe.*, ") + BonSpaltenListe(QStringLiteral("Artikelstamm"), kArtikelSpalten) + QStringLiteral(", ") +
            BonSpaltenListe(QStringLiteral("Kundenstamm"), BonKundenSpalten()) + QStringLiteral(", ") + BonSpaltenListe(QStringLiteral("Firmenstamm"), BonFirmenSpalten()) +
            QStringLiteral(", ") + BonSpaltenListe(QStringLiteral("Laender"), BonLaenderSpalten()) +
@@ -48,9 +47,8 @@ QString DruckSql(bool ticket) {
                           " left join Kundenstamm on Kundenstamm.Firma = Barverkaeufe.Firma and Kundenstamm.Kunde = Barverkaeufe.Kunde"
                           " left join Laender on Laender.Land = Kundenstamm.Land"
                           " where Barverkaeufe.Firma = :pfirma and Barverkaeufe.Periode_bv = :pPeriode"
-                          " and Barverkaeufe.Barverkauf_nr = :pnummer") +
-           (ticket ? QStringLiteral(" and Barverkaeufe.Position_X = :pposition") : QString()) +
-           QStringLiteral(" order by Barverkaeufe.Firma, Barverkaeufe.Periode_bv, Barverkaeufe.Barverkauf_nr, Barverkaeufe.Position_X");
+                          " and Barverkaeufe.Barverkauf_nr = :pnummer"
+                          " order by Barverkaeufe.Firma, Barverkaeufe.Periode_bv, Barverkaeufe.Barverkauf_nr, Barverkaeufe.Position_X");
 }
 
 // A row as the layouts read it: every name in lower case (the servers fold names, the pipeline finds them
@@ -346,8 +344,7 @@ QList<TZeile> Ergaenzt(const QList<QVariantMap>& zeilen, const QSqlDatabase& db)
 }
 } // namespace
 
-QString BarverkaufDruckSql() { return DruckSql(false); }
-QString TicketDruckSql() { return DruckSql(true); }
+QString BarverkaufDruckSql() { return DruckSql(); }
 
 bool KassenberichtAusgeben(TReport& r, const TKassenDruck& d) {
     switch (d.Ziel) {

@@ -42,8 +42,6 @@ struct TBonDruckOptionen {
 // receipt with its article, customer, firm and country columns. Rows whose article, customer or country is
 // missing are printed all the same.
 QString BarverkaufDruckSql();
-// The same for one line of a receipt (qry_ticket; also pposition).
-QString TicketDruckSql();
 
 // Prints a stored receipt with "Reports/EpsonBonA4.rtm" for the format "A4" and "Reports/EpsonBon.rtm" for any
 // other; `kopien` copies. The VAT rows print the VAT split stored with the receipt, with the rates in force

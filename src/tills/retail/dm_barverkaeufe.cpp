@@ -6,7 +6,6 @@
 #include "core/report/report.h"
 #include "core/rules/lookups.h"
 #include "core/rules/prices.h"
-#include "core/rules/zahlungsarten.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "tills/rules/barverkaufsfelder.h"
@@ -132,8 +131,6 @@ void Tdm_barverkaeufe::BonLoeschen() {
     BonOeffnen();
 }
 
-void Tdm_barverkaeufe::ParkungenLoeschen() { TQuery(LocalDb(), QStringLiteral("delete from ArtikelpositionMerken")).ExecSQL(); }
-
 void Tdm_barverkaeufe::AllesSchliessen() {
     for (TDataSet* d : {tbl_barverkauferfassen, qry_BonDaten, qry_BonDatenFast, qry_parken, qry_bv_positionen,
                         qry_storno_erzeugen, qry_barverkaufdaten, qry_angestellten})
@@ -172,27 +169,6 @@ void Tdm_barverkaeufe::BindeBelegzeilenFelder(TDataSet& q, bool ausserhausRegel,
             return QVariant();
         const std::optional<double> v = zweitwaehrung(z.AsFloat(QStringLiteral("BarBetragGesamt")));
         return v ? QVariant(*v) : QVariant();
-    });
-}
-
-void Tdm_barverkaeufe::BindeJournalFelder(TDataSet& q, std::function<TBonKontext()> kontext) {
-    q.AddCalculatedField(QStringLiteral("Betrag"), [kontext](const TDataSet& z) {
-        const TBonKontext k = ZeilenKontext(kontext(), Gewogen(z));
-        return ZeilenBetrag(z.AsFloat(QStringLiteral("Preis")), z.AsFloat(QStringLiteral("Menge")), z.AsFloat(QStringLiteral("Rabatt")),
-                            z.AsInteger(QStringLiteral("KundeBruttoNetto")) != 0,
-                            VerkaufsKlasse(SteuerVon(z.AsString(QStringLiteral("Artikel")), z.Database()), k), k);
-    });
-    q.AddCalculatedField(QStringLiteral("Markierung"), [](const TDataSet& z) {
-        return JournalMarkierung(z.AsFloat(QStringLiteral("AusserhausMwSt")), z.AsInteger(QStringLiteral("KundeBruttoNetto")));
-    });
-    // Declared by the journal layouts and never filled.
-    q.AddCalculatedField(QStringLiteral("VatBasisBetrag"), [](const TDataSet&) { return QVariant(); });
-}
-
-void Tdm_barverkaeufe::BindeArtZahlung(TDataSet& q) {
-    q.AddCalculatedField(QStringLiteral("ArtZahlung"), [](const TDataSet& z) -> QVariant {
-        const QString t = ArtZahlungText(z.AsInteger(QStringLiteral("Zahlungsart")));
-        return t.isEmpty() ? QVariant() : QVariant(t);
     });
 }
 

@@ -69,18 +69,14 @@ public:
     void BonOeffnen();
     // qry_barverkauferfassen_loeschen: "delete  from Artikelpositionen"; the open table is read anew.
     void BonLoeschen();
-    // qry_parkungen_loeschen: "delete from ArtikelpositionMerken".
-    void ParkungenLoeschen();
     // Closes every data set (the till's close).
     void AllesSchliessen();
 
-    // The calculated fields of queries on stored receipt lines (the receipt and ticket layouts, the journal,
-    // the day-closing lists), for the modules that open them: the split of algorithm "stored line" with the
-    // context at the time of calculation, the second-currency total, the journal marker, the payment text.
+    // The calculated fields of queries on stored receipt lines (the receipt and ticket layouts, the day-closing
+    // lists), for the modules that open them: the split of algorithm "stored line" with the context at the time
+    // of calculation, the second-currency total.
     static void BindeBelegzeilenFelder(TDataSet& q, bool ausserhausRegel, std::function<TBonKontext()> kontext,
                                        std::function<std::optional<double>(double gesamt)> zweitwaehrung = {});
-    static void BindeJournalFelder(TDataSet& q, std::function<TBonKontext()> kontext);
-    static void BindeArtZahlung(TDataSet& q);
 
 Q_SIGNALS:
     // A keyed line was posted or deleted: the till shows its totals anew.

@@ -44,8 +44,6 @@ QStringList TPicShow::StyleNames() {
 
 void TPicShow::SetStyle(int style) { m_style = std::clamp(style, 1, int(StyleNames().size())); }
 
-QString TPicShow::StyleName() const { return StyleNames().value(m_style - 1); }
-
 void TPicShow::SetStep(int step) { m_step = std::clamp(step, 1, 25); }
 
 void TPicShow::SetDelay(int delay) { m_delay = std::clamp(delay, 5, 1000); }

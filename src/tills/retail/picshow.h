@@ -40,7 +40,6 @@ public:
     static QStringList StyleNames();
     int Style() const { return m_style; }
     void SetStyle(int style);
-    QString StyleName() const;
     int Step() const { return m_step; }
     void SetStep(int step);
     int Delay() const { return m_delay; }

@@ -2,7 +2,7 @@
 
 // The report engine's readers over the fuzz targets' seeds and the inputs that once crashed, hung or
 // exhausted them.
-TEST(FuzzKorpus, TemplatesAreReadAndLaidOutOrRefusedWithTheirMessage) { SpieleKorpusAb(kFuzzReportvorlage); }
-TEST(FuzzKorpus, ExpressionsAreEvaluatedOrRefusedWithTheirMessage) { SpieleKorpusAb(kFuzzReportausdruck); }
-TEST(FuzzKorpus, FormatsAreApplied) { SpieleKorpusAb(kFuzzReportformat); }
-TEST(FuzzKorpus, FormattedTextsAreReadLaidOutAndDrawnOrRefusedWithTheirMessage) { SpieleKorpusAb(kFuzzRichText); }
+TEST(ReportFuzzKorpus, TemplatesAreReadAndLaidOutOrRefusedWithTheirMessage) { SpieleKorpusAb(kFuzzReportvorlage); }
+TEST(ReportFuzzKorpus, ExpressionsAreEvaluatedOrRefusedWithTheirMessage) { SpieleKorpusAb(kFuzzReportausdruck); }
+TEST(ReportFuzzKorpus, FormatsAreApplied) { SpieleKorpusAb(kFuzzReportformat); }
+TEST(ReportFuzzKorpus, FormattedTextsAreReadLaidOutAndDrawnOrRefusedWithTheirMessage) { SpieleKorpusAb(kFuzzRichText); }

@@ -1,4 +1,4 @@
 #include "ziele/korpus_test.h"
 
 // Import files over the fuzz target: its seeds, and every input that once broke the line reader.
-TEST(FuzzKorpus, ImportFilesAreReadOrRefusedWithTheirMessage) { SpieleKorpusAb(kFuzzImport); }
+TEST(RegelnFuzzKorpus, ImportFilesAreReadOrRefusedWithTheirMessage) { SpieleKorpusAb(kFuzzImport); }

@@ -32,13 +32,16 @@ void WhenModal(std::function<void(QWidget*)> action, int tries = 200) {
     });
 }
 
+// The match-code search's firms, customers and articles, here with the dialogs the search opens.
+class ChecksDialogTest : public ChecksTest {};
+
 void Click(QWidget* dialog, const char* button) {
     auto* b = dialog->findChild<QPushButton*>(QString::fromLatin1(button));
     ASSERT_NE(b, nullptr) << button;
     b->click();
 }
 
-TEST_P(ChecksTest, SeveralMatchesOpenThePickList) {
+TEST_P(ChecksDialogTest, SeveralMatchesOpenThePickList) {
     RV_REQUIRE_DB(*tdb);
     // Closing hands nothing over.
     WhenModal([](QWidget* w) {
@@ -75,7 +78,7 @@ TEST_P(ChecksTest, SeveralMatchesOpenThePickList) {
     EXPECT_TRUE(frm_kundematchcodeliste == nullptr);  // the lists free themselves
 }
 
-TEST_P(ChecksTest, TitleClicksSortAscendingThenDescending) {
+TEST_P(ChecksDialogTest, TitleClicksSortAscendingThenDescending) {
     RV_REQUIRE_DB(*tdb);
     QPointer<Tfrm_kundematchcodeliste> liste = new Tfrm_kundematchcodeliste();
     liste->Load("select Kunde, Name_KU, Ort, Strasse_Hnr, Land, Suchbegriff, Kundengruppe from Kundenstamm where Firma = :pfirma",
@@ -110,7 +113,7 @@ public:
     QWidget* Focus() { return form.focusWidget(); }
 };
 
-TEST_P(ChecksTest, RetryDialogForBadOrUnknownNumbers) {
+TEST_P(ChecksDialogTest, RetryDialogForBadOrUnknownNumbers) {
     RV_REQUIRE_DB(*tdb);
     InsertRow(Db(), "Lieferanten", {{"Lieferant", 8}});
     CheckFields f;
@@ -158,7 +161,7 @@ TEST_P(ChecksTest, RetryDialogForBadOrUnknownNumbers) {
     EXPECT_TRUE(CheckLieferantEingabe(&f.firma, &f.nummer, 0, nullptr));
 }
 
-TEST_P(ChecksTest, MessageModeAndSilentMode) {
+TEST_P(ChecksDialogTest, MessageModeAndSilentMode) {
     RV_REQUIRE_DB(*tdb);
     CheckFields f;
     f.firma.setText("1");
@@ -197,5 +200,5 @@ TEST_F(RvTest, DateHandOverSetsTheChosenDayOnlyWithItsButton) {
     EXPECT_TRUE(d.isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialekte, ChecksTest, AllDialects(), DialectParamName);
+INSTANTIATE_TEST_SUITE_P(Dialekte, ChecksDialogTest, AllDialects(), DialectParamName);
 } // namespace

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 
 namespace {
-class BackupTest : public RvTest {
+class WartefensterBackupTest : public RvTest {
 protected:
     void SetUp() override {
         RvTest::SetUp();
@@ -38,7 +38,7 @@ protected:
     QTemporaryDir target;
 };
 
-TEST_F(BackupTest, BackupWithTheWaitWindowClosesItAfterwards) {
+TEST_F(WartefensterBackupTest, BackupWithTheWaitWindowClosesItAfterwards) {
     // The window is shown before the work starts and closed afterwards, also after an error.
     struct ShowSpy : QObject {
         bool shown = false;

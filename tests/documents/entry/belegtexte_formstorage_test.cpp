@@ -11,7 +11,7 @@
 
 namespace {
 
-class BelegtexteTest : public RvTest {
+class BelegtexteFormstorageTest : public RvTest {
 protected:
     void SetUp() override {
         RvTest::SetUp();
@@ -20,7 +20,7 @@ protected:
 };
 
 // The editor keeps its controls with its form storage; the service reads what that storage wrote.
-TEST_F(BelegtexteTest, ReadsWhatTheEditorsFormStorageKeeps) {
+TEST_F(BelegtexteFormstorageTest, ReadsWhatTheEditorsFormStorageKeeps) {
     QWidget form;
     auto* caption = new QLineEdit(&form);
     caption->setObjectName(QStringLiteral("ed_lieferscheinnummerreport_ls_e"));

@@ -1,4 +1,4 @@
 #include "ziele/korpus_test.h"
 
 // Formulas over the fuzz target: its seeds, and every input that once broke the evaluation.
-TEST(FuzzKorpus, FormulasAreCalculatedOrRefusedWithTheFormulaMessage) { SpieleKorpusAb(kFuzzFormel); }
+TEST(BelegregelnFuzzKorpus, FormulasAreCalculatedOrRefusedWithTheFormulaMessage) { SpieleKorpusAb(kFuzzFormel); }

@@ -4,7 +4,7 @@
 
 // The signing tool's answers over their fuzz target: the seeds, and every input that once broke the reader.
 // It runs in a program folder of its own.
-TEST(FuzzKorpus, SigningToolAnswersAreCheckedOrRefusedWithTheirMessage) {
+TEST(KassenFiskalFuzzKorpus, SigningToolAnswersAreCheckedOrRefusedWithTheirMessage) {
     TempProgramFolder ordner;
     SpieleKorpusAb(kFuzzRksvAntwort);
 }

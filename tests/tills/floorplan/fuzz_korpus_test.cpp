@@ -3,13 +3,13 @@
 #include "support/testsupport.h"
 
 // The online-order hub's messages over their fuzz target: the seeds, and every input that once broke the reader.
-TEST(FuzzKorpus, HubMessagesAreReadOrRefusedWithTheirMessage) {
+TEST(TischplanFuzzKorpus, HubMessagesAreReadOrRefusedWithTheirMessage) {
     TempProgramFolder ordner;
     SpieleKorpusAb(kFuzzOnlineBestellung);
 }
 
 // The phones' print jobs as the print-job server reads and checks them.
-TEST(FuzzKorpus, PrintJobsAreReadOrRefusedWithTheirMessage) {
+TEST(TischplanFuzzKorpus, PrintJobsAreReadOrRefusedWithTheirMessage) {
     TempProgramFolder ordner;
     SpieleKorpusAb(kFuzzDruckauftrag);
 }

@@ -3,7 +3,7 @@
 #include "support/testsupport.h"
 
 // The scale module's exchange file over its fuzz target: the seeds, and every input that once broke the reader.
-TEST(FuzzKorpus, ScaleFilesAreReadAndWrittenBackWithTheirSettings) {
+TEST(KasseFuzzKorpus, ScaleFilesAreReadAndWrittenBackWithTheirSettings) {
     TempProgramFolder ordner;
     SpieleKorpusAb(kFuzzWaage);
 }

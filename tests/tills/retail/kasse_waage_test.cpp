@@ -387,7 +387,7 @@ TEST_P(KasseWaageTest, EveryThirtiethWeighingChecksTheModuleAndAChangeLocksTheSc
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
-TEST(Waage, StatusTableOfBothProtocols) {
+TEST(KasseWaage, StatusTableOfBothProtocols) {
     struct Fall {
         int protokoll;
         double wert;

@@ -3,7 +3,7 @@
 #include "support/testsupport.h"
 
 // The card terminal's result over its fuzz target: the seeds, and every input that once broke the reader.
-TEST(FuzzKorpus, CardTerminalResultsAreReadAndEmptiedForTheNextRequest) {
+TEST(KassenRegelnFuzzKorpus, CardTerminalResultsAreReadAndEmptiedForTheNextRequest) {
     TempProgramFolder ordner;
     SpieleKorpusAb(kFuzzKartenterminal);
 }

@@ -5,12 +5,12 @@
 
 namespace {
 
-TEST(Kartenterminal, WithoutItsBridgeNothingIsCharged) {
+TEST(KassenKartenterminal, WithoutItsBridgeNothingIsCharged) {
     RegisterKartenbruecke({});
     EXPECT_EQ(Kartenzahlung(TKartenzahlung()).Art, TKartenErgebnis::TArt::KeinTerminal);
 }
 
-TEST(Kartenterminal, TheTerminalsEndOfDay) {
+TEST(KassenKartenterminal, TheTerminalsEndOfDay) {
     TKartenzahlung verbindung;
     verbindung.Com = QStringLiteral("LAN");
     RegisterKartenKassenschnitt({});

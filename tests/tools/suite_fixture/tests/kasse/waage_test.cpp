@@ -1,0 +1,2 @@
+// Fixture of tools/check_suites.py: the suite name of tests/werkzeuge/waage_test.cpp once more.
+TEST(Waage, ReadsTheWeight) {}
