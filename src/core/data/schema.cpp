@@ -568,6 +568,9 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"Einstellungen", "ZertifikatSeriennummerS", "Text(100)"},
         {"Einstellungen", "ZertifikatSeriennummerHexS", "Text(100)"},
         {"Einstellungen", "ZdaIDS", "Text(100)"},
+        // The restaurant till 1's KassenSichV switch and TSE client id beside its RKSV switch and cash box id.
+        {"Einstellungen", "KassenSichVG", "smallInt"},
+        {"Einstellungen", "TseClientIDG", "Text(100)"},
         // Set once the invoice sums of an older file are complete.
         {"Einstellungen", "RechnungssummenErgaenzt", "smallInt"},
         // Stored documents: the order position a row fulfils, and what an invoice's recipient was when it was

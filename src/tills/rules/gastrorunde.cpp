@@ -185,6 +185,15 @@ void VergissTse(const QString& client, qint64 nummer, const QSqlDatabase& db) {
     }
 }
 
+// The order record names the waiter who keyed the round, where the close knows him.
+TTseBestellung MitBediener(TTseBestellung b, const QString& id, const QString& name) {
+    if (!name.trimmed().isEmpty()) {
+        b.BedienerID = id.trimmed().isEmpty() ? name.trimmed() : id.trimmed();
+        b.Bediener = name.trimmed();
+    }
+    return b;
+}
+
 // The round's tickets of the kinds the settings print (a kind a monitor shows instead is left off), without
 // the lines a ticket of the round shows already; recorded with `status`. The tickets recorded.
 int Erfasse(int tisch, const QString& runde, const TRundenEinstellungen& e, int status, const QSqlDatabase& db) {
@@ -207,10 +216,15 @@ int Erfasse(int tisch, const QString& runde, const TRundenEinstellungen& e, int 
         if (!a.An)
             continue;
         const TDruckerSlot slot = e.Drucker.FuerRolle(Rolle(a.Art));
-        const QList<TGastroBon> bons =
+        QList<TGastroBon> bons =
             BaueGastroBons(a.Art, tisch, runde, a.Modus, e.BonSortierung, SchonAufBons(tisch, runde, a.Art, db), db);
-        for (const TGastroBon& b : bons)
+        for (TGastroBon& b : bons) {
+            // the ticket names the round's waiter, as its TSE order does
+            if (!e.Bediener.trimmed().isEmpty())
+                for (QVariantMap& z : b.Zeilen)
+                    z.insert(QStringLiteral("Angestellter"), e.Bediener.trimmed());
             Erfassen(b, slot, status, db);
+        }
         anzahl += int(bons.size());
     }
     return anzahl;
@@ -291,7 +305,9 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
                 alt.Start.TransactionNumber = m_offen.Nummer;
                 alt.Ende = e.GastroTSE->FinishTransaction(m_offen.ClientID, m_offen.Nummer, m_offen.Text.toUtf8(), typ);
                 if (alt.Ende.ResultCode == 0) {
-                    SpeichereTseBestellung(TseBestellungAus(alt, *e.GastroTSE, m_offen.ClientID, m_offen.Text, m_offen.Tisch), db);
+                    SpeichereTseBestellung(MitBediener(TseBestellungAus(alt, *e.GastroTSE, m_offen.ClientID, m_offen.Text, m_offen.Tisch),
+                                                       m_offen.BedienerID, m_offen.Bediener),
+                                           db);
                     VergissTse(m_offen.ClientID, m_offen.Nummer, db);
                 }
                 m_offen = {};
@@ -303,7 +319,7 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
                 r.Tse.Start = e.GastroTSE->StartTransaction(client, QByteArray(), typ);
                 if (r.Tse.Start.ResultCode != 0 || r.Tse.Start.TransactionNumber < 0)
                     throw ETestException(kTseStartFehlgeschlagen + QString::number(r.Tse.Start.ResultCode));
-                m_offen = {tisch, runde, client, r.Bestelltext, r.Tse.Start.TransactionNumber};
+                m_offen = {tisch, runde, client, r.Bestelltext, r.Tse.Start.TransactionNumber, e.BedienerID, e.Bediener};
                 MerkeTse(client, m_offen.Nummer, typ, r.Bestelltext, tisch, db);
             }
             if (Abbruchpunkt)
@@ -313,7 +329,8 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
             if (r.Tse.Ende.ResultCode != 0)
                 throw ETestException(kTseAbschlussFehlgeschlagen + QString::number(r.Tse.Ende.ResultCode));
             // the order stands in the DSFinV-K export as the TSE logged it
-            SpeichereTseBestellung(TseBestellungAus(r.Tse, *e.GastroTSE, client, r.Bestelltext, tisch), db);
+            SpeichereTseBestellung(MitBediener(TseBestellungAus(r.Tse, *e.GastroTSE, client, r.Bestelltext, tisch), e.BedienerID, e.Bediener),
+                                   db);
             VergissTse(client, m_offen.Nummer, db);
             m_offen = {};
         } catch (...) {

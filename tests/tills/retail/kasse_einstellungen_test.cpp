@@ -115,13 +115,16 @@ TEST_P(KasseEinstellungenTest, ALostWorkstationStoreGetsTheFiscalIdentityBackFro
 // its identity gets back its own.
 TEST_P(KasseEinstellungenTest, TwoTillsOfOneDatabaseEachGetBackTheirOwnIdentityAndNeverTheOthers) {
     const QString tse = KasseMitSoftwareTse(home->path());
+    // each till has a TSE of its own
+    const QString tse2 = home->file(QStringLiteral("tse2"));
+    TseEinrichten(tse2);
     RegisterKassenTse([] { return std::unique_ptr<TKassenTse>(std::make_unique<TTseDienst>(WormApiDatei(), [] { return QStringList(); })); });
     // A workstation's store that kept only its till number and its TSE's drive and PIN.
     const auto arbeitsplatz = [&](int kassa) {
         VergissEinstellungen();
         if (kassa != 1)
             Speichere(QStringLiteral("ed_kassanummer.text"), QString::number(kassa));
-        Speichere(QStringLiteral("ed_laufwerk.text"), tse);
+        Speichere(QStringLiteral("ed_laufwerk.text"), kassa == 1 ? tse : tse2);
         WriteSecret(QStringLiteral("Barverkauf/TsePin"), QString::fromLatin1(kTestTsePin));
     };
     const auto kopieZwei = [&](const char* spalte) {
