@@ -112,11 +112,17 @@ void TEinstellungenKassenSichV::ZeigeTseZustand(const TTseZustand& z) {
 }
 
 namespace {
-// What the field held when the user went into it: what the program put there (restore, the till's copy).
+// What the field held before the user typed: what the program put there (restore, the till's copy) or what
+// was last accepted.
 class TFeldVorher : public QObject {
 public:
-    explicit TFeldVorher(QLineEdit* feld) : QObject(feld), m_feld(feld) { m_feld->installEventFilter(this); }
-    QString Vorher;
+    explicit TFeldVorher(QLineEdit* feld) : QObject(feld), m_feld(feld), Vorher(feld->text()) {
+        m_feld->installEventFilter(this);
+        connect(m_feld, &QLineEdit::textChanged, this, [this] {
+            if (!m_feld->isModified())
+                Vorher = m_feld->text();
+        });
+    }
 
 protected:
     bool eventFilter(QObject* ziel, QEvent* e) override {
@@ -127,6 +133,9 @@ protected:
 
 private:
     QLineEdit* m_feld;
+
+public:
+    QString Vorher;
 };
 } // namespace
 
@@ -145,8 +154,10 @@ void PruefeTseClientIdFeld(QLineEdit* feld, TKassenart art, std::function<int()>
         } catch (const std::exception&) {
             // without the database the TSE's start checks it again
         }
-        if (!andere)
+        if (!andere) {
+            vorher->Vorher = feld->text();
             return;
+        }
         // the field goes back before anything keeps the refused id (never to another till's id either)
         bool frei = true;
         try {
