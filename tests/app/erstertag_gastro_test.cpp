@@ -109,6 +109,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QSet>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -839,6 +841,7 @@ protected:
             prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
             kasse.SeiteTagesabrechnung()->btn_kassa_abrechnen->click();
             EXPECT_EQ(prompts->Remaining(), 0);
+            Foto(&kasse, QStringLiteral("kasse%1_abrechnung").arg(kassa));
             kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
             TDsfinvExportSeite& ausfuhr = *kasse.pc_exporte->ts_export_dsfinv;
             Tippe(ausfuhr.ed_dsfinv, ordner);
@@ -907,6 +910,16 @@ protected:
         EXPECT_FALSE(exportSerien[kassa].isEmpty());
     }
     QMap<int, QString> exportSerien;  // the TSE serial of each till's export
+    // Run with RV_BILDSCHIRMFOTOS=<folder> on a display (Xvfb at 1024 x 768): the screen as the owner sees it.
+    static void Foto(QWidget* fenster, const QString& name) {
+        const QString fotos = qEnvironmentVariable("RV_BILDSCHIRMFOTOS");
+        if (fotos.isEmpty())
+            return;
+        if (fenster)
+            fenster->showMaximized();
+        QTest::qWait(400);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(fotos).filePath(name + QStringLiteral(".png")));
+    }
 
     // The first row of each receipt, which carries its header as every row does.
     const QString kErsteZeile = QStringLiteral("(select min(g.ID_Barverkaufspositionen) from BarverkaeufeGastro g "
@@ -1278,6 +1291,7 @@ TEST_P(ErsterTagGastro, ASecondWorkstationSellsAsTillTwoWithItsOwnTseAndExport) 
         EXPECT_TRUE(prompts->SawText(QStringLiteral("Die TSE konnte nicht gestartet werden")));
         NurMeldungen({QStringLiteral("Die Gastro-Kasse 1 wird schon am Arbeitsplatz"), QStringLiteral("Die TSE konnte nicht gestartet werden")});
         EXPECT_FALSE(frm_barverkauf_g->GastroTSE);
+        Foto(plan, QStringLiteral("kasse2_tischplan"));
 
         Tisch(2, [&](Tfrm_barverkauf_g& kasse) {
             EXPECT_EQ(kasse.windowTitle(), QStringLiteral("KASSE NR.: 2"));
@@ -1288,6 +1302,7 @@ TEST_P(ErsterTagGastro, ASecondWorkstationSellsAsTillTwoWithItsOwnTseAndExport) 
             QLabel* status = kasse.findChild<QLabel*>(QStringLiteral("lbl_kartenleseratrust"));
             EXPECT_TRUE(status->isVisible());
             EXPECT_EQ(status->text(), QStringLiteral("TSE NICHT OK"));
+            Foto(&kasse, QStringLiteral("kasse2_tse_nicht_ok"));
             // a beer sold at once: refused, nothing stored under any number
             prompts->AllowMessages();
             bestellen(kasse, 2);
@@ -1313,6 +1328,7 @@ TEST_P(ErsterTagGastro, ASecondWorkstationSellsAsTillTwoWithItsOwnTseAndExport) 
             EXPECT_TRUE(clientId->text().isEmpty());
             Tippe(clientId, QStringLiteral("KASSE2"));
             QTest::keyClick(clientId, Qt::Key_Return);
+            Foto(&kasse, QStringLiteral("kasse2_tse_einstellungen"));
             if (auto* erzwingen = kasse.findChild<QCheckBox*>(QStringLiteral("cb_angestellteerzwingen")); erzwingen->isChecked())
                 erzwingen->click();
             kassenbuch(kasse);
@@ -1322,6 +1338,7 @@ TEST_P(ErsterTagGastro, ASecondWorkstationSellsAsTillTwoWithItsOwnTseAndExport) 
             kasse.Zahlung()->btn_speichern_bon->click();
             EXPECT_TRUE(kasse.LetzteAbrechnung.Gespeichert);
             EXPECT_EQ(status->text(), QStringLiteral("TSE OK"));
+            Foto(&kasse, QStringLiteral("kasse2_verkauft"));
         });
         NurMeldungen({kFreigabePinText, kWahlGefordert, kKeinDrucker, kWegenTse, QStringLiteral("Die TSE konnte nicht gestartet werden"),
                       QStringLiteral("verwendet schon die Gastro-Kasse 1")});

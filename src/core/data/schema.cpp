@@ -568,9 +568,6 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"Einstellungen", "ZertifikatSeriennummerS", "Text(100)"},
         {"Einstellungen", "ZertifikatSeriennummerHexS", "Text(100)"},
         {"Einstellungen", "ZdaIDS", "Text(100)"},
-        // The restaurant till 1's KassenSichV switch and TSE client id beside its RKSV switch and cash box id.
-        {"Einstellungen", "KassenSichVG", "smallInt"},
-        {"Einstellungen", "TseClientIDG", "Text(100)"},
         // Set once the invoice sums of an older file are complete.
         {"Einstellungen", "RechnungssummenErgaenzt", "smallInt"},
         // Stored documents: the order position a row fulfils, and what an invoice's recipient was when it was
@@ -632,6 +629,9 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"BarverkaeufeShopVerschieben", "SammelLagerMengen", "Text(255)"},
         {"BarverkaeufeGastro", "SammelLagerMengen", "Text(255)"},
         {"BarverkaeufeGastroVerschieben", "SammelLagerMengen", "Text(255)"},
+        // The restaurant till 1's KassenSichV switch and TSE client id beside its RKSV switch and cash box id.
+        {"Einstellungen", "KassenSichVG", "smallInt"},
+        {"Einstellungen", "TseClientIDG", "Text(100)"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

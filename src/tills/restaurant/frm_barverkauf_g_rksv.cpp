@@ -150,6 +150,13 @@ void Tfrm_barverkauf_g::FiskalIdentitaetUebernehmen() {
             return;  // no settings row: nothing kept to take
         neu = FiskalIdentitaetBeimStart(FiskalIdentitaetDerFelder(), eigene,
                                         eigene.Gefunden ? QList<TFiskalIdentitaet>() : AndereFiskalIdentitaeten(TKassenart::Gastro, kassa));
+        // an id the store lost comes back from the till's own copy also while its switch is off
+        if (eigene.Gefunden) {
+            if (neu.KassenID.trimmed().isEmpty())
+                neu.KassenID = eigene.Identitaet.KassenID;
+            if (neu.TseClientID.trimmed().isEmpty())
+                neu.TseClientID = eigene.Identitaet.TseClientID;
+        }
     } catch (const std::exception&) {
         WriteProtokoll(ProtokollText(kRksvSetzenFehler));
         return;

@@ -524,6 +524,7 @@ std::optional<QString> TKassenStartAblauf::Schritt41_TseStart() {
     if (const QString vergeben = TseNameVergeben(TKassenart::Shop, kassa, QString(), seriennummer); !vergeben.isEmpty()) {
         m_k.ShopTSE.reset();
         t.ed_seriennummer->clear();
+        status->setText(TseStatusText(TTseStatus::NichtOk));
         return vergeben;
     }
     MerkeTseSeriennummer(TKassenart::Shop, kassa, seriennummer);

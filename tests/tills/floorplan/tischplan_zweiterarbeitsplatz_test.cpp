@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -48,6 +49,7 @@ protected:
         InsertRow(Db(), QStringLiteral("GastroObjekte"), {{"Tischnummer", 5}, {"Ort", 1}, {"ID_TypNr", 1}, {"Titel", "Fenster"}, {"XPosition", 120},
                                                           {"YPosition", 80}, {"Gesperrt", 0}, {"Geblockt", 0}});
         EnsureEinmalkunde(1, Db());
+        InsertRow(Db(), QStringLiteral("BarverkaufNummernGastro"), {{"Firma", 1}, {"Periode", 20260101}, {"Letzte_BV_Nummer", 0}});
         Vergessen();
         TseBibliothekBereitstellen();
         tse1 = home->file(QStringLiteral("tse1"));
@@ -121,7 +123,7 @@ protected:
     QString Wert(const QString& sql) {
         TQuery q(Db(), sql);
         q.Open();
-        return q.IsEmpty() ? QString() : q.Field(0).toString();
+        return q.IsEmpty() ? QString() : q.Raw().value(0).toString();
     }
 
     std::unique_ptr<FixedClock> uhr;
@@ -163,7 +165,9 @@ TEST_P(ZweiterArbeitsplatzTest, ItSignsWithItsOwnTseUnderItsOwnClientIdAndNumber
     prompts->AllowMessages(false);
     prompts->seen.clear();
 
-    // The owner sets its TSE up on the settings page; till 1's client id is refused, naming till 1.
+    // The owner sets its TSE up on the settings page (its fields opened as the service key opens them); till 1's
+    // client id is refused, naming till 1.
+    K().findChild<QWidget*>(QStringLiteral("pnl_tseeinstellungen"))->setEnabled(true);
     Getippt(Feld("ed_laufwerk"), tse1);  // the bar's TSE, by mistake
     Getippt(Feld("ed_pin"), QString::fromLatin1(kTestTsePin));
     prompts->Expect(QStringLiteral("Die Kassen-ID (Client-ID) \"KASSE1\" der TSE verwendet schon die Gastro-Kasse 1."));
