@@ -836,6 +836,14 @@ protected:
         ASSERT_TRUE(QDir().mkpath(ordner));
         uhr->Set(Now().addSecs(3600));
         Tisch(2, [&](Tfrm_barverkauf_g& kasse) {
+            // the chef closes the day: her button, her PIN
+            WennModal<Tfrm_pineingabe> pad([](Tfrm_pineingabe* p) {
+                for (const QChar c : QStringLiteral("1357"))
+                    p->btn_ziffern[c.digitValue()]->click();
+                QTest::keyClick(p->ed_passwort, Qt::Key_Return);
+            });
+            kasse.Kellner()->A[0]->click();
+            ASSERT_EQ(kasse.Kellner()->lbl_angestelltename->text(), QStringLiteral("Maria Chef"));
             kasse.pc_main->setCurrentWidget(kasse.ts_tagesabrechnungen);
             prompts->AllowMessages();
             prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
@@ -1281,6 +1289,7 @@ TEST_P(ErsterTagGastro, ASecondWorkstationSellsAsTillTwoWithItsOwnTseAndExport) 
         NurMeldungen();
         ASSERT_EQ(DialectOf(MainDb()), GetParam().dialekt);
         KopiereGastroVorlagen();
+        TseBibliothekBereitstellen();  // the TSE's library beside this workstation's program too
         CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
         plan = new Tfrm_tischeverwaltung;
         plan->show();
@@ -1314,6 +1323,7 @@ TEST_P(ErsterTagGastro, ASecondWorkstationSellsAsTillTwoWithItsOwnTseAndExport) 
             prompts->seen.clear();
             // the owner sets this till up: waiters, the service key, its own TSE; till 1's client id is refused
             kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+            kasse.findChild<QLineEdit*>(QStringLiteral("ed_kassanummer"))->setFocus();
             KellnerUndDienst(kasse);
             for (const auto& [name, text] : {std::pair{"ed_pin", QString::fromLatin1(kTestTsePin)}, std::pair{"ed_puk", QString::fromLatin1(kTestTsePuk)},
                                              std::pair{"ed_zeitpin", QString::fromLatin1(kTestTseZeitPin)}, std::pair{"ed_laufwerk", tse2}}) {
