@@ -1338,6 +1338,8 @@ TEST_P(ErsterTagGastro, ASecondWorkstationSellsAsTillTwoWithItsOwnTseAndExport) 
             EXPECT_TRUE(clientId->text().isEmpty());
             Tippe(clientId, QStringLiteral("KASSE2"));
             QTest::keyClick(clientId, Qt::Key_Return);
+            if (auto* seite = kasse.pc_einstellungen->findChild<QWidget*>(QStringLiteral("ts_kassensichv")))
+                kasse.pc_einstellungen->setCurrentWidget(seite);
             Foto(&kasse, QStringLiteral("kasse2_tse_einstellungen"));
             if (auto* erzwingen = kasse.findChild<QCheckBox*>(QStringLiteral("cb_angestellteerzwingen")); erzwingen->isChecked())
                 erzwingen->click();
