@@ -424,21 +424,45 @@ int FreieKassennummer(TKassenart art, const QSqlDatabase& db) {
     return hoechste + 1;
 }
 
-std::optional<int> EigeneKassennummer(TKassenart art, int kassa, const QSqlDatabase& db) {
+std::optional<int> EigeneKassennummer(TKassenart art, int kassa, const QSqlDatabase& db, bool melden) {
     const TKassenplatz platz = BelegeKassenplatz(art, kassa, db);
     if (platz.Eigener)
         return std::nullopt;
+    const auto gefunden = [&](int neu) {
+        if (melden) {
+            const QString text = KassenplatzVergebenText(art, kassa, platz, neu);
+            WriteProtokoll(ProtokollText(text.section(QLatin1Char('\r'), 0, 0)));
+            ShowMessage(text);
+        }
+        return neu;
+    };
+    // the number this workstation runs already: its store lost it, or the login asked before the till
+    {
+        TQuery q(db, QStringLiteral("select min(Kassa) as N from Kassenplaetze where Kassenart = :part and Arbeitsplatz = :pplatz"));
+        q.Param(QStringLiteral("part"), Kennung(art)).Param(QStringLiteral("pplatz"), ProgramFolderId().left(100)).Open();
+        if (!q.IsEmpty() && !q.IsNull(QStringLiteral("N")))
+            return gefunden(q.AsInteger(QStringLiteral("N")));
+    }
     // two new workstations at once: the one that loses a number tries the next
     for (int versuch = 0; versuch < 20; ++versuch) {
         const int neu = FreieKassennummer(art, db) + versuch;
-        if (!BelegeKassenplatz(art, neu, db).Eigener)
-            continue;
-        const QString text = KassenplatzVergebenText(art, kassa, platz, neu);
-        WriteProtokoll(ProtokollText(text.section(QLatin1Char('\r'), 0, 0)));
-        ShowMessage(text);
-        return neu;
+        if (BelegeKassenplatz(art, neu, db).Eigener)
+            return gefunden(neu);
     }
     throw ETestException(QStringLiteral("Für diesen Arbeitsplatz wurde keine freie Kassennummer gefunden."));
+}
+
+int KassennummerDiesesArbeitsplatzes(TKassenart art, int kassa, const QSqlDatabase& db) {
+    if (kassa < 1)
+        return kassa;
+    try {
+        const std::optional<int> eigene = EigeneKassennummer(art, kassa, db, false);
+        return eigene ? *eigene : kassa;
+    } catch (const std::exception& e) {
+        // the till's start checks it again and says why
+        WriteProtokoll(ProtokollText(QStringLiteral("Kassennummer nicht geprüft: ") + ExceptionMessage(e)));
+        return kassa;
+    }
 }
 
 QString KassenplatzVergebenText(TKassenart art, int alt, const TKassenplatz& platz, int neu) {

@@ -122,8 +122,12 @@ int FreieKassennummer(TKassenart art, const QSqlDatabase& db = MainDb());
 // Gastro-Kasse 2; …"
 QString KassenplatzVergebenText(TKassenart art, int alt, const TKassenplatz& platz, int neu);
 // At a till's start: a number this workstation holds, or one nobody holds (then it holds it now), stays:
-// nothing. A number another workstation holds is not this one's: it takes the lowest free number instead, says
-// so (KassenplatzVergebenText, also in the activity log) and returns it.
-std::optional<int> EigeneKassennummer(TKassenart art, int kassa, const QSqlDatabase& db = MainDb());
+// nothing. A number another workstation holds is not this one's: it takes the number of the kind it holds
+// already (a store that lost its number), else the lowest free number, says so (KassenplatzVergebenText, also
+// in the activity log; `melden` false: quietly) and returns it.
+std::optional<int> EigeneKassennummer(TKassenart art, int kassa, const QSqlDatabase& db = MainDb(), bool melden = true);
+// The till number this workstation's start will run under (EigeneKassennummer without a message): what a
+// cash movement before the till's start (the login's opening cash) books under.
+int KassennummerDiesesArbeitsplatzes(TKassenart art, int kassa, const QSqlDatabase& db = MainDb());
 // The question of a number typed that another workstation holds.
 QString KassenplatzUebernehmenFrage(TKassenart art, int kassa, const TKassenplatz& platz);

@@ -293,17 +293,30 @@ TEST_P(FiskalidentitaetTest, ATillNumberIsOneWorkstationsUntilTheOwnerMovesIt) {
     EXPECT_FALSE(BelegeKassenplatz(K::Gastro, 9, a, QStringLiteral("THEKE"), Db()).Eigener);
 }
 
-// This workstation's start on a number another workstation holds: it becomes the next free till and is told so.
+// This workstation's start on a number another workstation holds: it becomes the next free till and is told so;
+// a store that lost the number again finds the till this workstation runs; the login before the till's start
+// books its opening cash under that number without a word.
 TEST_P(FiskalidentitaetTest, AWorkstationStartingOnAnotherWorkstationsNumberBecomesTheNextFreeTill) {
     InitializeNewDatabase(Db());
     BelegeKassenplatz(TKassenart::Gastro, 1, QStringLiteral("ordner-theke"), QStringLiteral("THEKE"), Db());
-    EXPECT_EQ(EigeneKassennummer(TKassenart::Gastro, 3, Db()), std::nullopt);  // a free number is taken as it is
+    BelegeKassenplatz(TKassenart::Gastro, 2, QStringLiteral("ordner-saal"), QStringLiteral("SAAL"), Db());
     prompts->Expect(QStringLiteral("Die Gastro-Kasse 1 wird schon am Arbeitsplatz \"THEKE\""));
-    EXPECT_EQ(EigeneKassennummer(TKassenart::Gastro, 1, Db()), 4);
+    EXPECT_EQ(EigeneKassennummer(TKassenart::Gastro, 1, Db()), 3);
     EXPECT_EQ(prompts->Remaining(), 0);
-    EXPECT_TRUE(prompts->seen.last().text.contains(QStringLiteral("Dieser Arbeitsplatz ist jetzt die Gastro-Kasse 4")));
-    EXPECT_EQ(EigeneKassennummer(TKassenart::Gastro, 4, Db()), std::nullopt);
+    EXPECT_TRUE(prompts->seen.last().text.contains(QStringLiteral("Dieser Arbeitsplatz ist jetzt die Gastro-Kasse 3")));
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll"), QStringLiteral("Aufzeichnung like '%Gastro-Kasse 1 wird schon%'")), 1);
+    EXPECT_EQ(EigeneKassennummer(TKassenart::Gastro, 3, Db()), std::nullopt);
+    // its store lost the number: the till it runs, not a new one
+    prompts->seen.clear();
+    prompts->Expect(QStringLiteral("Die Gastro-Kasse 2 wird schon am Arbeitsplatz \"SAAL\""));
+    EXPECT_EQ(EigeneKassennummer(TKassenart::Gastro, 2, Db()), 3);
+    EXPECT_EQ(prompts->Remaining(), 0);
+    prompts->seen.clear();
+    EXPECT_EQ(KassennummerDiesesArbeitsplatzes(TKassenart::Gastro, 1, Db()), 3);
+    EXPECT_TRUE(prompts->seen.isEmpty());
+    // a number nobody holds stays as it is, the shop's till 1 is another till
+    EXPECT_EQ(EigeneKassennummer(TKassenart::Gastro, 7, Db()), std::nullopt);
+    EXPECT_EQ(KassennummerDiesesArbeitsplatzes(TKassenart::Shop, 1, Db()), 1);
 }
 
 // Two workstations claiming one new number at once: one holds it, the other is told.
