@@ -1,6 +1,7 @@
 // The long run of the random till days (tests/tills/kassentage.h) outside CI: RV_KASSENTAGE days (10,000 unless
 // set) at the shop and the restaurant on SQLite, seed RV_KASSENTAGE_SEED (20210301 unless set), each closing's
-// DSFinV-K export checked by the auditor's invariants. The first day that breaks one stops the run with the
+// DSFinV-K export checked by the auditor's invariants, with order rounds, a software TSE per till and tills
+// killed at the steps of sales and rounds (when the tests' crash helper is built). The first day that breaks one stops the run with the
 // seed and that day's actions; the time per day is reported. Card payments are approved in the process (the
 // CI test takes the terminal stand-in), and every export reaches back three closings, so a day costs the same
 // on the last day as on the first.
@@ -35,7 +36,12 @@ void BM_Kassentage(benchmark::State& state) {
         Session().CurrentFirma = 1;
         Session().CurrentUser = QStringLiteral("Bench");
         Session().CurrentPreisart = 1;
-        kassentage::TKassentage generator(tdb.Db(), seed);
+        kassentage::TSzenario szenario;
+#ifdef RV_TSE_SCHRITT
+        szenario.Absturzhelfer = QStringLiteral(RV_TSE_SCHRITT);
+        szenario.DbArgumente = tdb.ProcessArguments();
+#endif
+        kassentage::TKassentage generator(tdb.Db(), seed, {}, szenario);
         generator.Anlegen();
         QElapsedTimer uhr;
         uhr.start();
@@ -50,6 +56,8 @@ void BM_Kassentage(benchmark::State& state) {
         state.counters["ms_pro_tag"] = static_cast<double>(uhr.elapsed()) / std::max(tage, 1);
         state.counters["tage"] = tage;
         state.counters["belege"] = generator.Belege();
+        state.counters["runden"] = generator.Runden();
+        state.counters["abstuerze"] = generator.Abstuerze(QStringLiteral("laden")) + generator.Abstuerze(QStringLiteral("runde"));
     }
 }
 

@@ -13,7 +13,6 @@ TArtikelimportFormat Artikelformat(bool datanorm) {
         f.Feld[i] = i + 1;
     f.Datanorm = datanorm;
     f.DatanormBez1Bez2 = true;
-    f.Locale = QLocale(QLocale::German, QLocale::Austria);
     return f;
 }
 

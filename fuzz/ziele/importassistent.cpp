@@ -8,8 +8,10 @@ namespace {
 // Every column of a source mapped onto a text, a whole number, a number and a date column in turn, so each
 // cell reaches every conversion the wizards' writers ask for.
 void Umwandeln(const TImportQuellzeile& z) {
-    static const TImportZieltyp typen[] = {{TImportZieltyp::Text, 50}, {TImportZieltyp::Ganzzahl, 0}, {TImportZieltyp::Zahl, 0},
-                                           {TImportZieltyp::Datum, 0}};
+    static const TImportZieltyp typen[] = {{TImportZieltyp::Text, 50, {}},
+                                           {TImportZieltyp::Ganzzahl, 0, ImportTypbereich(QStringLiteral("Long"))},
+                                           {TImportZieltyp::Zahl, 0, TImportBereich{-100, 100, true}},
+                                           {TImportZieltyp::Datum, 0, {}}};
     FuzzMerkmal(1, double(z.Zellen.size()));
     for (int k = 0; k < z.Zellen.size(); ++k) {
         const TImportZieltyp& t = typen[k % 4];

@@ -166,7 +166,8 @@ int RunProgram(int argc, char** argv) {
     // A smoke run (packaging checks, start-up tests) creates everything, shows the main window, enters the
     // message loop once and ends; it skips the interactive start-up (connection, login, first run).
     // RUDADAVIDEZAD_SMOKE=2 runs the start-up, opens the settings form beside the main window and closes the
-    // main window, as a user ending the program with a form still open does (close tests).
+    // main window a second later, as a user ending the program with a form still open does (close tests, the
+    // place the window keeps from start to start).
     const int smokeMode = qEnvironmentVariableIntValue("RUDADAVIDEZAD_SMOKE");
     const bool smoke = smokeMode == 1;
     auto* mainWindow = qobject_cast<Tfrm_hauptfenster*>(Instance(QStringLiteral("frm_hauptfenster")));
@@ -178,7 +179,8 @@ int RunProgram(int argc, char** argv) {
                 ApplyStartErgebnis(w, RunHauptfensterStart(w));
                 if (smokeMode == 2) {
                     OpenRegisteredForm(QStringLiteral("Tfrm_einstellungen"), QStringLiteral("ts_sonstiges"));
-                    QTimer::singleShot(0, w, &QWidget::close);
+                    // closed a moment later, as a user would: a window manager has framed the window meanwhile
+                    QTimer::singleShot(1000, w, &QWidget::close);
                 }
             };
         mainWindow->show();

@@ -13,11 +13,14 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 #include <QStandardPaths>
 #include <qt6keychain/keychain.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -27,6 +30,10 @@ QSet<QString>& KnownSecrets() {
     static QSet<QString> known;
     return known;
 }
+
+// The known secrets and the login attempts' values are read by texts made on other threads (a mail sent in the
+// background) while the user-interface thread registers more.
+QMutex g_geheimnisSperre;
 
 // The keyring is asked only while a session bus exists; without one every job fails at once anyway, and the
 // file store serves. Once a job fails for want of a service the rest of the run uses the file.
@@ -239,6 +246,7 @@ void RegisterStoredSecrets() {
 }
 
 void RegisterSecretValue(const QString& value) {
+    QMutexLocker sperre(&g_geheimnisSperre);
     if (value.size() >= 4)
         KnownSecrets().insert(value);
 }
@@ -255,12 +263,14 @@ TVersuchsGeheimnis::TVersuchsGeheimnis(const QString& wert) {
     if (wert.size() < 4)
         return;
     m_wert = wert;
+    QMutexLocker sperre(&g_geheimnisSperre);
     ++VersuchsGeheimnisse()[wert];
 }
 
 TVersuchsGeheimnis::~TVersuchsGeheimnis() {
     if (m_wert.isEmpty())
         return;
+    QMutexLocker sperre(&g_geheimnisSperre);
     auto it = VersuchsGeheimnisse().find(m_wert);
     if (it != VersuchsGeheimnisse().end() && --it.value() <= 0)
         VersuchsGeheimnisse().erase(it);
@@ -361,14 +371,38 @@ qsizetype ZitatEnde(const QString& s, qsizetype i) {
     return s.size();
 }
 
+// A bracket that closes right after a bare value, with nothing of the value opening it, closes one that opened
+// before the value: "(Benutzername oder Passwort falsch).", "(using password: YES)". It and the marks after it
+// belong to the sentence around the value, not to the value. Returns where the value then ends.
+qsizetype OhneFremdeKlammer(const QString& s, qsizetype i, qsizetype j) {
+    qsizetype e = j;
+    while (e > i && QStringView(u".,;:!?").contains(s[e - 1]))
+        --e;
+    if (e <= i)
+        return j;
+    const QChar zu = s[e - 1];
+    const QChar auf = zu == QLatin1Char(')') ? QLatin1Char('(') : zu == QLatin1Char(']') ? QLatin1Char('[')
+                      : zu == QLatin1Char('}') ? QLatin1Char('{') : zu == QLatin1Char('>') ? QLatin1Char('<') : QChar();
+    if (auf.isNull())
+        return j;
+    const auto offen = [&](qsizetype von, qsizetype bis) {
+        int n = 0;
+        for (qsizetype k = von; k < bis; ++k)
+            n += s[k] == auf ? 1 : s[k] == zu ? -1 : 0;
+        return n;
+    };
+    return offen(i, e - 1) <= 0 && offen(0, i) > 0 ? e - 1 : j;
+}
+
 // The end of a bare value at `i`: up to a blank, ";" or ",", as in connection texts; the value of a key in a
-// structured text (JSON) also up to "}" or "]". A bracket does not end it otherwise: a password may hold one.
+// structured text (JSON) also up to "}" or "]". A bracket does not end it otherwise: a password may hold one,
+// unless it closes one opened before the value (OhneFremdeKlammer).
 qsizetype BlossEnde(const QString& s, qsizetype i, bool strukturiert) {
     qsizetype j = i;
     while (j < s.size() && !s[j].isSpace() && s[j] != QLatin1Char(';') && s[j] != QLatin1Char(',') &&
            !(strukturiert && (s[j] == QLatin1Char('}') || s[j] == QLatin1Char(']'))))
         ++j;
-    return j;
+    return OhneFremdeKlammer(s, i, j);
 }
 
 // A bare word that is a secret rather than text: it holds a digit or a sign ("Geheim123x", "Xy9!k", "4711"),
@@ -457,6 +491,10 @@ TBereich WertNachWort(const QString& s, qsizetype anfang, qsizetype ende, bool f
         if (const qsizetype z = ZitatEnde(s, v); z >= 0)
             return {v, z};
         const qsizetype e = BlossEnde(s, v, schluessel >= 0);
+        // MariaDB's refusal of a login says whether one was sent: "(using password: YES)"
+        static const QRegularExpression jaNein(QStringLiteral("^(?:yes|no)$"), QRegularExpression::CaseInsensitiveOption);
+        if (jaNein.match(QStringView(s).mid(v, e - v)).hasMatch())
+            return kKeinWert;
         return e > v ? TBereich{v, e} : kKeinWert;
     }
     if (schluessel >= 0)
@@ -518,16 +556,21 @@ namespace {
 
 // The known secrets blanked in a text as values (SchwaerzeWerte) and by what they are, longest first.
 QString SchwaerzeBekannte(const QString& text, const QStringList& known) {
-    QString out = SchwaerzeWerte(text);
-    for (const QString& s : known) {
-        if (s.size() >= kGanzerWertAb) {
+    // the long ones first, whole: a value the phrasings blank may end at a blank inside one ("token:geheim wort")
+    QString out = text;
+    for (const QString& s : known)
+        if (s.size() >= kGanzerWertAb)
             out.replace(s, QStringLiteral("***"));
+    out = SchwaerzeWerte(out);
+    for (const QString& s : known) {
+        if (s.size() >= kGanzerWertAb)
             continue;
-        }
         // A short secret ("48213") is too likely to turn up inside an order number or an amount: blanking it
         // there would falsify the log and show by the stars where the digits stand. It is blanked only where it
         // stands as a value of its own: after a word that names a secret, after "=" / ":", after "Login mit",
         // and as the password of a "(user/password)" pair.
+        if (!out.contains(s, Qt::CaseInsensitive))
+            continue;
         const QRegularExpression alsWert(
             QStringLiteral("(\\b(?:password|passwort|pwd|kennwort|pin|puk|secret|geheimnis)\\b\\s*[=:]?\\s*|[=:]\\s*|"
                            "\\b(?:anmeldung|login|logon)\\s+(?:mit|with)\\s+|\\([^\\s/()]+/)") +
@@ -538,11 +581,229 @@ QString SchwaerzeBekannte(const QString& text, const QStringList& known) {
     return out;
 }
 
-// Whether `wort` holds a secret in an encoded form: base64 (as a mail server quotes the login it refused: AUTH
-// LOGIN sends user and password so, AUTH PLAIN "<NUL>user<NUL>password") or percent-encoded (a URL, a form).
-// What it decodes to shows a secret when a known one of four characters or more stands in it, or a value the
-// words that name a secret introduce.
-bool KodiertGeheim(const QString& wort, const QStringList& known) {
+// ---- Known secrets in an encoded form ----
+//
+// A server that quotes a refused login quotes it as it went over the wire: base64 (AUTH LOGIN sends the password
+// so, AUTH PLAIN "<NUL>user<NUL>password", HTTP "user:password"), in either alphabet, with or without its
+// padding, inside a longer encoded text, followed by a full stop or framed by other marks; hexadecimal;
+// percent-encoded in a URL or a form. Every known secret (four characters or more) is looked for in each such
+// form wherever it stands, and only the characters that carry it are blanked: the words and marks around it
+// stay. A text is blanked before it is cut (ProtokollText); one cut beforehand may still end inside an encoded
+// form: a beginning of one at the end of the text is blanked too.
+
+bool IstBase64Zeichen(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/' || u == '-' ||
+           u == '_';
+}
+
+// One form of a secret: the characters that hold its bits alone, and how many characters right before and
+// after them hold some of its bits together with a neighbour's (base64 packs six bits a character, so a secret
+// that does not start or end on a boundary of three bytes shares a character with what stands beside it).
+struct TKodierteForm {
+    QString Text;
+    int Vor = 0;
+    int Nach = 0;
+    int Auffuellung = 0;  // base64: the "=" after it that pad its group, where the encoded text ends with it
+    Qt::CaseSensitivity Fall = Qt::CaseSensitive;
+};
+
+void FormDazu(QList<TKodierteForm>& formen, TKodierteForm f) {
+    for (const TKodierteForm& da : formen)
+        if (da.Text == f.Text && da.Vor == f.Vor && da.Nach == f.Nach)
+            return;
+    formen << std::move(f);
+}
+
+// The base64 forms of `bytes` in both alphabets and at each of the three places it can start in a group: what
+// stands there is the same in every text that holds it so encoded, whatever comes before and after.
+void Base64Formen(const QByteArray& bytes, QList<TKodierteForm>& formen) {
+    for (const auto alphabet : {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding})
+        for (int versatz = 0; versatz < 3; ++versatz) {
+            const QByteArray kodiert = QByteArray(QByteArray(versatz, '\0') + bytes).toBase64(alphabet | QByteArray::OmitTrailingEquals);
+            const qint64 anfangBit = 8 * versatz, endeBit = 8 * (versatz + bytes.size());
+            const qsizetype erstes = qsizetype((anfangBit + 5) / 6), hinter = qsizetype(endeBit / 6);
+            if (hinter - erstes < 4)
+                continue;  // too short to tell from any other four characters
+            TKodierteForm f;
+            f.Text = QString::fromLatin1(kodiert.mid(erstes, hinter - erstes));
+            f.Vor = anfangBit % 6 ? 1 : 0;
+            f.Nach = endeBit % 6 ? 1 : 0;
+            f.Auffuellung = int((4 - (hinter + f.Nach) % 4) % 4);
+            FormDazu(formen, std::move(f));
+        }
+}
+
+// Every encoded form of a secret, as its UTF-8 bytes and, where it differs, its Latin-1 bytes (a server of
+// another code page). Worked out once per secret.
+QList<TKodierteForm> KodierteFormen(const QString& geheim) {
+    QList<QByteArray> bytes{geheim.toUtf8()};
+    const QByteArray latin1 = geheim.toLatin1();
+    if (latin1 != bytes.first() && QString::fromLatin1(latin1) == geheim)
+        bytes << latin1;
+    QList<TKodierteForm> formen;
+    for (const QByteArray& b : bytes) {
+        Base64Formen(b, formen);
+        TKodierteForm hex;
+        hex.Text = QString::fromLatin1(b.toHex());
+        hex.Fall = Qt::CaseInsensitive;
+        FormDazu(formen, std::move(hex));
+    }
+    return formen;
+}
+
+QMutex g_formenSperre;
+
+QList<TKodierteForm> Formen(const QString& geheim) {
+    static QHash<QString, QList<TKodierteForm>> formen;
+    QMutexLocker sperre(&g_formenSperre);
+    auto it = formen.find(geheim);
+    if (it == formen.end())
+        it = formen.insert(geheim, KodierteFormen(geheim));
+    return *it;
+}
+
+// Where a hit of `f` at [anfang, ende) blanks: the characters it shares with its neighbours and its padding.
+TBereich FormBereich(const QString& s, const TKodierteForm& f, qsizetype anfang, qsizetype ende) {
+    for (int k = 0; k < f.Vor && anfang > 0 && IstBase64Zeichen(s[anfang - 1]); ++k)
+        --anfang;
+    for (int k = 0; k < f.Nach && ende < s.size() && IstBase64Zeichen(s[ende]); ++k)
+        ++ende;
+    // padding only where it is whole: an "=" that stands alone after an unpadded text is a mark of its own
+    if (f.Auffuellung > 0 && QStringView(s).mid(ende, f.Auffuellung) == QString(f.Auffuellung, QLatin1Char('=')))
+        ende += f.Auffuellung;
+    return {anfang, ende};
+}
+
+// The bytes a text stands for once its percent escapes are decoded ("+" as a blank too, as a form sends it),
+// each with the characters of the text it came from.
+struct TProzentLesung {
+    QByteArray Bytes, MitLeer;
+    QList<TBereich> Quelle;
+    qsizetype Schnitt = -1;  // where an escape cut off by the text's end begins
+};
+
+TProzentLesung ProzentGelesen(const QString& s) {
+    TProzentLesung l;
+    const auto hexWert = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= '0' && u <= '9' ? u - '0' : u >= 'a' && u <= 'f' ? u - 'a' + 10 : u >= 'A' && u <= 'F' ? u - 'A' + 10 : -1;
+    };
+    for (qsizetype i = 0; i < s.size();) {
+        if (s[i] == QLatin1Char('%') && i + 2 < s.size() && hexWert(s[i + 1]) >= 0 && hexWert(s[i + 2]) >= 0) {
+            const char b = char(hexWert(s[i + 1]) * 16 + hexWert(s[i + 2]));
+            l.Bytes += b;
+            l.MitLeer += b;
+            l.Quelle << TBereich{i, i + 3};
+            i += 3;
+            continue;
+        }
+        if (s[i] == QLatin1Char('%') && i + 2 >= s.size()) {
+            l.Schnitt = i;  // an escape cut off by the text's end
+            break;
+        }
+        const qsizetype n = s[i].isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+        const QByteArray b = QStringView(s).mid(i, n).toUtf8();
+        l.Bytes += b;
+        l.MitLeer += s[i] == QLatin1Char('+') ? QByteArray(" ") : b;
+        for (qsizetype k = 0; k < b.size(); ++k)
+            l.Quelle << TBereich{i, i + n};
+        i += n;
+    }
+    return l;
+}
+
+// Where `text` ends in a known secret cut short: when what is left looks like a secret, or a word of its own
+// begins there and the cut falls inside one of the secret's words (a text that merely ends in a word a secret
+// begins with, "… Passwort falsch" beside "falsch-Passwort-9", stays).
+QList<TBereich> GeschnitteneEnden(const QString& text, const QStringList& known) {
+    QList<TBereich> stellen;
+    for (const QString& geheim : known) {
+        // a short secret is blanked only as a whole value, and the beginning of a number (a PIN) is any number's
+        if (geheim.size() < kGanzerWertAb || std::none_of(geheim.begin(), geheim.end(), [](QChar c) { return c.isLetter(); }))
+            continue;
+        for (qsizetype k = geheim.size() - 1; k >= 5; --k)
+            if (text.endsWith(QStringView(geheim).left(k)) &&
+                (SiehtGeheimAus(QStringView(geheim).left(k)) ||
+                 ((text.size() == k || !text[text.size() - k - 1].isLetterOrNumber()) && geheim[k].isLetterOrNumber() &&
+                  geheim[k - 1].isLetterOrNumber()))) {
+                stellen << TBereich{text.size() - k, text.size()};
+                break;
+            }
+    }
+    return stellen;
+}
+
+// The places of `text` that hold a known secret encoded (SchwaerzeBekannte blanked the plain ones already).
+QList<TBereich> KodierteStellen(const QString& text, const QStringList& known) {
+    QList<TBereich> stellen;
+    std::optional<TProzentLesung> prozent;
+    if (text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('+')))
+        prozent = ProzentGelesen(text);
+    for (const QString& geheim : known) {
+        if (geheim.size() < 4)
+            continue;
+        const QList<TKodierteForm> formen = Formen(geheim);
+        for (const TKodierteForm& f : formen) {
+            for (qsizetype i = text.indexOf(f.Text, 0, f.Fall); i >= 0; i = text.indexOf(f.Text, i + 1, f.Fall))
+                stellen << FormBereich(text, f, i, i + f.Text.size());
+            // cut short at the end of the text: six characters of base64 (four and a half bytes), eight of
+            // hexadecimal, so a number or word that merely ends like one stays
+            for (qsizetype k = f.Text.size() - 1; k >= (f.Fall == Qt::CaseSensitive ? 6 : 8); --k)
+                if (text.endsWith(QStringView(f.Text).left(k), f.Fall)) {
+                    stellen << FormBereich(text, f, text.size() - k, text.size());
+                    break;
+                }
+        }
+        if (!prozent)
+            continue;
+        QList<QByteArray> suche{geheim.toUtf8()};
+        if (const QByteArray l1 = geheim.toLatin1(); l1 != suche.first() && QString::fromLatin1(l1) == geheim)
+            suche << l1;
+        for (const QByteArray& gesucht : suche)
+            for (const QByteArray* lesung : {&prozent->Bytes, &prozent->MitLeer}) {
+                // only where an escape stands in it; the plain text is SchwaerzeBekannte's
+                const auto dazu = [&](qsizetype i, qsizetype n) {
+                    const TBereich b{prozent->Quelle[i].first, prozent->Quelle[i + n - 1].second};
+                    const QStringView teil = QStringView(text).mid(b.first, b.second - b.first);
+                    if (teil.contains(QLatin1Char('%')) || (lesung == &prozent->MitLeer && teil.contains(QLatin1Char('+'))) ||
+                        b.second == prozent->Schnitt)
+                        stellen << b;
+                };
+                for (qsizetype i = lesung->indexOf(gesucht); i >= 0; i = lesung->indexOf(gesucht, i + 1))
+                    dazu(i, gesucht.size());
+                for (qsizetype k = gesucht.size() - 1; k >= 4; --k)
+                    if (lesung->endsWith(gesucht.left(k))) {
+                        dazu(lesung->size() - k, k);
+                        break;
+                    }
+            }
+    }
+    return stellen;
+}
+
+// `text` with every place of `stellen` (which may overlap) replaced by "***".
+QString Geschwaerzt(const QString& text, QList<TBereich> stellen) {
+    if (stellen.isEmpty())
+        return text;
+    std::sort(stellen.begin(), stellen.end());
+    QString out;
+    qsizetype pos = 0;
+    for (const auto& [anfang, ende] : stellen) {
+        if (ende <= pos)
+            continue;
+        if (anfang >= pos) {
+            out += QStringView(text).mid(pos, anfang - pos);
+            out += QStringLiteral("***");
+        }
+        pos = ende;
+    }
+    return out + QStringView(text).mid(pos);
+}
+
+// Whether `wort` holds, encoded in base64 or percent-encoded, a value that the words naming a secret introduce
+// ("password=…" of a form or a header the program does not know as a secret).
+bool KodiertGenannt(const QString& wort) {
     QList<QByteArray> formen;
     const QByteArray roh = wort.toLatin1();
     for (const auto art : {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding})
@@ -552,17 +813,10 @@ bool KodiertGeheim(const QString& wort, const QStringList& known) {
         formen << QByteArray::fromPercentEncoding(roh);
         formen << QByteArray::fromPercentEncoding(QByteArray(roh).replace('+', ' '));
     }
-    for (const QByteArray& f : formen) {
-        for (const QString& t : {QString::fromUtf8(f), QString::fromLatin1(f)}) {
-            if (t == wort || t.isEmpty())
-                continue;
-            for (const QString& s : known)
-                if (s.size() >= 4 && t.contains(s))
-                    return true;
-            if (GeheimWort().match(t).hasMatch() && SchwaerzeWerte(t) != t)
+    for (const QByteArray& f : formen)
+        for (const QString& t : {QString::fromUtf8(f), QString::fromLatin1(f)})
+            if (t != wort && !t.isEmpty() && GeheimWort().match(t).hasMatch() && SchwaerzeWerte(t) != t)
                 return true;
-        }
-    }
     return false;
 }
 
@@ -571,25 +825,27 @@ bool KodiertGeheim(const QString& wort, const QStringList& known) {
 QString RedactSecrets(const QString& text) {
     // Longest first: a shorter secret inside a longer one would otherwise blank only its own part and leave
     // the rest of the longer one readable.
-    QSet<QString> alle = KnownSecrets();
-    for (auto it = VersuchsGeheimnisse().cbegin(); it != VersuchsGeheimnisse().cend(); ++it)
-        alle.insert(it.key());
-    QStringList known = alle.values();
-    std::sort(known.begin(), known.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    const QString klar = SchwaerzeBekannte(text, known);
-    // Then the words that hold one encoded, each blanked whole.
-    static const QRegularExpression wort(QStringLiteral("[A-Za-z0-9+/_%.~=-]{4,}"));
-    QString out;
-    qsizetype pos = 0;
-    for (auto it = wort.globalMatch(klar); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!KodiertGeheim(m.captured(), known))
-            continue;
-        out += QStringView(klar).mid(pos, m.capturedStart() - pos);
-        out += QStringLiteral("***");
-        pos = m.capturedEnd();
+    QStringList known;
+    {
+        QMutexLocker sperre(&g_geheimnisSperre);
+        QSet<QString> alle = KnownSecrets();
+        for (auto it = VersuchsGeheimnisse().cbegin(); it != VersuchsGeheimnisse().cend(); ++it)
+            alle.insert(it.key());
+        known = alle.values();
     }
-    return pos == 0 ? klar : out + QStringView(klar).mid(pos);
+    std::sort(known.begin(), known.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    // a secret cut short at the text's end first: the phrasings would blank only its first word
+    const QString klar = SchwaerzeBekannte(Geschwaerzt(text, GeschnitteneEnden(text, known)), known);
+    const QString ohneKodierte = Geschwaerzt(klar, KodierteStellen(klar, known));
+    // Then the words that hold a named value encoded, each blanked whole.
+    static const QRegularExpression wort(QStringLiteral("[A-Za-z0-9+/_%.~=-]{4,}"));
+    QList<TBereich> woerter;
+    for (auto it = wort.globalMatch(ohneKodierte); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (KodiertGenannt(m.captured()))
+            woerter << TBereich{m.capturedStart(), m.capturedEnd()};
+    }
+    return Geschwaerzt(ohneKodierte, woerter);
 }
 
 QString DatenbankPasswort() { return ReadSecret(kDatenbankPasswortKey, QStringLiteral("lumbrix")); }

@@ -10,6 +10,7 @@
 #include "core/data/transaction.h"
 #include "core/rules/datenaustausch.h"
 #include "core/rules/identifiers.h"
+#include "exchange/importassistent_quellen.h"
 #include "exchange/importbestand.h"
 
 #include <QDeadlineTimer>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 
 #include <sqlite3.h>
@@ -78,11 +80,33 @@ struct TKopie {
 
 const QString kLagerbestand = QStringLiteral("Lagerbestand");
 
+// A number column of a transfer file holding a text (SQLite keeps what it is given): read as every import reads
+// numbers, else refused naming the row and the column. Stored as it stood, the text would turn into a text in
+// the shop's number column (SQLite) or fail the server's write without saying where.
+QVariant ZahlAusText(const QString& text, bool ganz, const QString& tabelle, const QVariant& schluessel, const QString& spalte) {
+    if (text.trimmed().isEmpty())
+        return QVariant();
+    const TImportTextzahl z = ImportTextzahlLesen(text.trimmed(), 0, nullptr);
+    QString grund = z.Grund;
+    if (z.Gelesen && ganz && (z.Wert != std::floor(z.Wert) || std::fabs(z.Wert) > 9.0e15))
+        grund = QStringLiteral("keine ganze Zahl");
+    if (!grund.isEmpty())
+        throw EDatencheck(QStringLiteral("Übertragungsdatei, %1 %2, Spalte %3: „%4“ ist %5")
+                              .arg(tabelle, schluessel.toString(), spalte, text.left(40), grund));
+    return ganz ? QVariant(qlonglong(z.Wert)) : QVariant(z.Wert);
+}
+
 // Copies the source rows into the target; returns the keys copied.
 QStringList Kopieren(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const TKopie& k, TFortschritt* fortschritt) {
     QHash<QString, bool> datum;
-    for (const QString& s : k.Spalten)
-        datum.insert(s, SchemaColumnType(k.Tabelle, s).compare(QLatin1String("Date/Time"), Qt::CaseInsensitive) == 0);
+    QHash<QString, bool> zahl;  // number columns, true for whole numbers
+    for (const QString& s : k.Spalten) {
+        const QString typ = SchemaColumnType(k.Tabelle, s);
+        datum.insert(s, typ.compare(QLatin1String("Date/Time"), Qt::CaseInsensitive) == 0);
+        const TImportZieltyp art = ImportZieltypAusAccess(typ);
+        if (art.Art == TImportZieltyp::Zahl || art.Art == TImportZieltyp::Ganzzahl)
+            zahl.insert(s, art.Art == TImportZieltyp::Ganzzahl);
+    }
     QStringList parameter, zuweisungen;
     for (const QString& s : k.Spalten) {
         parameter << QLatin1Char(':') + s;
@@ -109,7 +133,13 @@ QStringList Kopieren(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const
         fortschritt->Total(n.Open().AsInteger(QStringLiteral("Anzahl")));
     }
     for (; !q.Eof(); q.Next()) {
-        const QVariant schluessel = q.Field(k.Schluessel);
+        const QVariant roherSchluessel = q.Field(k.Schluessel);
+        auto feld = [&](const QString& s) {
+            const QVariant v = q.Field(s);
+            const auto z = zahl.constFind(s);
+            return z != zahl.cend() && v.typeId() == QMetaType::QString ? ZahlAusText(v.toString(), *z, k.Tabelle, roherSchluessel, s) : v;
+        };
+        const QVariant schluessel = feld(k.Schluessel);
         bool vorhanden = false;
         double bestandVorher = 0;
         if (!k.NurEinfuegen) {
@@ -122,7 +152,7 @@ QStringList Kopieren(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const
         for (const QString& s : k.Spalten) {
             if (vorhanden && (s == k.Schluessel || (k.Bestand && s == kLagerbestand)))
                 continue;
-            const QVariant v = k.Bestand && s == kLagerbestand ? QVariant(0.0) : q.Field(s);
+            const QVariant v = k.Bestand && s == kLagerbestand ? QVariant(0.0) : feld(s);
             w.Param(s, datum.value(s) && !v.isNull() ? QVariant(DateTimeFromVariant(v)) : v);
         }
         if (vorhanden)
@@ -131,7 +161,7 @@ QStringList Kopieren(const QSqlDatabase& quelle, const QSqlDatabase& ziel, const
         if (w.ExecSQL() != 1)
             throw EDatencheck(QStringLiteral("%1 %2 konnte nicht geschrieben werden.").arg(k.Tabelle, schluessel.toString()));
         if (k.Bestand)
-            BucheImportBestand(schluessel.toString(), q.AsFloat(kLagerbestand) - bestandVorher, TGroessenArray{}, *k.Bestand, ziel);
+            BucheImportBestand(schluessel.toString(), feld(kLagerbestand).toDouble() - bestandVorher, TGroessenArray{}, *k.Bestand, ziel);
         kopiert << schluessel.toString();
         if (fortschritt)
             fortschritt->Step(int(kopiert.size()));

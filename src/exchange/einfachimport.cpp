@@ -1,6 +1,7 @@
 #include "exchange/einfachimport.h"
 
 #include "exchange/importbestand.h"
+#include "exchange/importdateiart.h"
 
 #include "core/clock.h"
 #include "core/exceptions.h"
@@ -14,6 +15,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/prices.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <functional>
 
@@ -285,14 +287,55 @@ private:
     bool m_gesperrt = false;
 };
 
-// TImport over the file with the line handler; false when the run failed (TImport has shown why).
+// The data lines of the file as TImport hands them over (counted from the first data line), read once before
+// the run so that every number field is decided by the values of the whole file. Throws EDatencheck for a
+// file TImport would refuse as well (a line too long, a read error).
+void DatenzeilenLesen(const QString& datei, int datenAbZeile, const std::function<void(const QString&, int)>& zeile) {
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EDatencheck(QStringLiteral("Importdatei kann nicht geöffnet werden: ") + datei + QStringLiteral(" (") + f.errorString() +
+                          QLatin1Char(')'));
+    const bool utf8 = HasUtf8Bom(f.peek(3));
+    if (utf8)
+        f.read(3);
+    int physisch = 0, n = 0;
+    while (!f.atEnd()) {
+        QByteArray roh = f.readLine(kImportMaxZeile + 4);
+        ++physisch;
+        if (roh.endsWith('\n'))
+            roh.chop(1);
+        if (roh.endsWith('\r'))
+            roh.chop(1);
+        if (roh.size() > kImportMaxZeile)
+            throw EDatencheck(QStringLiteral("Die Zeile %1 der Importdatei ist länger als %L2 Zeichen.").arg(physisch).arg(kImportMaxZeile));
+        if (physisch >= datenAbZeile)
+            zeile(DecodeImportLine(roh, utf8), ++n);
+    }
+}
+
+// A line's refusal names the line once, as the notes count it (from the first data line); a refusal of the
+// database, which knows no line, gets it put in front.
+void ZeileBehandeln(const std::function<void(const QString&, int)>& zeile, const QString& text, int n) {
+    try {
+        zeile(text, n);
+    } catch (const EFehler& e) {
+        const QString nennt = QStringLiteral("Zeile %1").arg(n);
+        if (e.Message().startsWith(nennt + QLatin1Char(',')) || e.Message().startsWith(nennt + QLatin1Char(':')))
+            throw;
+        throw EDatencheck(nennt + QStringLiteral(": ") + e.Message());
+    }
+}
+
+// TImport over the file with the line handler; false when the run failed (TImport has shown why, naming the
+// refused line once).
 bool ImportLaufen(const QString& datei, int datenAbZeile, bool fertigMeldung, TFortschritt* fortschritt, const QSqlDatabase& db,
                   const std::function<void(const QString&, int)>& zeile) {
     TImport import;
     try {
         import.SetFileName(datei);
         import.Connection = db;
-        import.OnZeile = zeile;
+        import.OnZeile = [&zeile](const QString& text, int n) { ZeileBehandeln(zeile, text, n); };
+        import.NameErrorLine = false;
         import.Fortschritt = fortschritt;
         import.FirstDataLine = datenAbZeile;
         import.ShowDoneMessage = fertigMeldung;
@@ -381,6 +424,10 @@ TImportErgebnis ArtikelimportEinfach(const TArtikelimportAuftrag& a, const QSqlD
         ShowMessage(QStringLiteral("Artikeldatei existiert nicht!\r\rÜberprüfen sie den Pfad."));
         return ergebnis;
     }
+    if (const QString grund = ImportKeinTextGrund(ImportDateiAnfang(datei)); !grund.isEmpty()) {
+        ShowMessage(grund);
+        return ergebnis;
+    }
     if (a.PrefixSichtbar && a.PrefixErzwingen && a.Prefix.trimmed().isEmpty()) {
         ShowMessage(QStringLiteral("Sie müssen ein Prefix vor dem Import eingeben!"));
         return ergebnis;
@@ -415,7 +462,18 @@ TImportErgebnis ArtikelimportEinfach(const TArtikelimportAuftrag& a, const QSqlD
     const int gruppe = a.Gruppe.isValid() && !a.Gruppe.isNull()
                            ? a.Gruppe.toInt()
                            : KleinsteNummer(db, QStringLiteral("select min(Artikelgruppe) as Nr from Artikelgruppen"));
-    TArtikelZeilen zeilen(a, db, gruppe, saetze);
+    // How the file writes its numbers, decided from all its lines before anything is written.
+    TArtikelimportAuftrag mitZahlen = a;
+    try {
+        TImportZahlerkennung erkennung;
+        DatenzeilenLesen(datei, a.DatenAbZeile,
+                         [&](const QString& text, int n) { ArtikelimportZahlenSammeln(text, n, a.Format, erkennung); });
+        mitZahlen.Format.Zahlen = erkennung.Ergebnis();
+    } catch (const EFehler& e) {
+        MessageDlg(e.Message(), mtError, mbOK);
+        return ergebnis;
+    }
+    TArtikelZeilen zeilen(mitZahlen, db, gruppe, saetze);
     auto zeile = [&zeilen](const QString& text, int n) { zeilen.Zeile(text, n); };
 
     if (!a.ArtikelVerschieben) {
@@ -463,6 +521,10 @@ TImportErgebnis KundenimportEinfach(const TKundenimportAuftrag& a, const QSqlDat
         ShowMessage(QStringLiteral("Kundendatei existiert nicht!\r\rÜberprüfen sie den Pfad."));
         return ergebnis;
     }
+    if (const QString grund = ImportKeinTextGrund(ImportDateiAnfang(datei)); !grund.isEmpty()) {
+        ShowMessage(grund);
+        return ergebnis;
+    }
     // Every customer would get the number 0, and all but the first would collide.
     if (!a.Format.KundeAuto && !Gewaehlt(a.Format.Feld[kfKundennummer])) {
         ShowMessage(QStringLiteral("Bitte ein Feld für die Kundennummer wählen oder die Kundennummer automatisch vergeben lassen!"));
@@ -472,11 +534,21 @@ TImportErgebnis KundenimportEinfach(const TKundenimportAuftrag& a, const QSqlDat
         ShowMessage(kKeinRechtKunde);
         return ergebnis;
     }
+    TKundenimportFormat format = a.Format;
+    try {
+        TImportZahlerkennung erkennung;
+        DatenzeilenLesen(datei, a.DatenAbZeile,
+                         [&](const QString& text, int n) { KundenimportZahlenSammeln(text, n, a.Format, erkennung); });
+        format.Zahlen = erkennung.Ergebnis();
+    } catch (const EFehler& e) {
+        MessageDlg(e.Message(), mtError, mbOK);
+        return ergebnis;
+    }
     const int kundengruppe = KleinsteNummer(db, QStringLiteral("select min(Kundengruppe) as Nr from Kundengruppen"));
     const int land = KleinsteNummer(db, QStringLiteral("select min(Land) as Nr from Laender"));
     bool gesperrt = false;
     auto zeile = [&](const QString& text, int n) {
-        const TKundenimportZeile z = LiesKundenimportZeile(text, n, a.Format);
+        const TKundenimportZeile z = LiesKundenimportZeile(text, n, format);
         if (z.Leer)
             return;
         if (!gesperrt) {

@@ -4,6 +4,10 @@
 #include "core/rules/checks.h"
 #include "core/rules/datenaustausch.h"
 #include "core/rules/utils.h"
+#include "exchange/importbereiche.h"
+
+#include <QLocale>
+#include <cmath>
 
 namespace {
 
@@ -20,19 +24,28 @@ QString Zitat(const QString& wert) {
     return QStringLiteral("„") + kurz + QStringLiteral("“");
 }
 
-double Zahl(const QString& roh, const QString& tausender, const QLocale& locale, int n, int k, const QString& name) {
-    const QString t = tausender.trimmed();
-    QString text = t.size() == 1 ? RemoveCharacter(roh, t) : (roh.isEmpty() ? QStringLiteral("0") : roh);
-    text = text.trimmed();
+// What the file's number fields show, with the form's thousands character (one character, else none) for a
+// value that neither its field nor the file decides.
+TImportZahlformate Zahlformate(const TArtikelimportFormat& format) {
+    TImportZahlformate f = format.Zahlen;
+    const QString t = format.Tausender.trimmed();
+    f.Tausender = t.size() == 1 ? t.at(0) : QChar();
+    return f;
+}
+
+// Field k of line n read by the import's rule for numbers; a value it cannot read, or one outside the range
+// of the column it goes to, refuses the line.
+double Zahl(const QString& roh, const TImportZahlformate& formate, int n, int k, const QString& name, const QString& tabelle,
+            const QString& spalte) {
+    const QString text = roh.trimmed();
     if (text.isEmpty())
         return 0;
-    QLocale l = locale;
-    l.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double wert = l.toDouble(text, &ok);
-    if (!ok || !std::isfinite(wert))
-        throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist keine Zahl").arg(n).arg(k).arg(name, Zitat(roh)));
-    return wert;
+    const TImportTextzahl z = ImportTextzahlLesen(text, k, &formate);
+    if (!z.Gelesen)
+        throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist %5").arg(n).arg(k).arg(name, Zitat(roh), z.Grund));
+    if (const auto bereich = ImportSpaltenbereich(tabelle, spalte); bereich && !ImportImBereich(z.Wert, *bereich))
+        throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 %5").arg(n).arg(k).arg(name, Zitat(roh), ImportBereichText(*bereich)));
+    return z.Wert;
 }
 
 std::optional<int> GanzeZahl(const QString& text) {
@@ -120,9 +133,14 @@ TArtikelimportZeile LiesArtikelimportZeile(const QString& zeile, int n, const TA
             if (format.DatanormBez1Bez2 && !bez2.trimmed().isEmpty())
                 z.Name = ImportAnhaengen(z.Name, bez2).left(50);
             z.Einheit = text(9, QStringLiteral("Einheit"));
-            z.Preis = Zahl(Feld(felder, 10, n, QStringLiteral("Preis")), format.Tausender, format.Locale, n, 10,
-                           QStringLiteral("Preis")) /
-                      100;
+            // The field holds cents; the price in euros must lie within the sale price's range.
+            const QString preis = Feld(felder, 10, n, QStringLiteral("Preis"));
+            z.Preis = Zahl(preis, Zahlformate(format), n, 10, QStringLiteral("Preis"), QString(), QString()) / 100;
+            if (const auto bereich = ImportSpaltenbereich(QStringLiteral("Artikelstamm"), QStringLiteral("Preis1"));
+                bereich && !ImportImBereich(z.Preis, *bereich))
+                throw EDatencheck(QStringLiteral("Zeile %1, Feld 10 (Preis): %2 ist mehr als %3 €")
+                                      .arg(n)
+                                      .arg(Zitat(preis), QLocale(QLocale::German, QLocale::Germany).toString(bereich->Max, 'f', 0)));
             z.Gruppe = GanzeZahl(Feld(felder, 12, n, QStringLiteral("Artikelgruppe")).trimmed());
         } else if (art == QLatin1String("B")) {
             z.Art = TArtikelimportZeile::DatanormB;
@@ -154,22 +172,32 @@ TArtikelimportZeile LiesArtikelimportZeile(const QString& zeile, int n, const TA
         switch (f) {
         case afLagerbestand:
         case afPreis1:
-        case afEinkaufspreis:
-            z.Werte[f] = Zahl(Feld(felder, k, n, name), format.Tausender, format.Locale, n, k, name);
+        case afEinkaufspreis: {
+            const char* spalte = f == afLagerbestand ? "Lagerbestand" : f == afPreis1 ? "Preis1" : "Einkaufspreis";
+            z.Werte[f] = Zahl(Feld(felder, k, n, name), Zahlformate(format), n, k, name,
+                              QStringLiteral("Artikelstamm"), QLatin1String(spalte));
             break;
-        case afGroessenschema:
-            if (const auto g = GanzeZahl(Feld(felder, k, n, name)))
+        }
+        case afGroessenschema: {
+            const QString roh = Feld(felder, k, n, name);
+            if (const auto g = GanzeZahl(roh)) {
+                const auto bereich = ImportSpaltenbereich(QStringLiteral("Artikelstamm"), QStringLiteral("ID_GS"));
+                if (bereich && !ImportImBereich(*g, *bereich))
+                    throw EDatencheck(
+                        QStringLiteral("Zeile %1, Feld %2 (%3): %4 %5").arg(n).arg(k).arg(name, Zitat(roh), ImportBereichText(*bereich)));
                 z.Werte[f] = *g;
+            }
             break;
+        }
         case afArtikelgruppe:
             if (const auto g = GanzeZahl(Feld(felder, k, n, name).trimmed()))
                 z.Werte[f] = *g;
             break;
         case afMwst: {
-            bool ok = false;
-            const double satz = format.Locale.toDouble(Feld(felder, k, n, name).trimmed(), &ok);
-            if (ok && std::isfinite(satz))
-                z.Werte[f] = satz;
+            const TImportZahlformate formate = Zahlformate(format);
+            const TImportTextzahl satz = ImportTextzahlLesen(Feld(felder, k, n, name).trimmed(), k, &formate);
+            if (satz.Gelesen)
+                z.Werte[f] = satz.Wert;
             else
                 z.MwstUnlesbar = true;
             break;
@@ -182,12 +210,44 @@ TArtikelimportZeile LiesArtikelimportZeile(const QString& zeile, int n, const TA
     return z;
 }
 
+void ArtikelimportZahlenSammeln(const QString& zeile, int n, const TArtikelimportFormat& format, TImportZahlerkennung& erkennung) {
+    const QStringList felder = ImportzeileTeilen(zeile, format.Trennzeichen);
+    auto zelle = [&](int k) {
+        if (k >= 1 && k <= felder.size())
+            erkennung.Zelle(k, n, felder.at(k - 1));
+    };
+    if (format.Datanorm) {
+        if (felder.size() >= 10 && felder.at(0).trimmed() == QLatin1String("A"))
+            zelle(10);
+        return;
+    }
+    const auto& feld = format.Feld;
+    auto text = [&](TArtikelimportFeld f) {
+        const int k = feld[f];
+        return k >= 1 && k <= kImportFeldMax && k <= felder.size() ? StripQuotesIf(felder.at(k - 1).trimmed(), format.HochkommaEntfernen)
+                                                                    : QString();
+    };
+    // The lines the run skips with a note bring no values.
+    if (text(afArtikelnummer).isEmpty() || text(afArtikelname1).isEmpty())
+        return;
+    for (TArtikelimportFeld f : {afLagerbestand, afPreis1, afEinkaufspreis, afMwst})
+        if (feld[f] >= 1 && feld[f] <= kImportFeldMax)
+            zelle(feld[f]);
+}
+
 QList<TArtikelimportZeile> LiesArtikelimportDatei(const QByteArray& datei, int datenAbZeile,
                                                   const TArtikelimportFormat& format) {
-    QList<TArtikelimportZeile> out;
+    const QStringList zeilen = ImportdateiZeilen(datei, datenAbZeile);
+    TImportZahlerkennung erkennung;
     int n = 0;
-    for (const QString& zeile : ImportdateiZeilen(datei, datenAbZeile))
-        out << LiesArtikelimportZeile(zeile, ++n, format);
+    for (const QString& zeile : zeilen)
+        ArtikelimportZahlenSammeln(zeile, ++n, format, erkennung);
+    TArtikelimportFormat mitZahlen = format;
+    mitZahlen.Zahlen = erkennung.Ergebnis();
+    QList<TArtikelimportZeile> out;
+    n = 0;
+    for (const QString& zeile : zeilen)
+        out << LiesArtikelimportZeile(zeile, ++n, mitZahlen);
     return out;
 }
 
@@ -214,22 +274,61 @@ TKundenimportZeile LiesKundenimportZeile(const QString& zeile, int n, const TKun
             continue;
         z.Werte[f] = Feld(felder, k, n, KundenimportFeldname(f)).trimmed();
     }
-    if (!format.KundeAuto && format.Feld[kfKundennummer] >= 1 && format.Feld[kfKundennummer] <= kImportFeldMax) {
+    const int k = format.Feld[kfKundennummer];
+    if (!format.KundeAuto && k >= 1 && k <= kImportFeldMax) {
         z.NummerText = z.Werte[kfKundennummer];
-        z.Nummer = GanzeZahl(z.NummerText);
-        if (!z.Nummer)
-            throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (Kundennummer): %3 ist keine ganze Zahl")
-                                  .arg(n)
-                                  .arg(format.Feld[kfKundennummer])
-                                  .arg(Zitat(z.NummerText)));
+        const QString name = KundenimportFeldname(kfKundennummer);
+        // A spreadsheet writes a number column as "17", "17.00" or "1.017": read as every import reads numbers,
+        // then it must be a whole customer number.
+        TImportTextzahl nummer = ImportTextzahlLesen(z.NummerText, k, &format.Zahlen);
+        if (!nummer.Gelesen && ImportZahlBefund(z.NummerText) == TZahlbefund::Mehrdeutig) {
+            // "1.017" in a column that says nothing: as decimals it is no customer number, so the separator
+            // groups. "1.000" stays refused: 1 and 1000 are both numbers a customer may have.
+            const QChar zeichen = z.NummerText.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char('.');
+            const TZahlLesung dezimal = ImportZahlLesen(z.NummerText, zeichen);
+            const TZahlLesung gruppiert = ImportZahlLesen(z.NummerText, zeichen == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
+            if (dezimal.Ergebnis == TZahlLesung::Gelesen && dezimal.Wert != std::floor(dezimal.Wert) &&
+                gruppiert.Ergebnis == TZahlLesung::Gelesen) {
+                nummer.Gelesen = true;
+                nummer.Wert = gruppiert.Wert;
+            } else {
+                throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist mehrdeutig: %5 kann Tausender oder Dezimalstellen trennen")
+                                      .arg(n)
+                                      .arg(k)
+                                      .arg(name, Zitat(z.NummerText),
+                                           zeichen == QLatin1Char(',') ? QStringLiteral("das Komma") : QStringLiteral("der Punkt")));
+            }
+        }
+        if (!nummer.Gelesen || nummer.Wert != std::floor(nummer.Wert))
+            throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist keine ganze Zahl").arg(n).arg(k).arg(name, Zitat(z.NummerText)));
+        const auto bereich = ImportSpaltenbereich(QStringLiteral("Kundenstamm"), QStringLiteral("Kunde"));
+        if (bereich && !ImportImBereich(nummer.Wert, *bereich))
+            throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 %5").arg(n).arg(k).arg(name, Zitat(z.NummerText), ImportBereichText(*bereich)));
+        z.Nummer = int(nummer.Wert);
     }
     return z;
 }
 
+void KundenimportZahlenSammeln(const QString& zeile, int n, const TKundenimportFormat& format, TImportZahlerkennung& erkennung) {
+    const int k = format.Feld[kfKundennummer];
+    if (format.KundeAuto || k < 1 || k > kImportFeldMax)
+        return;
+    const QStringList felder = ImportzeileTeilen(zeile, format.Trennzeichen);
+    if (k <= felder.size())
+        erkennung.Zelle(k, n, felder.at(k - 1));
+}
+
 QList<TKundenimportZeile> LiesKundenimportDatei(const QByteArray& datei, int datenAbZeile, const TKundenimportFormat& format) {
-    QList<TKundenimportZeile> out;
+    const QStringList zeilen = ImportdateiZeilen(datei, datenAbZeile);
+    TImportZahlerkennung erkennung;
     int n = 0;
-    for (const QString& zeile : ImportdateiZeilen(datei, datenAbZeile))
-        out << LiesKundenimportZeile(zeile, ++n, format);
+    for (const QString& zeile : zeilen)
+        KundenimportZahlenSammeln(zeile, ++n, format, erkennung);
+    TKundenimportFormat mitZahlen = format;
+    mitZahlen.Zahlen = erkennung.Ergebnis();
+    QList<TKundenimportZeile> out;
+    n = 0;
+    for (const QString& zeile : zeilen)
+        out << LiesKundenimportZeile(zeile, ++n, mitZahlen);
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "exchange/importzahlen.h"
+
 #include <QByteArray>
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,8 +15,13 @@
 // A line is trimmed and cut at every separator character, without quoting rules (two separators in a row
 // give an empty field, a separator at the very end adds nothing), and one empty field is appended. A field
 // the line does not have refuses the line with its number and the field, so a short line never stores
-// half its values. A number is the field without every thousands character, read with the decimal
-// separator of the regional settings; an empty field is 0.
+// half its values.
+//
+// Numbers are read by the rule of every import (importzahlen.h): a file is read once before its run and each
+// number field decided by what its values show ("12.50" a decimal point, "1.234,56" a decimal comma); a value
+// of the other way is refused with its line and field. Where the field's values leave it open ("1.234" and
+// "25" only), the form's "Tausender" decides: that character groups, a point or comma other than it is the
+// decimal one. An empty field is 0. A value outside its column's range (importbereiche.h) is refused too.
 
 // The most fields a combo box offers ("Feld1" .. "Feld20").
 constexpr int kImportFeldMax = 20;
@@ -65,7 +71,9 @@ struct TArtikelimportFormat {
     bool HochkommaEntfernen = true;
     bool Datanorm = false;
     bool DatanormBez1Bez2 = false;
-    QLocale Locale;
+    // What the file's number fields (by field 1..20) show, from TImportZahlerkennung::Ergebnis() over the lines
+    // the run imports. Empty: every value as it says itself, the thousands setting where it says nothing.
+    TImportZahlformate Zahlen;
 };
 
 struct TArtikelimportZeile {
@@ -96,7 +104,10 @@ struct TArtikelimportZeile {
 // Reads data line `n` (counted from 1 at the first data line). Throws EDatencheck with line, field and
 // value for a number that does not convert or a field the line lacks.
 TArtikelimportZeile LiesArtikelimportZeile(const QString& zeile, int n, const TArtikelimportFormat& format);
-// A whole file: every data line read in turn; the first refusal is thrown.
+// Collects what the number fields of data line `n` show (the lines the run imports: DATANORM A records, lines
+// with a number and a name), for TArtikelimportFormat::Zahlen.
+void ArtikelimportZahlenSammeln(const QString& zeile, int n, const TArtikelimportFormat& format, TImportZahlerkennung& erkennung);
+// A whole file: its number fields decided, then every data line read in turn; the first refusal is thrown.
 QList<TArtikelimportZeile> LiesArtikelimportDatei(const QByteArray& datei, int datenAbZeile,
                                                   const TArtikelimportFormat& format);
 
@@ -127,16 +138,18 @@ struct TKundenimportFormat {
     std::array<int, kKundenimportFelder> Feld{};
     QString Trennzeichen = QStringLiteral(";");
     bool KundeAuto = false;  // numbers drawn by the writer; the number field is not read
+    TImportZahlformate Zahlen;  // what the number field shows, as for articles
 };
 
 struct TKundenimportZeile {
     bool Leer = true;
     // The trimmed number field as it is looked up, and its value (without automatic numbering and with a
-    // number field). Not a whole number: EDatencheck.
+    // number field). Not a whole number of 0 and more: EDatencheck.
     QString NummerText;
     std::optional<int> Nummer;
     std::array<QString, kKundenimportFelder> Werte;  // trimmed fields; empty where no field is chosen
 };
 
 TKundenimportZeile LiesKundenimportZeile(const QString& zeile, int n, const TKundenimportFormat& format);
+void KundenimportZahlenSammeln(const QString& zeile, int n, const TKundenimportFormat& format, TImportZahlerkennung& erkennung);
 QList<TKundenimportZeile> LiesKundenimportDatei(const QByteArray& datei, int datenAbZeile, const TKundenimportFormat& format);

@@ -9,6 +9,7 @@
 #include "core/data/schema.h"
 #include "core/data/transaction.h"
 #include "core/rules/datenaustausch.h"
+#include "core/rules/belege.h"
 #include "core/rules/identifiers.h"
 #include "core/rules/lookups.h"
 #include "core/rules/checks.h"
@@ -46,7 +47,10 @@ QHash<QString, TImportZieltyp> Zieltypen(const QString& tabelle, const QList<TIm
             continue;
         if (!spalten.contains(z.Ziel) || Stempelspalten().contains(z.Ziel))
             throw EDatencheck(QStringLiteral("Die Spalte %1 kann nicht importiert werden.").arg(z.Ziel));
-        typen.insert(z.Ziel, ImportZieltypAusAccess(SchemaColumnType(tabelle, z.Ziel)));
+        const QString typ = SchemaColumnType(tabelle, z.Ziel);
+        TImportZieltyp t = ImportZieltypAusAccess(typ);
+        t.Bereich = ImportBereich(tabelle, z.Ziel, typ);
+        typen.insert(z.Ziel, t);
     }
     return typen;
 }
@@ -398,15 +402,20 @@ TImportassistentErgebnis ArtikelimportAssistent(const TImportassistentAuftrag& a
 }
 
 TImportassistentErgebnis KundenimportAssistent(const TImportassistentAuftrag& a, const QSqlDatabase& db) {
-    TKundenDaten vorlage;
-    ReadKundenDaten(QString::number(a.Firma), QStringLiteral("0"), vorlage, db);
-    if (!vorlage.Gefunden) {
-        ShowMessage(QStringLiteral("Nullerkunde als Vorlage nicht vorhanden!\r\rLegen sie in den Kundenstammdaten einen Kunden mit Nummer 0 an."));
-        return {};
-    }
     if (!a.Recht) {
         ShowMessage(kKeinRechtKunde);
         return {};
+    }
+    TKundenDaten vorlage;
+    ReadKundenDaten(QString::number(a.Firma), QStringLiteral("0"), vorlage, db);
+    if (!vorlage.Gefunden) {
+        // A new firm has no customer 0 until its first sale: the import offers to make it, as the first sale does.
+        if (!AskYesNo(kFrageNullerkunde))
+            return {};
+        EnsureEinmalkunde(a.Firma, db);
+        ReadKundenDaten(QString::number(a.Firma), QStringLiteral("0"), vorlage, db);
+        if (!vorlage.Gefunden)
+            return {};
     }
     // Without a number from the file every customer would get the same one.
     if (!a.KundeAuto && !Zugeordnet(a.Zuordnung, QStringLiteral("Kunde"))) {

@@ -22,6 +22,11 @@ class TFortschritt;
 // read once before the run and each number column decided by what its values show (importzahlen.h).
 
 inline const QString kMeldungImportBeendet = QStringLiteral("Import beendet");
+// Asked when the firm has no customer 0, whose group and country every new customer of the wizard takes.
+inline const QString kFrageNullerkunde =
+    QStringLiteral("Der Kundenimport legt jeden neuen Kunden mit Kundengruppe und Land des Kunden 0 (Einmalkunde) an, den diese "
+                   "Firma noch nicht hat.\r\rSoll der Kunde 0 „Einmalkunden Erfassung“ jetzt angelegt werden? (Er erhält die "
+                   "erste Kundengruppe und das erste Land; beides können Sie in den Kundenstammdaten ändern.)");
 
 struct TImportassistentAuftrag {
     QString Datei;             // the file; with Format Odbc the data source's name or connection text

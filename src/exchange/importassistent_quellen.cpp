@@ -5,6 +5,7 @@
 #include "exchange/importassistent_datenbanken.h"
 #include "exchange/importassistent_html.h"
 #include "exchange/importassistent_word.h"
+#include "exchange/importdateiart.h"
 #include "exchange/importquelle_dbase.h"
 #include "exchange/importquelle_intern.h"
 #include "exchange/importquelle_kalender.h"
@@ -483,33 +484,10 @@ const QRegularExpression& DatumMuster() {
 // numbers; `fehler` refuses the cell with the reason.
 template <class Fehler>
 double TextZahl(const QString& text, int spalte, const TImportZahlformate* formate, const Fehler& fehler) {
-    QChar dezimal;
-    QString wie;
-    if (formate && formate->Wahl != TImportZahlformat::Automatisch) {
-        dezimal = formate->Wahl == TImportZahlformat::Dezimalkomma ? QLatin1Char(',') : QLatin1Char('.');
-        wie = QStringLiteral("zum gewählten Zahlenformat ") + ImportZahlformatName(formate->Wahl);
-    } else if (formate) {
-        const auto it = formate->Spalten.constFind(spalte);
-        if (it != formate->Spalten.cend() && !it->Dezimal.isNull()) {
-            dezimal = it->Dezimal;
-            wie = QStringLiteral("zu den Zahlen der Spalte, die %1 haben (Zeile %2: %3)")
-                      .arg(dezimal == QLatin1Char(',') ? QStringLiteral("ein Dezimalkomma") : QStringLiteral("einen Dezimalpunkt"))
-                      .arg(it->Zeile)
-                      .arg(ImportZitat(it->Wert));
-        }
-    }
-    const TZahlLesung l = ImportZahlLesen(text, dezimal);
-    switch (l.Ergebnis) {
-    case TZahlLesung::Gelesen: return l.Wert;
-    case TZahlLesung::PasstNicht: fehler(text, QStringLiteral("keine Zahl: passt nicht ") + wie); break;
-    case TZahlLesung::Mehrdeutig:
-        fehler(text, QStringLiteral("mehrdeutig: %1 kann Tausender oder Dezimalstellen trennen; wählen Sie unter „Zahlen in "
-                                    "Textzellen“, wie die Datei Zahlen schreibt")
-                         .arg(text.contains(QLatin1Char(',')) ? QStringLiteral("das Komma") : QStringLiteral("der Punkt")));
-        break;
-    case TZahlLesung::KeineZahl: fehler(text, QStringLiteral("keine Zahl")); break;
-    }
-    return 0;
+    const TImportTextzahl z = ImportTextzahlLesen(text, spalte, formate);
+    if (!z.Gelesen)
+        fehler(text, QStringLiteral("ist ") + z.Grund);
+    return z.Wert;
 }
 
 }  // namespace
@@ -588,7 +566,7 @@ TImportQuellformat ImportQuellformatVonDatei(const QString& datei) {
 void LiesImportquelle(const QByteArray& bytes, TImportQuellformat format, const TImportQuellOptionen& optionen,
                       const TImportSpaltenEmpfaenger& spalten, const TImportZeilenEmpfaenger& zeile) {
     ImportGroessePruefen(bytes.size());
-    const TImportQuellformatInfo& f = ImportQuellformatInfo(format);
+    const TImportQuellformatInfo& f = ImportQuellformatInfo(ImportDateiartPruefen(bytes, format));
     if (!f.Lesen)
         throw EDatencheck(format == TImportQuellformat::Odbc ? QStringLiteral("Eine ODBC-Datenquelle wird nicht aus einer Datei gelesen.")
                                                              : QStringLiteral("Die Zwischenablage wird nicht aus einer Datei gelesen."));
@@ -648,6 +626,7 @@ TImportZieltyp ImportZieltypAusAccess(const QString& accessTyp) {
     } else if (a == QLatin1String("date/time")) {
         t.Art = TImportZieltyp::Datum;
     }
+    t.Bereich = ImportTypbereich(a);
     return t;
 }
 
@@ -661,7 +640,7 @@ QVariantMap ImportWerte(const TImportQuellzeile& zeile, const QList<TImportZuord
         const TImportZieltyp typ = typen.value(z.Ziel);
         const int k = z.Quelle + 1;
         auto keineZahl = [&](const QString& text, const QString& was) {
-            throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 ist %5").arg(zeile.Nummer).arg(k).arg(z.Ziel, ImportZitat(text), was));
+            throw EDatencheck(QStringLiteral("Zeile %1, Feld %2 (%3): %4 %5").arg(zeile.Nummer).arg(k).arg(z.Ziel, ImportZitat(text), was));
         };
         const bool istText = roh.typeId() == QMetaType::QString;
         const QString text = istText ? roh.toString().trimmed() : QString();
@@ -683,7 +662,7 @@ QVariantMap ImportWerte(const TImportQuellzeile& zeile, const QList<TImportZuord
             else
                 t = roh.toString();
             if (typ.Laenge > 0 && t.size() > typ.Laenge)
-                keineZahl(t, QStringLiteral("länger als %1 Zeichen").arg(typ.Laenge));
+                keineZahl(t, QStringLiteral("ist länger als %1 Zeichen").arg(typ.Laenge));
             werte.insert(z.Ziel, t);
             break;
         }
@@ -699,13 +678,17 @@ QVariantMap ImportWerte(const TImportQuellzeile& zeile, const QList<TImportZuord
             } else if (roh.typeId() == QMetaType::Bool) {
                 d = roh.toBool() ? 1 : 0;
             } else if (roh.typeId() == QMetaType::QDateTime) {
-                keineZahl(roh.toDateTime().toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("keine Zahl"));
+                keineZahl(roh.toDateTime().toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("ist keine Zahl"));
             } else {
                 d = roh.toDouble();
             }
+            if (!std::isfinite(d))
+                keineZahl(istText ? text : QString::number(d, 'g', 15), QStringLiteral("ist keine Zahl"));
+            if (typ.Art == TImportZieltyp::Ganzzahl && (d != std::floor(d) || std::fabs(d) > 9.0e15))
+                keineZahl(istText ? text : QString::number(d, 'g', 15), QStringLiteral("ist keine ganze Zahl"));
+            if (typ.Bereich && !ImportImBereich(d, *typ.Bereich))
+                keineZahl(istText ? text : QString::number(d, 'g', 15), ImportBereichText(*typ.Bereich));
             if (typ.Art == TImportZieltyp::Ganzzahl) {
-                if (d != std::floor(d) || std::fabs(d) > 9.0e15)
-                    keineZahl(istText ? text : QString::number(d, 'g', 15), QStringLiteral("keine ganze Zahl"));
                 werte.insert(z.Ziel, qlonglong(d));
             } else {
                 werte.insert(z.Ziel, d);
@@ -726,17 +709,17 @@ QVariantMap ImportWerte(const TImportQuellzeile& zeile, const QList<TImportZuord
                         d = QDateTime(tag, zeit);
                 }
                 if (!d.isValid())
-                    keineZahl(text, QStringLiteral("kein Datum"));
+                    keineZahl(text, QStringLiteral("ist kein Datum"));
             } else if (roh.typeId() == QMetaType::Double || roh.typeId() == QMetaType::LongLong) {
                 // A workbook's serial date: days since 30 December 1899, the fraction the time of day.
                 const double serie = roh.toDouble();
                 if (serie < 0 || serie > 2958465)
-                    keineZahl(QString::number(serie, 'g', 15), QStringLiteral("kein Datum"));
+                    keineZahl(QString::number(serie, 'g', 15), QStringLiteral("ist kein Datum"));
                 const qint64 tage = qint64(std::floor(serie));
                 const qint64 ms = qint64(std::llround((serie - double(tage)) * 86400000.0));
                 d = QDateTime(QDate(1899, 12, 30).addDays(tage), QTime(0, 0)).addMSecs(ms);
             } else {
-                keineZahl(roh.toString(), QStringLiteral("kein Datum"));
+                keineZahl(roh.toString(), QStringLiteral("ist kein Datum"));
             }
             werte.insert(z.Ziel, d);
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/importbereiche.h"
 #include "exchange/importzahlen.h"
 
 #include <QByteArray>
@@ -125,6 +126,8 @@ struct TImportZuordnung {
 struct TImportZieltyp {
     enum TArt { Text, Ganzzahl, Zahl, Datum } Art = Text;
     int Laenge = 0;  // texts: the most characters, 0 without a limit
+    // Numbers: what the column takes (its type's whole numbers, narrowed by what it means, importbereiche.h).
+    std::optional<TImportBereich> Bereich;
 };
 TImportZieltyp ImportZieltypAusAccess(const QString& accessTyp);
 
@@ -134,6 +137,6 @@ TImportZieltyp ImportZieltypAusAccess(const QString& accessTyp);
 // Dates day.month.four-digit year with an optional time (hh:mm or hh:mm:ss), booleans "True"/"False"; an
 // empty cell is null. A number in a date column is a workbook's serial date. Throws EDatencheck "Zeile <n>,
 // Feld <k> (<column>): „<value>“ ist keine Zahl" (or "ist keine Zahl: passt nicht …", "ist mehrdeutig: …",
-// "kein Datum", "länger als <m> Zeichen").
+// "ist kein Datum", "ist länger als <m> Zeichen", "liegt nicht zwischen 0 und 100").
 QVariantMap ImportWerte(const TImportQuellzeile& zeile, const QList<TImportZuordnung>& zuordnung,
                         const QHash<QString, TImportZieltyp>& typen, const TImportZahlformate* formate = nullptr);

@@ -1,5 +1,7 @@
 #include "exchange/importzahlen.h"
 
+#include "exchange/importquelle_intern.h"
+
 #include <algorithm>
 #include <QLocale>
 #include <QStringList>
@@ -217,12 +219,62 @@ void TImportZahlerkennung::Zelle(int spalte, int zeile, const QString& text) {
 
 TImportZahlformate TImportZahlerkennung::Ergebnis() const {
     TImportZahlformate f;
+    bool einig = true;
     for (auto it = m_spalten.cbegin(); it != m_spalten.cend(); ++it) {
         const TZaehler& z = it.value();
         const bool punkt = z.Punkte > z.Kommas || (z.Punkte == z.Kommas && z.ErsterPunkt.Zeile <= z.ErstesKomma.Zeile);
-        f.Spalten.insert(it.key(), punkt ? z.ErsterPunkt : z.ErstesKomma);
+        const TImportSpaltenzahlen& s = punkt ? z.ErsterPunkt : z.ErstesKomma;
+        f.Spalten.insert(it.key(), s);
+        if (f.Datei.isNull())
+            f.Datei = s.Dezimal;
+        else if (f.Datei != s.Dezimal)
+            einig = false;
     }
+    if (!einig)
+        f.Datei = QChar();
     return f;
+}
+
+TImportTextzahl ImportTextzahlLesen(const QString& text, int spalte, const TImportZahlformate* formate) {
+    TImportTextzahl z;
+    QChar dezimal;
+    QString wie;
+    if (formate && formate->Wahl != TImportZahlformat::Automatisch) {
+        dezimal = formate->Wahl == TImportZahlformat::Dezimalkomma ? QLatin1Char(',') : QLatin1Char('.');
+        wie = QStringLiteral("zum gewählten Zahlenformat ") + ImportZahlformatName(formate->Wahl);
+    } else if (formate) {
+        const auto it = formate->Spalten.constFind(spalte);
+        if (it != formate->Spalten.cend() && !it->Dezimal.isNull()) {
+            dezimal = it->Dezimal;
+            wie = QStringLiteral("zu den Zahlen der Spalte, die %1 haben (Zeile %2: %3)")
+                      .arg(dezimal == QLatin1Char(',') ? QStringLiteral("ein Dezimalkomma") : QStringLiteral("einen Dezimalpunkt"))
+                      .arg(it->Zeile)
+                      .arg(ImportZitat(it->Wert));
+        } else if (ImportZahlBefund(text) == TZahlbefund::Mehrdeutig) {
+            // One point or one comma before three digits, in a column that says nothing: the file's other
+            // columns decide, else the setting.
+            const QChar zeichen = text.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char('.');
+            if (!formate->Datei.isNull())
+                dezimal = formate->Datei;
+            else if (formate->Tausender)
+                dezimal = zeichen == *formate->Tausender ? Andere(zeichen) : zeichen;
+        }
+    }
+    const TZahlLesung l = ImportZahlLesen(text, dezimal);
+    switch (l.Ergebnis) {
+    case TZahlLesung::Gelesen:
+        z.Gelesen = true;
+        z.Wert = l.Wert;
+        break;
+    case TZahlLesung::PasstNicht: z.Grund = QStringLiteral("keine Zahl: passt nicht ") + wie; break;
+    case TZahlLesung::Mehrdeutig:
+        z.Grund = QStringLiteral("mehrdeutig: %1 kann Tausender oder Dezimalstellen trennen; wählen Sie unter „Zahlen in "
+                                 "Textzellen“, wie die Datei Zahlen schreibt")
+                      .arg(text.contains(QLatin1Char(',')) ? QStringLiteral("das Komma") : QStringLiteral("der Punkt"));
+        break;
+    case TZahlLesung::KeineZahl: z.Grund = QStringLiteral("keine Zahl"); break;
+    }
+    return z;
 }
 
 QString ImportZahlformatName(TImportZahlformat format) {

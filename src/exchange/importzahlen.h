@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QHash>
 #include <QString>
+#include <optional>
 
 // Numbers in the text cells of an import: read as the source writes them. A price list from Word or a web
 // page writes "12.50", a German spreadsheet "1.234,56", an English one "1,234.56"; none of them may land 10
@@ -46,12 +47,31 @@ struct TImportSpaltenzahlen {
 };
 struct TImportZahlformate {
     TImportZahlformat Wahl = TImportZahlformat::Automatisch;
-    QHash<int, TImportSpaltenzahlen> Spalten;  // Automatisch: by source column (0-based)
+    QHash<int, TImportSpaltenzahlen> Spalten;  // Automatisch: by source column (the wizards 0-based, the simple imports by field)
+    // The decimal character every decided column shares; null where none was decided or they differ. A column
+    // whose values leave it open follows the file then: an English list's "1,234" stock beside its "12.50"
+    // prices is 1234.
+    QChar Datei;
+    // The simple imports' "Tausender", for a value its column leaves open ("1.234" where no value of the column
+    // says its way): this character groups, so a point or comma other than it is the decimal one (an empty
+    // setting groups with neither). Unset (the wizards): such a value is refused as ambiguous, never guessed.
+    std::optional<QChar> Tausender;
 };
 
+// A text cell of the number column `spalte` read by the one rule of every import: the user's choice, else the
+// decimal character its column's values showed, else what the value says of itself, else the decimal
+// character of the file's other columns, else the thousands setting. Not read: `Grund` is what the message says after the value ("keine Zahl", "keine Zahl: passt nicht zu
+// den Zahlen der Spalte, die einen Dezimalpunkt haben (Zeile 2: „12.50“)", "mehrdeutig: …").
+struct TImportTextzahl {
+    bool Gelesen = false;
+    double Wert = 0;
+    QString Grund;
+};
+TImportTextzahl ImportTextzahlLesen(const QString& text, int spalte, const TImportZahlformate* formate);
+
 // Collects what the text cells of the number columns show, row by row, and decides each column by the values
-// that say their way: the way most of them show (the first one's on a tie). A value of the other way is
-// refused when the row is converted, with its row named.
+// that say their way: the way most of them show (the first one's on a tie), and the file by its columns where
+// they agree. A value of the other way is refused when the row is converted, with its row named.
 class TImportZahlerkennung {
 public:
     void Zelle(int spalte, int zeile, const QString& text);

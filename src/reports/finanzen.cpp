@@ -35,7 +35,7 @@ QString MaxSpalten(const QString& amountColumn, const QString& mwstSuffix) {
                                "max(P.ZahlungBis) as ZahlungBis, max(P.Kunde) as Kunde, max(P.Name_EKU) as Name_EKU, "
                                "max(P.Status) as Status, max(P.ZahlungsStatus) as ZahlungsStatus, max(P.Hinweis) as Hinweis, "
                                "max(P.Rechnungsempfaenger) as Rechnungsempfaenger, max(P.Rechnungsbetrag_Bezahlt) as Rechnungsbetrag_Bezahlt, "
-                               "max(P.%1) as Rechnungsbetrag")
+                               "max(P.%1) as Rechnungsbetrag, max(P.Rechnungsbetrag) as Rechnungssumme")
                     .arg(amountColumn);
     for (const char* k : kKlassen)
         s += QStringLiteral(", max(P.MWST%1Betrag%2) as MWST%1Betrag").arg(QLatin1String(k), mwstSuffix);
@@ -81,9 +81,11 @@ QString BezahlteRechnungenSql(TKundenartFilter filter) {
 QString OffenePostenSql(TKundenartFilter filter) {
     QString sql = QStringLiteral("select P.Firma, P.Periode_re, P.Rechnung_nr, ") + MaxSpalten(QStringLiteral("Rechnungsbetrag"), QStringLiteral("_O"));
     sql += kQuellen;
-    // An uncollectable invoice is written off: it is no open item, in the list or in its totals.
-    sql += QStringLiteral(" where P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.Rechnungsdatum >= :pvon and "
-                          "P.Rechnungsdatum < :pbis and P.ZahlungsStatus <> 'Bezahlt' and P.ZahlungsStatus <> 'Uneinbringbar'");
+    // An uncollectable invoice is written off: it is no open item, in the list or in its totals. Nor is a
+    // cancelled invoice or its cancellation: together they come to nothing.
+    sql += QStringLiteral(" where P.Firma = :pfirma and P.Rechnung_nr <> 0 and P.Status >= 50 and P.Status <> 52 and "
+                          "P.Rechnungsdatum >= :pvon and P.Rechnungsdatum < :pbis and P.ZahlungsStatus <> 'Bezahlt' and "
+                          "P.ZahlungsStatus <> 'Uneinbringbar' and P.ZahlungsStatus <> 'Storniert'");
     return sql + KundenartBedingung(filter) + kGruppe + kOrdnung;
 }
 
@@ -93,7 +95,7 @@ namespace {
 struct TRechnungSpalten {
     enum : int {
         Firma, Periode_re, Rechnung_nr, Rechnungsdatum, BezahltAm, ZahlungBis, Kunde, Name_EKU, Status, ZahlungsStatus, Hinweis,
-        Rechnungsempfaenger, Rechnungsbetrag, Rechnungsbetrag_Bezahlt, MWSTABetrag, MWSTBBetrag, MWSTCBetrag, MWSTDBetrag,
+        Rechnungsempfaenger, Rechnungsbetrag, Rechnungsbetrag_Bezahlt, Rechnungssumme, MWSTABetrag, MWSTBBetrag, MWSTCBetrag, MWSTDBetrag,
         MWSTANetto, MWSTBNetto, MWSTCNetto, MWSTDNetto, Name_KU, UIDNummer, Strasse_Hnr, PLZ, Ort, EMail1, Land, Name_LA, Anzahl
     };
     int index[Anzahl];
@@ -101,7 +103,7 @@ struct TRechnungSpalten {
     explicit TRechnungSpalten(const QSqlRecord& satz) {
         static const char* const namen[Anzahl] = {
             "Firma", "Periode_re", "Rechnung_nr", "Rechnungsdatum", "BezahltAm", "ZahlungBis", "Kunde", "Name_EKU", "Status",
-            "ZahlungsStatus", "Hinweis", "Rechnungsempfaenger", "Rechnungsbetrag", "Rechnungsbetrag_Bezahlt", "MWSTABetrag",
+            "ZahlungsStatus", "Hinweis", "Rechnungsempfaenger", "Rechnungsbetrag", "Rechnungsbetrag_Bezahlt", "Rechnungssumme", "MWSTABetrag",
             "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MWSTANetto", "MWSTBNetto", "MWSTCNetto", "MWSTDNetto", "Name_KU", "UIDNummer", "Strasse_Hnr", "PLZ", "Ort", "EMail1", "Land",
             "Name_LA"};
         for (int i = 0; i < Anzahl; ++i) {
@@ -130,6 +132,7 @@ TFinanzRechnung Zeile(const QSqlQuery& q, const TRechnungSpalten& s) {
     r.Rechnungsempfaenger = wert(S::Rechnungsempfaenger).toInt();
     r.Rechnungsbetrag = wert(S::Rechnungsbetrag).toDouble();
     r.Rechnungsbetrag_Bezahlt = wert(S::Rechnungsbetrag_Bezahlt).toDouble();
+    r.Rechnungssumme = wert(S::Rechnungssumme).toDouble();
     for (int i = 0; i < 4; ++i) {
         r.Mwst[i] = wert(S::MWSTABetrag + i).toDouble();
         r.Netto[i] = wert(S::MWSTANetto + i).toDouble();
@@ -194,8 +197,8 @@ TFinanzSummen FinanzSummen(const QList<TFinanzRechnung>& rechnungen, bool mitNet
     }
     s.GesamtNetto = RoundToCents(s.Gesamt - summeMwst);
     if (mitNetto) {
-        // A cash discount taken makes the paid amount smaller than the stored nets and VAT; such cents are no
-        // untaxed income.
+        // The nets and VAT of a payment are each rounded to cents on their own: cents left over that way are
+        // no untaxed income.
         s.NettoOhneMwst = RoundToCents(s.GesamtNetto - summeNetto);
         if (std::fabs(s.NettoOhneMwst) < 0.1)
             s.NettoOhneMwst = 0;
@@ -204,7 +207,14 @@ TFinanzSummen FinanzSummen(const QList<TFinanzRechnung>& rechnungen, bool mitNet
 }
 
 QList<TFinanzRechnung> BezahlteRechnungen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {
-    return Lesen(db, BezahlteRechnungenSql(filter), zeitraum, firma, filter);
+    QList<TFinanzRechnung> liste = Lesen(db, BezahlteRechnungenSql(filter), zeitraum, firma, filter);
+    // The stored VAT is that of the payment (the status dialog scales it); the stored nets are the invoice's
+    // and are scaled here by the same rule, so a smaller payment never shows the whole net beside part of
+    // the VAT.
+    for (TFinanzRechnung& r : liste)
+        for (double& netto : r.Netto)
+            netto = BezahlterAnteil(netto, r.Rechnungsbetrag, r.Rechnungssumme);
+    return liste;
 }
 
 TFinanzSummen BezahlteRechnungenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db, int firma) {

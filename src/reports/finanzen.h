@@ -37,9 +37,12 @@ struct TFinanzRechnung {
     // paid list: the paid amount; open items: the invoice amount
     double Rechnungsbetrag = 0;
     double Rechnungsbetrag_Bezahlt = 0;
-    // paid list: the VAT per class; open items: the VAT still open per class
+    // the invoice's total, of which a payment is a share
+    double Rechnungssumme = 0;
+    // paid list: the VAT per class contained in the payment; open items: the VAT still open per class
     std::array<double, 4> Mwst{};
-    // the net per class the invoice stored
+    // paid list: the net per class contained in the payment (the stored net scaled as its VAT is,
+    // BezahlterAnteil); open items: the net per class the invoice stored
     std::array<double, 4> Netto{};
     QString Name_KU, UIDNummer, Strasse_Hnr, PLZ, Ort, EMail1, Name_LA;
 
@@ -58,14 +61,17 @@ struct TFinanzSummen {
 };
 
 // Invoices (status 50 and above) paid within the period, newest period and number first, listed under their
-// invoice recipient. A recipient whose intra-community flag is empty counts as domestic.
+// invoice recipient. A recipient whose intra-community flag is empty counts as domestic. A payment below the
+// invoice total (a cash discount, a write-off) carries that share of each class's net, as it carries that
+// share of its VAT, so gross = VAT + nets + untaxed income for every invoice.
 QList<TFinanzRechnung> BezahlteRechnungen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum,
                                           const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 // The totals of exactly the invoices BezahlteRechnungen lists, with the nets per class.
 TFinanzSummen BezahlteRechnungenSummen(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db = MainDb(),
                                        int firma = Session().CurrentFirma);
 // Invoices dated within the period that are neither "Bezahlt" nor "Uneinbringbar", listed under their invoice
-// recipient and filtered by its kind as the paid list is. Partial payments do not reduce them.
+// recipient and filtered by its kind as the paid list is. Partial payments do not reduce them. A cancelled
+// invoice ("Storniert") and its cancellation (Status 52) settle each other: neither is an open item.
 QList<TFinanzRechnung> OffenePosten(TKundenartFilter filter, const TFinanzZeitraum& zeitraum, const QSqlDatabase& db = MainDb(),
                                     int firma = Session().CurrentFirma);
 // The totals of exactly the open items listed: the open VAT per class, no net per class.

@@ -4,6 +4,8 @@
 #include "core/data/protokoll.h"
 #include "core/data/transaction.h"
 #include "core/prompts.h"
+#include "core/report/druckerwahl.h"
+#include "core/report/report.h"
 #include "core/session.h"
 #include "core/startup.h"
 #include "core/ui/controls.h"
@@ -50,8 +52,7 @@ Tfrm_kundenbriefe::Tfrm_kundenbriefe(QWidget* parent) : QDialog(parent) {
 
 void Tfrm_kundenbriefe::KundenLaden() {
     const QVariant gruppe = ed_kundengruppe_re->currentData();
-    // Without any group the list stays empty, as a mass letter then has nobody to go to.
-    m_kunden = gruppe.isValid() ? BriefKundenDerGruppe(gruppe.toInt()) : QList<TBriefKunde>{};
+    m_kunden = BriefKundenDerGruppe(gruppe.isValid() ? gruppe.toInt() : kAlleKundengruppen);
     gr_kunden->setRowCount(int(m_kunden.size()));
     for (int r = 0; r < m_kunden.size(); ++r) {
         auto* wahl = new QTableWidgetItem;
@@ -129,8 +130,10 @@ void Tfrm_kundenbriefe::ed_kundeExit() {
         return;
     }
     KundeZeigen(k);
+    // The customer as the letter's address block names it: a salutation typed in front would otherwise end up
+    // glued to the name.
     if (ed_brieftitel->text().trimmed().isEmpty())
-        ed_brieftitel->setText(k.Name_KU);
+        ed_brieftitel->setText(BriefTitelVorschlag(nummer.toInt()));
 }
 
 void Tfrm_kundenbriefe::ed_kundeButtonClick() {
@@ -236,6 +239,8 @@ void Tfrm_kundenbriefe::Speichern(int modus) {
         ShowMessage(QStringLiteral("keine Briefdaten für Druck!"));
         return;
     }
+    if (modus == bmDrucken && !DruckerBereit())
+        return;
     QStringList kunden, adressen;
     if (!masse) {
         TFirmenDaten firma;
@@ -290,9 +295,26 @@ void Tfrm_kundenbriefe::Speichern(int modus) {
         ShowMessage(QStringLiteral("Brief wurde gespeichert!"));
         return;
     }
-    Ausgabe.OutputKundenbrief(Brief.ID_KB, static_cast<TBriefModus>(modus), Einstellungen());
+    Ausgeben(Brief.ID_KB, static_cast<TBriefModus>(modus));
     if (modus != bmVorschau)
         btn_neuClick();
+}
+
+bool Tfrm_kundenbriefe::DruckerBereit() {
+    const QString fehlt = DruckerFehltText(cb_drucker->currentText());
+    if (fehlt.isEmpty())
+        return true;
+    ShowMessage(fehlt);
+    return false;
+}
+
+void Tfrm_kundenbriefe::Ausgeben(int nummer, TBriefModus modus) {
+    TakeReportPdfDrucke();  // files of an earlier print are not this letter's
+    Ausgabe.OutputKundenbrief(nummer, modus, Einstellungen());
+    // Printed by the "PDF-Datei" printer: the user is told which files to look for.
+    if (modus == bmDrucken)
+        if (const QStringList dateien = TakeReportPdfDrucke(); !dateien.isEmpty())
+            ShowMessage(QStringLiteral("PDF wurde erzeugt:\r") + dateien.join(QLatin1Char('\r')));
 }
 
 void Tfrm_kundenbriefe::btn_briefdruckenClick() { Speichern(bmDrucken); }
@@ -386,18 +408,18 @@ int Tfrm_kundenbriefe::GewaehlterBrief() const {
 }
 
 void Tfrm_kundenbriefe::btn_br_druckenClick() {
-    if (const int n = GewaehlterBrief())
-        Ausgabe.OutputKundenbrief(n, bmDrucken, Einstellungen());
+    if (const int n = GewaehlterBrief(); n && DruckerBereit())
+        Ausgeben(n, bmDrucken);
 }
 
 void Tfrm_kundenbriefe::btn_BriefVorschauClick() {
     if (const int n = GewaehlterBrief())
-        Ausgabe.OutputKundenbrief(n, bmVorschau, Einstellungen());
+        Ausgeben(n, bmVorschau);
 }
 
 void Tfrm_kundenbriefe::btn_br_mailenClick() {
     if (const int n = GewaehlterBrief())
-        Ausgabe.OutputKundenbrief(n, bmMail, Einstellungen());
+        Ausgeben(n, bmMail);
 }
 
 void Tfrm_kundenbriefe::btn_briefloeschenClick() {

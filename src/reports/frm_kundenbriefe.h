@@ -115,6 +115,10 @@ private:
     void KeinKunde();
     void UebersichtZeigen();
     void Druckerlisten(const QString& papier, const QString& zufuhr);
+    // Whether the chosen printer can print here; else says so (with the "PDF-Datei" printer as the way out).
+    bool DruckerBereit();
+    // Outputs a stored letter; after a print, names the files the "PDF-Datei" printer wrote.
+    void Ausgeben(int nummer, TBriefModus modus);
     void keyPressEvent(QKeyEvent* event) override;  // -1 only store, else the output mode after the commit
     TBriefAusgabeEinstellungen Einstellungen() const;
     int GewaehlterBrief() const;

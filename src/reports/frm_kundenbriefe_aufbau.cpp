@@ -1,6 +1,8 @@
 // The construction of the customer letters: their controls, layouts and connections.
 #include "reports/frm_kundenbriefe.h"
 
+#include "core/report/druckerwahl.h"
+
 #include "core/report/report.h"
 #include "core/rules/firmentext.h"
 #include "core/session.h"
@@ -218,6 +220,8 @@ void Tfrm_kundenbriefe::Aufbauen() {
     fs_kundenbriefe->Load();
     if (cb_drucker->currentText().trimmed().isEmpty())
         cb_drucker->setCurrentText(QStringLiteral("Default"));
+    // Without any printer the letters go to the "PDF-Datei" printer, as the document pages propose it.
+    cb_drucker->setCurrentText(DruckerVorschlag(cb_drucker->currentText()));
     Druckerlisten(cb_papier->currentText().trimmed(), cb_zufuhr->currentText().trimmed());
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);

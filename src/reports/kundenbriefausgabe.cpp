@@ -14,6 +14,14 @@
 
 Tdm_briefe* dm_briefe = nullptr;
 
+QString BriefAnschriftname(const QString& anrede, const QString& titel, const QString& name) {
+    QStringList teile;
+    for (const QString& t : {anrede, titel, name})
+        if (!t.trimmed().isEmpty())
+            teile << t.trimmed();
+    return teile.join(QLatin1Char(' '));
+}
+
 namespace {
 const char* const kKundenblock[] = {"reg_kundenadresse", "sh_kunde", "lbl_kundendaten", "reg_kunde_1", "reg_kunde_2",
                                     "reg_kunde_3",       "reg_kunde_4", "ed_firma_kurz"};
@@ -40,25 +48,32 @@ void Tdm_briefe::Empfaenger(const QString& kunde, int firma, const QSqlDatabase&
     const int nummer = kunde.trimmed().toInt(&ok);
     if (TReportElement* e = rp_brief.FindElement(QStringLiteral("lbl_parameterkunde")))
         e->SetText(kunde.trimmed());
-    TQuery q(db, QStringLiteral("select K.Kunde, K.Name_KU, K.Zusatzname_KU, K.Strasse_Hnr, K.PLZ, K.Ort, K.TelefonPrivat, K.EMail1, "
-                                "K.UIDNummer, L.Name_LA from Kundenstamm K left join Laender L on L.Land = K.Land "
-                                "where K.Firma = :pfirma and K.Kunde = :pkunde"));
+    TQuery q(db, QStringLiteral("select K.Kunde, K.Anrede, K.Titel, K.Name_KU, K.Zusatzname_KU, K.Strasse_Hnr, K.PLZ, K.Ort, "
+                                "K.TelefonPrivat, K.EMail1, K.UIDNummer, L.Name_LA from Kundenstamm K left join Laender L on "
+                                "L.Land = K.Land where K.Firma = :pfirma and K.Kunde = :pkunde"));
     q.Param("pfirma", firma).Param("pkunde", ok ? nummer : -1).Open();
-    auto p = std::make_shared<TMemoryPipeline>(QStringList{"Kunde", "Name_KU", "Zusatzname_KU", "Kunden_Strasse", "Kunden_Ort", "Name_LA",
-                                                           "TelefonPrivat", "EMail1", "UIDNummer"});
+    auto p = std::make_shared<TMemoryPipeline>(QStringList{"Kunde", "Anrede", "Titel", "Name_KU", "Anschriftname", "Zusatzname_KU",
+                                                           "Kunden_Strasse", "Kunden_Ort", "Name_LA", "TelefonPrivat", "EMail1",
+                                                           "UIDNummer"});
     bool ohneZusatz = true;
     if (!q.IsEmpty()) {
         const QString plz = q.AsString("PLZ").trimmed();
         const QString ort = plz.isEmpty() ? q.AsString("Ort").trimmed() : plz + QLatin1Char(' ') + q.AsString("Ort").trimmed();
         ohneZusatz = q.AsString("Zusatzname_KU").trimmed().isEmpty();
-        p->AddRow({q.AsInteger("Kunde"), q.AsString("Name_KU"), q.AsString("Zusatzname_KU"), q.AsString("Strasse_Hnr"), ort,
-                   q.AsString("Name_LA"), q.AsString("TelefonPrivat"), q.AsString("EMail1"), q.AsString("UIDNummer")});
+        p->AddRow({q.AsInteger("Kunde"), q.AsString("Anrede"), q.AsString("Titel"), q.AsString("Name_KU"),
+                   BriefAnschriftname(q.AsString("Anrede"), q.AsString("Titel"), q.AsString("Name_KU")), q.AsString("Zusatzname_KU"),
+                   q.AsString("Strasse_Hnr"), ort, q.AsString("Name_LA"), q.AsString("TelefonPrivat"), q.AsString("EMail1"),
+                   q.AsString("UIDNummer")});
     }
     rp_brief.SetDataPipeline(QStringLiteral("pl_kundendaten"), p);
-    // Without an additional name the name moves to the second line and the first stays empty.
+    // The name line carries the salutation and title, each apart from the name. Without an additional name
+    // the name moves to the second line and the first stays empty.
     Sichtbar(rp_brief, QStringLiteral("ppDBText17"), !ohneZusatz);
+    if (TReportElement* e = rp_brief.FindElement(QStringLiteral("ppDBText17")))
+        if (e->DataField() == QLatin1String("Name_KU"))
+            e->SetDataField(QStringLiteral("Anschriftname"));
     if (TReportElement* e = rp_brief.FindElement(QStringLiteral("ppDBText23")))
-        e->SetDataField(ohneZusatz ? QStringLiteral("Name_KU") : QStringLiteral("Zusatzname_KU"));
+        e->SetDataField(ohneZusatz ? QStringLiteral("Anschriftname") : QStringLiteral("Zusatzname_KU"));
 }
 
 bool Tdm_briefe::OutputKundenbrief(int nummer, TBriefModus modus, const TBriefAusgabeEinstellungen& e, bool* mailGesendet,

@@ -12,6 +12,10 @@
 
 enum TBriefModus { bmDrucken = 0, bmVorschau = 1, bmMail = 2 };
 
+// The recipient's name as the letter's address block prints it: salutation, title and name, each trimmed and
+// apart from the next by one blank, empty parts left out ("Herr Dr. Max Muster").
+QString BriefAnschriftname(const QString& anrede, const QString& titel, const QString& name);
+
 // The settings page of the letters form.
 struct TBriefAusgabeEinstellungen {
     QString Drucker, Papier, Zufuhr;  // cb_drucker, cb_papier, cb_zufuhr

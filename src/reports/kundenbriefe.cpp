@@ -1,4 +1,5 @@
 #include "reports/kundenbriefe.h"
+#include "reports/kundenbriefausgabe.h"
 
 #include "core/data/query.h"
 #include "core/data/transaction.h"
@@ -127,11 +128,10 @@ int LoeschFragen(const QDate& datum, const QDate& heute) { return datum > heute.
 
 QList<TBriefKunde> BriefKunden(int vonGruppe, int bisGruppe, const QSqlDatabase& db, int firma) {
     QList<TBriefKunde> out;
-    TQuery gruppen(db, QStringLiteral("select count(*) as n from Kundengruppen"));
-    if (gruppen.Open().AsInteger("n") == 0)
-        return out;
+    // A customer whose group was never set belongs to group 0, as a new customer of a firm without groups.
     TQuery q(db, QStringLiteral("select Kunde, Name_KU, EMail1, Suchbegriff from Kundenstamm where Firma = :pfirma and "
-                                "Kundengruppe between :pvonkundengruppe and :pbiskundengruppe and Kunde <> 0 order by Name_KU, Kunde"));
+                                "coalesce(Kundengruppe, 0) between :pvonkundengruppe and :pbiskundengruppe and Kunde <> 0 "
+                                "order by Name_KU, Kunde"));
     q.Param("pfirma", firma).Param("pvonkundengruppe", vonGruppe).Param("pbiskundengruppe", bisGruppe);
     for (q.Open(); !q.Eof(); q.Next())
         out.append({q.AsInteger("Kunde"), q.AsString("Name_KU"), q.AsString("EMail1").trimmed(), q.AsString("Suchbegriff")});
@@ -143,13 +143,19 @@ QList<TBriefKundengruppe> BriefKundengruppen(const QSqlDatabase& db) {
     TQuery q(db, QStringLiteral("select Kundengruppe, Name_KG from Kundengruppen order by Kundengruppe"));
     for (q.Open(); !q.Eof(); q.Next())
         out.append({q.AsInteger("Kundengruppe"), q.AsString("Name_KG")});
-    if (!out.isEmpty())
-        out.prepend({kAlleKundengruppen, QStringLiteral("Alle Gruppen")});
+    // "Alle Gruppen" also while no group exists: a firm without groups still writes to its customers.
+    out.prepend({kAlleKundengruppen, QStringLiteral("Alle Gruppen")});
     return out;
 }
 
 QList<TBriefKunde> BriefKundenDerGruppe(int gruppe, const QSqlDatabase& db, int firma) {
     return gruppe == kAlleKundengruppen ? BriefKunden(0, 32767, db, firma) : BriefKunden(gruppe, gruppe, db, firma);
+}
+
+QString BriefTitelVorschlag(int kunde, const QSqlDatabase& db, int firma) {
+    TQuery q(db, QStringLiteral("select Anrede, Titel, Name_KU from Kundenstamm where Firma = :pfirma and Kunde = :pkunde"));
+    q.Param("pfirma", firma).Param("pkunde", kunde).Open();
+    return q.IsEmpty() ? QString() : BriefAnschriftname(q.AsString("Anrede"), q.AsString("Titel"), q.AsString("Name_KU"));
 }
 
 bool BriefKundePasst(const TBriefKunde& kunde, const QString& suche) {

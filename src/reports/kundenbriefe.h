@@ -50,11 +50,11 @@ struct TBriefKunde {
     int Kunde = 0;
     QString Name_KU, Email1, Suchbegriff;
 };
-// Empty while the database has no customer group at all.
+// A customer without a group counts in group 0.
 QList<TBriefKunde> BriefKunden(int vonGruppe, int bisGruppe, const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 
-// The group choice above the customer list: "Alle Gruppen" (-17) first, then the groups by number; empty
-// while there is no group.
+// The group choice above the customer list: "Alle Gruppen" (-17) first, then the groups by number; "Alle
+// Gruppen" alone while there is no group.
 struct TBriefKundengruppe {
     int Kundengruppe = 0;
     QString Name_KG;
@@ -63,6 +63,9 @@ inline constexpr int kAlleKundengruppen = -17;
 QList<TBriefKundengruppe> BriefKundengruppen(const QSqlDatabase& db = MainDb());
 // The customers of a group choice: "Alle Gruppen" takes the groups 0 to 32767, any other exactly its group.
 QList<TBriefKunde> BriefKundenDerGruppe(int gruppe, const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
+// The title an untitled letter to one customer gets: the customer as the address block names it, salutation
+// and title apart from the name ("Herr Max Muster"); empty when the customer does not exist.
+QString BriefTitelVorschlag(int kunde, const QSqlDatabase& db = MainDb(), int firma = Session().CurrentFirma);
 // Whether a customer shows under the search text of the list: the text anywhere in Suchbegriff, in any case.
 bool BriefKundePasst(const TBriefKunde& kunde, const QString& suche);
 

@@ -14,6 +14,7 @@
 #include "core/data/query.h"
 #include "core/data/schema.h"
 #include "core/session.h"
+#include "core/settingsstore.h"
 #include "core/data/transaction.h"
 #include "core/prompts.h"
 #include "shell/sicherung.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QSqlError>
 #include <QUuid>
@@ -61,12 +63,22 @@ QStringList VerwendungTexte() {
 
 // ---- first-start marker ----------------------------------------------------------------------------------
 
-bool IsFirstStart() { return OpenFolderSettings()->value(kErsterStartKey, true).toBool(); }
+bool IsFirstStart() {
+    auto s = OpenFolderSettings();
+    if (s->contains(kErsterStartKey))
+        return s->value(kErsterStartKey, true).toBool();
+    // A folder whose settings lost the mark had its first start all the same when its last good copy says so.
+    const QString kopie = FolderSettingsCopyFile();
+    if (PruefeEinstellungsdatei(kopie) == TEinstellungsdatei::Ganz)
+        return OpenSettingsStore(false, kopie)->value(kErsterStartKey, true).toBool();
+    return true;
+}
 
 void MarkFirstStartDone() {
     auto s = OpenFolderSettings();
     s->setValue(kErsterStartKey, false);
     s->sync();
+    SichereOrdnerEinstellungen();
 }
 
 bool FirstRunStepDue(const QSqlDatabase& db) {
@@ -256,9 +268,92 @@ TLandErgebnis ApplyCountryPreset(const QSqlDatabase& db, int land) {
     return r;
 }
 
+int PreisartVon(TVerwendung verwendung) { return verwendung == vwFaktura ? 0 : 1; }
+
+namespace {
+
+int Zahl(const QSqlDatabase& db, const QString& sql) {
+    TQuery q(db, sql);
+    q.Open();
+    return q.IsEmpty() ? 0 : q.AsInteger(QStringLiteral("N"));
+}
+
+QString Saetze(double a, double b, double c, double d) {
+    const QLocale de(QLocale::German, QLocale::Germany);
+    auto z = [&](double v) { return de.toString(v, 'g', 6); };
+    return z(a) + QStringLiteral(" / ") + z(b) + QStringLiteral(" / ") + z(c) + QStringLiteral(" / ") + z(d) + QStringLiteral(" %");
+}
+
+QString PreisartText(int preisart) { return preisart == 1 ? QStringLiteral("Bruttopreise") : QStringLiteral("Nettopreise"); }
+
+} // namespace
+
+TDatenbankStand LiesDatenbankStand(const QSqlDatabase& db) {
+    TDatenbankStand st;
+    {
+        TQuery q(db, QStringLiteral("select Name_LA, Kennung from Laender order by Land"));
+        q.Open();
+        if (!q.IsEmpty()) {
+            st.LandName = q.AsString(QStringLiteral("Name_LA")).trimmed();
+            st.Kennung = q.AsString(QStringLiteral("Kennung")).trimmed();
+            for (int i = 0; i < LandVorgaben().size(); ++i)
+                if (LandVorgaben().at(i).Kennung.compare(st.Kennung, Qt::CaseInsensitive) == 0)
+                    st.Land = i;
+        }
+    }
+    {
+        TQuery q(db, QStringLiteral("select MWST_A, MWST_B, MWST_C, MWST_D from MWST order by Firma, GueltigAb"));
+        q.Open();
+        if (!q.IsEmpty()) {
+            st.MwstA = q.AsFloat(QStringLiteral("MWST_A"));
+            st.MwstB = q.AsFloat(QStringLiteral("MWST_B"));
+            st.MwstC = q.AsFloat(QStringLiteral("MWST_C"));
+            st.MwstD = q.AsFloat(QStringLiteral("MWST_D"));
+        }
+    }
+    bool benannteFirma = false;
+    {
+        TQuery q(db, QStringLiteral("select Name_FI, Waehrungskuerzel from Firmenstamm order by Firma"));
+        q.Open();
+        if (!q.IsEmpty())
+            st.Waehrungskuerzel = q.AsString(QStringLiteral("Waehrungskuerzel")).trimmed();
+        for (; !q.Eof(); q.Next())
+            benannteFirma = benannteFirma || !q.AsString(QStringLiteral("Name_FI")).trimmed().isEmpty();
+    }
+    st.Preisart = ReadArtikelPreisart(db) == 1 ? 1 : 0;
+    const int shop = Zahl(db, QStringLiteral("select count(*) as N from (select distinct Firma, Periode_bv, Barverkauf_nr "
+                                             "from Barverkaeufe where Barverkauf_nr <> 0) b"));
+    const int gastro = Zahl(db, QStringLiteral("select count(*) as N from (select distinct Firma, Periode_bv, Barverkauf_nr "
+                                               "from BarverkaeufeGastro where Barverkauf_nr <> 0) b"));
+    st.Kassenbelege = shop + gastro;
+    st.Dokumentpositionen = Zahl(db, QStringLiteral("select count(*) as N from Artikelpositionen")) +
+                            Zahl(db, QStringLiteral("select count(*) as N from Angebotspositionen"));
+    st.Verwendung = st.Preisart == 0 ? vwFaktura : gastro > shop ? vwGastronomie : vwEinzelhandel;
+    st.HaeltDaten = benannteFirma || st.Kassenbelege > 0 || st.Dokumentpositionen > 0 ||
+                    Zahl(db, QStringLiteral("select count(*) as N from Kundenstamm where Kunde <> 0")) > 0 ||
+                    Zahl(db, QStringLiteral("select count(*) as N from Artikelstamm")) > 0;
+    return st;
+}
+
+QStringList AenderungenDurchWahl(const TDatenbankStand& stand, int land, TVerwendung verwendung) {
+    QStringList l;
+    if (land >= 0 && land < LandVorgaben().size() && land != stand.Land) {
+        const TLandVorgabe& v = LandVorgaben().at(land);
+        if (v.MwstA != stand.MwstA || v.MwstB != stand.MwstB || v.MwstC != stand.MwstC || v.MwstD != stand.MwstD)
+            l << QStringLiteral("MwSt-Sätze von %1 auf %2")
+                     .arg(Saetze(stand.MwstA, stand.MwstB, stand.MwstC, stand.MwstD), Saetze(v.MwstA, v.MwstB, v.MwstC, v.MwstD));
+        l << QStringLiteral("Land von %1 (%2) auf %3 (%4)").arg(stand.LandName, stand.Kennung, v.NameLA, v.Kennung);
+        if (v.Waehrungskuerzel != stand.Waehrungskuerzel)
+            l << QStringLiteral("Währung der Firma von %1 auf %2").arg(stand.Waehrungskuerzel, v.Waehrungskuerzel);
+    }
+    if (PreisartVon(verwendung) != stand.Preisart)
+        l << QStringLiteral("Preisart der Artikel von %1 auf %2").arg(PreisartText(stand.Preisart), PreisartText(PreisartVon(verwendung)));
+    return l;
+}
+
 TErsteEinstellungen UebernimmErsteEinstellungen(int land, TVerwendung verwendung, bool ersterStart,
                                                 const std::function<void()>& closeMain,
-                                                const std::function<void()>& reopenMain) {
+                                                const std::function<void()>& reopenMain, const TDatenbankStand* vorher) {
     TErsteEinstellungen r;
     Session().ErststartDeutschland = false;
     Session().ErststartItalien = false;
@@ -266,8 +361,18 @@ TErsteEinstellungen UebernimmErsteEinstellungen(int land, TVerwendung verwendung
         r.Dateiwechsel = SwitchWorkingDatabase(verwendung, closeMain, reopenMain);
     // The connection may work on another file now: fetched only after the swap.
     const QSqlDatabase db = MainDb();
-    r.Land = ApplyCountryPreset(db, land);
-    WriteArtikelPreisart(verwendung == vwFaktura ? 0 : 1, db);
+    // A database with a firm's data keeps what the owner did not change: its rates, its country and currency,
+    // its price kind.
+    const bool nurAenderungen = vorher && vorher->HaeltDaten;
+    if (land >= 0 && !(nurAenderungen && land == vorher->Land)) {
+        r.Land = ApplyCountryPreset(db, land);
+        r.LandGeschrieben = true;
+    }
+    const int preisart = PreisartVon(verwendung);
+    if (!(nurAenderungen && preisart == vorher->Preisart)) {
+        WriteArtikelPreisart(static_cast<quint8>(preisart), db);
+        r.PreisartGeschrieben = true;
+    }
     Session().CurrentPreisart = ReadArtikelPreisart(db);
     MarkErsteEinstellungenGetroffen(db);
     return r;

@@ -87,14 +87,43 @@ TLandErgebnis ApplyCountryPreset(const QSqlDatabase& db, int land);
 struct TErsteEinstellungen {
     TDateiwechsel Dateiwechsel;
     TLandErgebnis Land;
+    bool LandGeschrieben = false;      // the country's rates, row and currency were written
+    bool PreisartGeschrieben = false;  // the price kind was written
 };
+
+// What a database holds of the first-run choices, so that the dialog shows it and changes only what the owner
+// changes.
+struct TDatenbankStand {
+    // A firm's data: a named firm, customers, articles, till receipts or documents. A new database holds none.
+    bool HaeltDaten = false;
+    int Land = -1;        // the country of the first country row as an item of LandVorgaben (by its code); -1: none
+    int Preisart = 0;     // 0 net prices, 1 gross prices
+    TVerwendung Verwendung = vwFaktura;  // net: invoicing; gross: the till whose receipts it holds (retail else)
+    int Kassenbelege = 0;       // receipts of both tills
+    int Dokumentpositionen = 0; // positions of delivery notes, invoices, orders and offers
+    // what the country choice would overwrite: the first VAT row, the first country row, the first firm's currency
+    double MwstA = 0, MwstB = 0, MwstC = 0, MwstD = 0;
+    QString LandName, Kennung, Waehrungskuerzel;
+};
+TDatenbankStand LiesDatenbankStand(const QSqlDatabase& db);
+
+// The price kind a use stands for: 0 for invoicing, 1 for the tills.
+int PreisartVon(TVerwendung verwendung);
+
+// What "Auswahl übernehmen" would change on a database that holds a firm's data, one line each ("MwSt-Sätze von
+// 20 / 10 / 13 / 0 % auf 19 / 7 / 10,7 / 0 %"); empty when the choice is what the database holds.
+QStringList AenderungenDurchWahl(const TDatenbankStand& stand, int land, TVerwendung verwendung);
 
 // "Auswahl übernehmen": with `ersterStart` the file swap (with the connection closed and reopened), then
 // the country on the database the main connection then works on, then the price kind (gross for the
-// tills) and CurrentPreisart read back; the database records that its choices were taken.
+// tills) and CurrentPreisart read back; the database records that its choices were taken. On a database that
+// holds a firm's data (`vorher`) the country (rates, country row, currency) is written only when the choice is
+// another country than the database's, and the price kind only when the use stands for another price kind. No
+// country chosen (-1) writes no country.
 TErsteEinstellungen UebernimmErsteEinstellungen(int land, TVerwendung verwendung, bool ersterStart,
                                                 const std::function<void()>& closeMain,
-                                                const std::function<void()>& reopenMain);
+                                                const std::function<void()>& reopenMain,
+                                                const TDatenbankStand* vorher = nullptr);
 
 // ---- database initialisation ----------------------------------------------------------------------
 

@@ -122,6 +122,13 @@ void Tfrm_einstellungen::OeffnenAufSeite(const QString& page) {
     activateWindow();
 }
 
+void Tfrm_einstellungen::VerbindungNeuEingeben() {
+    m_verbindungFrei = true;
+    if (isVisible())
+        hide();
+    OeffnenAufSeite(QStringLiteral("ts_clientserver"));
+}
+
 QLineEdit* Tfrm_einstellungen::MenueEdit(int slot) const {
     return findChild<QLineEdit*>(QStringLiteral("ed_menue%1").arg(slot));
 }
@@ -166,6 +173,7 @@ void Tfrm_einstellungen::SetServerHints() {
 void Tfrm_einstellungen::rg_servertypClick() { SetServerHints(); }
 
 void Tfrm_einstellungen::RestoreSettings() {
+    m_wiederhergestellt = true;
     fs_einstellungen->Load();
     fs_verbindung->IniFileName = FolderSettingsFile();
     fs_verbindung->Load();
@@ -197,6 +205,8 @@ void Tfrm_einstellungen::RestoreSettings() {
 }
 
 void Tfrm_einstellungen::SaveSettings() {
+    if (!m_wiederhergestellt)
+        return;
     // The settings store gets the own connection text without its password; the password goes to the
     // secret store (an own text without one removes it there).
     const QString voll = ed_connection->text();
@@ -215,6 +225,7 @@ void Tfrm_einstellungen::SaveSettings() {
                                                                 : DeleteSecret(VerbindungsPasswortKey());
     if (!WriteDatenbankPasswort(ed_passwort->text()) || !verbindung)
         ShowMessage(QStringLiteral("Das Datenbankpasswort konnte nicht gespeichert werden!"));
+    SichereOrdnerEinstellungen();
 }
 
 bool Tfrm_einstellungen::CopyOptionsAtStart(const std::function<void()>& enableDatenbankMenus) {
@@ -251,14 +262,14 @@ void Tfrm_einstellungen::showEvent(QShowEvent* event) {
 void Tfrm_einstellungen::FormShow() {
     const auto& rights = Session().UserRights;
     for (TRechtSeite& seite : m_rechtSeiten) {
-        pc_firma->setTabEnabled(pc_firma->indexOf(seite.page), rights[seite.recht]);
+        pc_firma->setTabEnabled(pc_firma->indexOf(seite.page), rights[seite.recht] || Frei(seite));
         seite.stand = StoredValuesOf(seite.page);
     }
     pc_einstellungen->setCurrentWidget(ts_firmendaten);
     for (int n = 1; n <= 10; ++n)
         DatenbankEdit(n)->setReadOnly(true);
     // The server's database is slot 1: changed here only with the right to change the database slots.
-    ed_datenbankname->setReadOnly(!rights[brDatenbankwechsel]);
+    ed_datenbankname->setReadOnly(!rights[brDatenbankwechsel] && !m_verbindungFrei);
 }
 
 void Tfrm_einstellungen::reject() {
@@ -274,8 +285,9 @@ void Tfrm_einstellungen::FormClose() {
     // controls in between: the right is checked where the values are taken over, not only by the page.
     const auto& rights = Session().UserRights;
     for (TRechtSeite& seite : m_rechtSeiten)
-        if (!rights[seite.recht] && !seite.stand.isEmpty())
+        if (!rights[seite.recht] && !Frei(seite) && !seite.stand.isEmpty())
             RestoreValues(seite.stand);
+    m_verbindungFrei = false;
     try {
         CopyOptionsOnClose(TEinstellungenQuelle(this), Session());
     } catch (const std::exception&) {

@@ -110,6 +110,10 @@ public:
     // Shows the form non-modally on the named inner page (`ts_subfirma`, `ts_mehrbenutzer`, ...). The
     // main window's commands reach it through the form opener "Tfrm_einstellungen".
     void OeffnenAufSeite(const QString& page);
+    // The start found the folder's settings file unusable and began a new one: the form opens on the page
+    // "Client-Server Einstellungen", which may be changed this once without the right (no database can say who
+    // holds it), so that the folder's connection can be entered again.
+    void VerbindungNeuEingeben();
 
     // Slot 1 to 10.
     QLineEdit* MenueEdit(int slot) const;
@@ -147,7 +151,9 @@ public:
     // Restores every stored value (the database password from the secret store) and sets the hints and
     // printer defaults that follow the restored values. The start-up calls this.
     void RestoreSettings();
-    // Writes every stored value back; the database password goes to the secret store only.
+    // Writes every stored value back; the database password goes to the secret store only. A form whose values
+    // were never restored in this run writes nothing: its design values are nobody's settings. Afterwards the
+    // folder's settings file is kept as its last good copy.
     void SaveSettings();
 
     // The start-up copy of the options from this form's controls (see CopyOptionsAtStart).
@@ -202,7 +208,10 @@ private:
         QVariantMap stand;
     };
     std::array<TRechtSeite, 4> m_rechtSeiten{};
+    bool Frei(const TRechtSeite& seite) const { return m_verbindungFrei && seite.page == ts_mehrbenutzer; }
     bool m_inClose = false;
+    bool m_wiederhergestellt = false;  // RestoreSettings ran in this run
+    bool m_verbindungFrei = false;     // the connection page is open for VerbindungNeuEingeben
 };
 
 extern QPointer<Tfrm_einstellungen> frm_einstellungen;

@@ -25,6 +25,8 @@
 #include <QSqlError>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 RV_INSTANZ(Tfrm_ersteeinstellungen, frm_ersteeinstellungen);
 
 namespace {
@@ -89,11 +91,32 @@ Tfrm_ersteeinstellungen::Tfrm_ersteeinstellungen(QWidget* parent) : QDialog(pare
         ApplyIniPlacement(this);
 }
 
+void Tfrm_ersteeinstellungen::Vorbelegen(const TDatenbankStand& stand) {
+    m_stand = stand;
+    gb_inland->SetItemIndex(stand.Land);
+    gb_verwendenals->SetItemIndex(stand.Verwendung);
+}
+
 void Tfrm_ersteeinstellungen::btn_uebernehmenClick() {
+    const int land = gb_inland->ItemIndex();
+    const auto verwendung = static_cast<TVerwendung>(std::max(0, gb_verwendenals->ItemIndex()));
+    // Every receipt and document from now on is reckoned with these settings: a database that has some is
+    // told what changes before anything does.
+    if (m_stand && m_stand->HaeltDaten && (m_stand->Kassenbelege > 0 || m_stand->Dokumentpositionen > 0)) {
+        const QStringList aenderungen = AenderungenDurchWahl(*m_stand, land, verwendung);
+        if (!aenderungen.isEmpty() &&
+            MessageDlg(QStringLiteral("Die Datenbank enthält bereits Belege (%1 Kassenbelege, %2 Positionen von Rechnungen, "
+                                      "Lieferscheinen, Aufträgen und Angeboten).\r\rMit dieser Auswahl ändert sich:\r- %3"
+                                      "\r\rJeder Beleg ab jetzt wird damit berechnet. Wirklich ändern?")
+                           .arg(m_stand->Kassenbelege)
+                           .arg(m_stand->Dokumentpositionen)
+                           .arg(aenderungen.join(QStringLiteral("\r- "))),
+                       mtConfirmation, mbYesNo) != mrYes)
+            return;
+    }
     try {
-        const TErsteEinstellungen r =
-            UebernimmErsteEinstellungen(gb_inland->ItemIndex(), static_cast<TVerwendung>(gb_verwendenals->ItemIndex()),
-                                        cb_ersterstart->isChecked(), CloseMainConnection, ReopenMainConnection);
+        const TErsteEinstellungen r = UebernimmErsteEinstellungen(land, verwendung, cb_ersterstart->isChecked(), CloseMainConnection,
+                                                                  ReopenMainConnection, m_stand ? &*m_stand : nullptr);
         if (!r.Dateiwechsel.Fehler.isEmpty())
             MessageDlg(QStringLiteral("Die Datenbank für die gewählte Verwendung konnte nicht eingerichtet "
                                       "werden.\rDie bisherige Datenbank bleibt in Verwendung.\r\rFehler: ") +
@@ -149,9 +172,12 @@ bool RunFirstRunStep(QWidget* parent, const std::function<void()>& closeMain,
     const TSession& s = Session();
     // Only the working file this start made is swapped for the use's database: a file that holds data, one
     // in a network folder or under another slot name stays where it is.
+    const TDatenbankStand stand = LiesDatenbankStand(db);
     const bool dateiTauschen = neueDatenbank && !s.ClientServerMode && !s.NetworkDatabase &&
                                QFileInfo(db.databaseName()).absoluteFilePath() == QFileInfo(WorkingDatabasePath()).absoluteFilePath();
     Tfrm_ersteeinstellungen form(parent);
+    if (stand.HaeltDaten)
+        form.Vorbelegen(stand);
     frm_ersteeinstellungen = &form;
     if (closeMain)
         form.CloseMainConnection = closeMain;

@@ -5,7 +5,6 @@
 #include "shell/kassenstart.h"
 #include "shell/login.h"
 
-#include "core/ui/anfangsgroesse.h"
 #include "core/clock.h"
 #include "core/data/database.h"
 #include "core/data/dm_datenbank.h"
@@ -54,9 +53,6 @@ void Tfrm_hauptfenster::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
-    // Placed again once the window is framed: its title bar and borders count towards the work area too.
-    if (!FormStorage1->PlacementRestored())
-        QTimer::singleShot(0, this, [this] { ImArbeitsbereich(this); });
     // Button pictures; a missing file only leaves the button without its picture.
     const QString bilder = ProgramPath(QStringLiteral("BilderArchiv/"));
     btn_hilfe->setIcon(QIcon(bilder + QStringLiteral("hilfe36.png")));

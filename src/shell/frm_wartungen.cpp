@@ -17,6 +17,8 @@
 #include "core/startup.h"
 #include "core/ui/controls.h"
 #include "core/ui/datensteuerung.h"
+#include "core/ui/frm_exportassistent.h"
+#include "core/ui/spaltenbreiten.h"
 #include "core/ui/formstorage.h"
 #include "core/ui/fortschritt.h"
 #include "shell/frm_datenbankupgrade.h"
@@ -192,9 +194,13 @@ void Tfrm_wartungen::Ausfuehren(bool befehl) {
     SqlGridBearbeitbar();
 }
 
-void Tfrm_wartungen::ZeilenHinweis(bool abgeschnitten) {
-    lbl_zeilen->setText(abgeschnitten ? kKonsoleErsteZeilen.arg(QLocale(QLocale::German).toString(qry_ausfuehren->RecordCount()))
-                                      : QString());
+void Tfrm_wartungen::ZeilenHinweis(const TKonsolenErgebnis& ergebnis) {
+    m_konsolenErgebnis = ergebnis;
+    lbl_zeilen->setText(ergebnis.Hinweis);
+    for (const QString& feld : qry_ausfuehren->FieldNames())
+        m_sqlAnsicht->Anzeige(feld, [](const QVariant& wert) { return KonsolenAnzeige(wert); });
+    // the columns as wide as what the cells now show
+    SpaltenNachInhalt(gr_sql);
 }
 
 void Tfrm_wartungen::btn_ausfuehrenClick() { Ausfuehren(false); }
@@ -205,10 +211,10 @@ void Tfrm_wartungen::btn_exportClick() {
     if (!qry_ausfuehren->Active() || qry_ausfuehren->IsEmpty())
         return;
     QDir().mkpath(QFileInfo(TextExportPfad()).absolutePath());
-    const QString datei = ExportDateiWaehlen ? ExportDateiWaehlen(TextExportPfad()) : QString();
-    if (datei.isEmpty())
+    Tfrm_exportassistent assistent(KonsolenExportSpalten(*qry_ausfuehren), ExportQuelle(*qry_ausfuehren), KonsolenExportVorschlag(), this);
+    if (assistent.exec() != 1)
         return;
-    SchreibeTextExport(*qry_ausfuehren, SqlTabelle(qry_ausfuehren->SQL()), datei, false);
+    ShowMessage(KonsolenExportMeldung(assistent.Ergebnis(), assistent.Optionen(), m_konsolenErgebnis));
 }
 
 void Tfrm_wartungen::btn_dep_exportClick() {

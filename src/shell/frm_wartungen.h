@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/sqlkonsole.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -90,7 +92,6 @@ public:
 
     // What leaves the form for the desktop; tests put their own in place.
     std::function<void(const QString& datei)> DateiOeffnen;            // the DEP file, the help page
-    std::function<QString(const QString& vorschlag)> ExportDateiWaehlen;  // the console's export file
     std::function<void(const QString& vorlage)> DesignerOeffnen;       // a template in the designer
 
     // Shows the page named `seite` (objectName, e.g. "ts_sql"); an empty or unknown name keeps the first.
@@ -135,11 +136,14 @@ private:
     QWidget* BuildReports();
     // The console's select or command; errors show "SQL Error " + the message.
     void Ausfuehren(bool befehl);
-    void ZeilenHinweis(bool abgeschnitten);
+    // The note under the grid of what the select left out or cut, and the cells shown at most as long as a
+    // grid's cell shows (KonsolenAnzeige).
+    void ZeilenHinweis(const TKonsolenErgebnis& ergebnis);
     void SqlGridBearbeitbar();
     QString Ordner() const;
 
     TDataSetAnsicht* m_sqlAnsicht = nullptr;
+    TKonsolenErgebnis m_konsolenErgebnis;  // of the select the grid shows
     bool m_shown = false;
 };
 

@@ -66,10 +66,6 @@ Tfrm_wartungen::Tfrm_wartungen(QWidget* parent) : QDialog(parent) {
     fst_wartung->Load();
 
     DateiOeffnen = [](const QString& datei) { QDesktopServices::openUrl(QUrl::fromLocalFile(datei)); };
-    ExportDateiWaehlen = [this](const QString& vorschlag) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Export"), vorschlag,
-                                            QStringLiteral("Textdateien (*.txt *.csv);;Alle Dateien (*.*)"));
-    };
 
     connect(pc, &QTabWidget::currentChanged, this, &Tfrm_wartungen::pcChange);
     connect(btn_help, &QPushButton::clicked, this, &Tfrm_wartungen::btn_helpClick);

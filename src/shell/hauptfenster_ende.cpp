@@ -7,9 +7,12 @@
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "core/rules/utils.h"
+#include "core/prompts.h"
+#include "core/secrets.h"
 #include "core/session.h"
 #include "shell/sicherung.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSettings>
 
@@ -40,8 +43,20 @@ void RunHauptfensterEnde(const TEndeUmgebung& umgebung) {
         try {
             AutomatischeSicherung(Now().date());
         } catch (const std::exception& e) {
-            // Logged while the connection is still open; a run without a database loses only this row.
-            WriteProtokoll(ProtokollText(QStringLiteral("Fehler autom. Sicherung: ") + ExceptionMessage(e)));
+            // Logged while the connection is still open (a run without a database loses only this row), kept
+            // in the text log, and said: the user must not take the weekday folder for today's backup.
+            const QString grund = RedactSecrets(ExceptionMessage(e));
+            WriteProtokoll(ProtokollText(QStringLiteral("Fehler autom. Sicherung: ") + grund));
+            WriteMergePortLog(Now().toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")) + QStringLiteral(": Fehler autom. Sicherung: ") +
+                              QString(grund).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+            // the weekday folder is named only where it holds an earlier archive: a folder that never had one
+            // is no backup to fall back on
+            const QString tagesordner = WochentagsOrdner(Now().date());
+            const bool vorige = !QDir(tagesordner).entryList(QDir::Files | QDir::Hidden).isEmpty();
+            ShowMessage(kAutoSicherungNichtAusgefuehrt + QStringLiteral("\r\r") + grund +
+                        (vorige ? QStringLiteral("\r\rDie vorige Sicherung im Ordner ") + QDir::toNativeSeparators(tagesordner) +
+                                      QStringLiteral(" bleibt erhalten.")
+                                : QString()));
         }
     }
     if (umgebung.VerbindungenSchliessen)

@@ -12,9 +12,12 @@ struct TEndeUmgebung {
     static TEndeUmgebung System();
 };
 
+inline const QString kAutoSicherungNichtAusgefuehrt = QStringLiteral("Die automatische Sicherung wurde nicht ausgeführt.");
+
 // The close of the main window, in this order: the automatic backup into the weekday folder when
-// AutoBackupEnabled (a failure goes to the activity log as "Fehler autom. Sicherung: " + the reason and
-// the run ends all the same), both connections closed, the shut-down request when ShutdownRequested.
+// AutoBackupEnabled (a backup that did not run leaves no file; the reason goes to the activity log as "Fehler
+// autom. Sicherung: " + the reason and to "LogMergePort.log", and the user is told kAutoSicherungNichtAusgefuehrt
+// with it; the run ends all the same), both connections closed, the shut-down request when ShutdownRequested.
 void RunHauptfensterEnde(const TEndeUmgebung& umgebung = TEndeUmgebung::System());
 
 // The installation's configuration: "Installation.ini" in the program folder, written by whoever sets the

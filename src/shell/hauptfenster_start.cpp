@@ -47,7 +47,9 @@
 namespace {
 
 const char* const kServerEinstellungFehlt =
-    "Einstellung: Einzelplatz oder Mehrbenutzer konnte nicht gelesen werden!\r\rProgramm wird im Einzelplatzmodus gestartet.";
+    "Einstellung: Einzelplatz oder Mehrbenutzer konnte nicht gelesen werden!\r\rDas Programm arbeitet ohne Datenbank weiter, "
+    "damit es nicht auf einer anderen Datenbank arbeitet.";
+const char* const kEinstellungsdateiUnbrauchbar = "Die Einstellungsdatei des Programmordners ist nicht verwendbar.";
 const char* const kNetzordnerFehlt =
     "Netzlaufwerkordner für Datenbank exisitiert nicht oder kann nicht gefunden werden!\r\r"
     "Überprüfen sie ob der Server mit der Datenbank gestartet wurde und\r"
@@ -105,12 +107,13 @@ QList<TDatenbankSlot> DatenbankSlots(Tfrm_einstellungen* e) {
     return slots;
 }
 
-// The client/server fields into the session and the database module.
-void ServerEinstellungen(Tfrm_einstellungen* e) {
+// The client/server fields into the session and the database module. False when they cannot be read: the
+// folder then works on no database at all rather than on another one (the embedded file beside the program).
+bool ServerEinstellungen(Tfrm_einstellungen* e) {
     TSession& s = Session();
     if (!e->sw_client_server->isChecked()) {
         s.ClientServerMode = false;
-        return;
+        return true;
     }
     try {
         s.ClientServerMode = true;
@@ -132,10 +135,12 @@ void ServerEinstellungen(Tfrm_einstellungen* e) {
         const QString start = konfiguration.value(QStringLiteral("System/MySqlStartDatenbank")).toString().trimmed();
         const QString slot = s.SqlDatabaseName.trimmed();
         server.MySqlStartDatenbank = !start.isEmpty() ? start : !slot.isEmpty() ? slot : QStringLiteral("RudadaVidezad");
-    } catch (const std::exception&) {
-        ShowMessage(QString::fromUtf8(kServerEinstellungFehlt));
+    } catch (const std::exception& fehler) {
+        ShowMessage(QString::fromUtf8(kServerEinstellungFehlt) + QStringLiteral("\r\r") + RedactSecrets(ExceptionMessage(fehler)));
         s.ClientServerMode = false;
+        return false;
     }
+    return true;
 }
 
 // The article lists behind the wait window: the change stamps first, so that the lists loaded now count as
@@ -276,15 +281,31 @@ TStartErgebnis StartAblauf(Tfrm_hauptfenster* w) {
     s.JetProvider = w->cb_neueaccessversion->isChecked() ? QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;")
                                                          : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;");
 
+    // Which database the folder works on is in its settings file: one that cannot be read, is not whole, is
+    // another folder's or lost the folder's connection stops the start before any database is made or opened.
     // A folder an older version worked in takes over the connection the user's store kept for every folder.
-    UebernimmAlteOrdnerEinstellungen();
+    auto* einstellungen = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
+    SetDatenbankBefehleAktiv(w, false);
+    switch (OrdnerdateiBeimStart()) {
+    case TOrdnerdateiWahl::Weiter:
+        break;
+    case TOrdnerdateiWahl::VerbindungEingeben:
+        OhneAnmeldung(w, QString::fromUtf8(kEinstellungsdateiUnbrauchbar));
+        if (einstellungen) {
+            einstellungen->RestoreSettings();
+            einstellungen->VerbindungNeuEingeben();
+        }
+        return TStartErgebnis::Gestoppt;
+    case TOrdnerdateiWahl::Gestoppt:
+        OhneAnmeldung(w, QString::fromUtf8(kEinstellungsdateiUnbrauchbar));
+        return TStartErgebnis::Gestoppt;
+    }
     SessionVorgaben(w);
     GespeicherteFormularOptionen();
     // What a backup cut off by the end of the last run left behind.
     RemoveBackupLeftovers({s.BackupFolder});
 
     // The program options from the settings form's stored values.
-    auto* einstellungen = qobject_cast<Tfrm_einstellungen*>(Instance(QStringLiteral("frm_einstellungen")));
     if (einstellungen) {
         einstellungen->RestoreSettings();
         einstellungen->CopyOptionsAtStart([einstellungen] { EnableDatenbankMenus(DatenbankSlots(einstellungen)); });
@@ -301,7 +322,10 @@ TStartErgebnis StartAblauf(Tfrm_hauptfenster* w) {
                 ApplyUserRightsToMenus();
             });
         }
-        ServerEinstellungen(einstellungen);
+        if (!ServerEinstellungen(einstellungen)) {
+            OhneAnmeldung(w, QString::fromUtf8(kServerEinstellungFehlt).section(QLatin1Char('\r'), 0, 0));
+            return TStartErgebnis::Gestoppt;
+        }
     } else {
         s.ClientServerMode = false;
     }
@@ -447,7 +471,8 @@ TStartErgebnis RunDatenbankwechsel(Tfrm_hauptfenster* w, int slot) {
     const QString name = einstellungen->DatenbankEdit(slot)->text().trimmed();
     s.JetDatabaseName = name;
     s.SqlDatabaseName = name;
-    ServerEinstellungen(einstellungen);
+    if (!ServerEinstellungen(einstellungen))
+        return zurueck();
     if (!s.ClientServerMode && s.NetworkDatabase && !QDir(s.NetworkDatabaseFolder).exists()) {
         ShowMessage(QString::fromUtf8(kNetzordnerFehlt));
         return zurueck();

@@ -24,7 +24,10 @@ QString NeueSicherung(const QString& ordner, const std::function<void(const QStr
     for (const QString& name : Dateien(ordner))
         if (!vorher.contains(name))
             return QDir(ordner).filePath(name);
-    throw ETestException(kSicherungFehlt);
+    // the backup routines that log their failure rather than throw it say why
+    const QString grund = AutoBackupFehler();
+    throw ETestException(grund.isEmpty() || grund == kSicherungFehlt ? kSicherungFehlt
+                                                                    : kSicherungFehlt + QStringLiteral("\r\r") + grund);
 }
 
 bool DatenbankGeleert(const QSqlDatabase& db) {
@@ -48,6 +51,9 @@ QString WochentagsOrdner(const QDate& tag) {
 }
 
 void AutomatischeSicherung(const QDate& tag) {
+    // A run that worked on no database has none to back up; the folder keeps the archive it has.
+    if (!MainDb().isValid() || !MainDb().isOpen())
+        throw ETestException(QStringLiteral("In diesem Programmlauf war keine Datenbank verbunden."));
     const QString ziel = WochentagsOrdner(tag);
     const QString neu = ziel + QStringLiteral(".neu");
     QDir(neu).removeRecursively();  // left by a run that ended in the middle; the weekday folder still holds its archive

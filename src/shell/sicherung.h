@@ -13,7 +13,8 @@
 inline const QString kSicherungFehlt = QStringLiteral("Sicherungskopie konnte nicht erstellt werden!");
 
 // Runs `sichern` into `ordner` and returns the path of the archive it added there. Throws ETestException
-// (kSicherungFehlt) when no new file appeared; what `sichern` throws reaches the caller.
+// (kSicherungFehlt, with the reason AutoBackupDatenbank logged) when no new file appeared; what `sichern`
+// throws reaches the caller.
 QString NeueSicherung(const QString& ordner, const std::function<void(const QString& ordner)>& sichern);
 
 // The weekday folder of the automatic backup below the program folder: "Sicherungen/Sonntag" ..
@@ -29,5 +30,6 @@ bool DatenbankGeleert(const QSqlDatabase& db = MainDb());
 // archive is built first in a folder of its own; only once it exists do the older files of the weekday folder
 // go and the new archive take their place. A failed backup therefore keeps the previous one; its reason is
 // thrown. The backup of an emptied database (DatenbankGeleert) never replaces one: it is put beside the
-// archives of the folder, and the log says so.
+// archives of the folder, and the log says so. A run whose main connection is not open makes no backup and
+// leaves no file; that is thrown too.
 void AutomatischeSicherung(const QDate& tag);

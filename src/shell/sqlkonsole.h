@@ -2,8 +2,10 @@
 
 #include "core/data/query.h"
 
+#include <QMetaType>
 #include <QSqlDatabase>
 #include <QList>
+#include <QVariant>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,9 @@ class TDataSet;
 //   have changed the session, and taking one statement only, with a time limit on the server (PostgreSQL
 //   statement_timeout, MariaDB max_statement_time, SQLite a progress handler) that ends before a till waiting
 //   for it gives up, and a limit of rows and bytes read (KonsolenZeilengrenze), after which the statement is
-//   cancelled on the server; the connection is closed as soon as the rows are read, which are then shown from
+//   cancelled on the server, each value read up to a cell limit (KonsolenZellgrenze, the servers asked for no
+//   more, SQLite's selects computed in a reader process of their own that gives way to a till waiting to write
+//   in a rollback journal); the connection is closed as soon as the rows are read, which are then shown from
 //   memory: whatever lock a text took ends with it, so the console holds nothing between statements;
 // - the locks the tills draw their keys under carry a secret part in their names (core/rules/identifiers.h),
 //   which the console's login cannot read, so no text can name them;
@@ -36,7 +40,9 @@ class TDataSet;
 //   first), so a login of that name made beforehand with other rights keeps none of them, and sets its random
 //   password, kept as the program's secret and sent to the server only as the server's hash of it. Where the
 //   program's login may not, the console stays off on that server and says why (kKonsoleAus); it never reads as
-//   the program's login. SQLite has no logins: a guard refuses the secret columns, other files and libraries,
+//   the program's login. Before every select the server is asked what the login reaches beyond its set-up
+//   (rights for PUBLIC, roles, rights of its name left in the server's tables): a secret column, a view, another
+//   schema or database keeps the console off, saying what. SQLite has no logins: a guard refuses the secret columns, other files and libraries,
 //   and calls only the functions of its allow-list (none that takes or returns a pointer, loads a library or
 //   reaches a file) while a statement is prepared.
 
@@ -98,6 +104,24 @@ inline const QString kKonsoleNurAbfragen =
 // The console shows at most KonsolenZeilengrenze rows; more are left on the server.
 inline const QString kKonsoleErsteZeilen =
     QStringLiteral("Die Abfrage liefert mehr Zeilen; gezeigt werden die ersten %1 Zeilen.");
+// A row beyond the budget of one row (KonsolenZeilenbudget) ends the reading.
+inline const QString kKonsoleZeileZuGross =
+    QStringLiteral("Die nächste Zeile der Abfrage ist größer als %1 MB; gezeigt werden die ersten %2 Zeilen.");
+// SQLite with a rollback journal: the console gives way to a till that waits to save.
+inline const QString kKonsoleKasseSpeichert =
+    QStringLiteral("Die Abfrage wurde angehalten, damit eine Kasse speichern kann; gezeigt werden die ersten %1 Zeilen. Bitte die "
+                   "Abfrage später noch einmal ausführen.");
+// Values beyond the cell limit (KonsolenZellgrenze) are shown cut, marked with their whole length.
+inline const QString kKonsoleWerteGekuerzt =
+    QStringLiteral("Werte über %1 Zeichen sind gekürzt gezeigt, mit ihrer ganzen Länge in eckigen Klammern.");
+// The mark behind a value's beginning: its whole length and its unit ("Zeichen", "Bytes").
+inline const QString kKonsoleGekuerzt = QStringLiteral("… [%1 %2, gekürzt]");
+// A live edit of a value the console read only in part.
+inline const QString kKonsoleGekuerztNichtAendern =
+    QStringLiteral("Der Wert von %1 ist in der SQL-Konsole nur gekürzt gelesen und kann hier nicht geändert werden.");
+// An SQLite select that needs more memory than its reader may take.
+inline const QString kKonsoleSpeicher =
+    QStringLiteral("Die Abfrage braucht mehr Speicher, als die SQL-Konsole ihr gibt (%1 MB), und wurde abgebrochen.");
 // A select runs at most KonsolenZeitgrenzeMs.
 inline const QString kKonsoleZeit =
     QStringLiteral("Die Abfrage wurde nach %1 Sekunden abgebrochen: so lange darf eine Abfrage der SQL-Konsole laufen, "
@@ -161,13 +185,39 @@ bool IstEineAnweisung(const QString& sql, TSqlDialect dialekt);
 qsizetype EineAnweisung(const QString& sql, TSqlDialect dialekt);
 
 // The limits of a console select: at most this many rows and about this many bytes of values are read (the
-// rest stays on the server, whose statement is cancelled), and it runs at most KonsolenZeitgrenzeMs: half the
-// time a till waits for a lock (SperrWartezeit), at least half a second, so a till waiting behind the console's
-// read still saves. Tests set smaller limits.
+// rest stays on the server, whose statement is cancelled), each value up to KonsolenZellgrenze characters (or
+// bytes) with its whole length, one row up to KonsolenZeilenbudget bytes; and it runs at most
+// KonsolenZeitgrenzeMs: half the time a till waits for a lock (SperrWartezeit), at least half a second, so a till
+// waiting behind the console's read still saves. Tests set smaller limits.
 int KonsolenZeilengrenze();
 qint64 KonsolenBytegrenze();
 int KonsolenZeitgrenzeMs();
-void SetKonsolenGrenzen(int zeilen, qint64 bytes, int zeitMs = 0);  // 0: the default
+int KonsolenZellgrenze();
+qint64 KonsolenZeilenbudget();
+void SetKonsolenGrenzen(int zeilen, qint64 bytes, int zeitMs = 0, int zelle = 0);  // 0: the default
+
+// A value the console read only in part: its beginning (a text, or bytes) and its whole length (characters or
+// bytes; -1 where the server could not be asked for it). It shows, exports and converts to text as its
+// beginning with the mark kKonsoleGekuerzt; a live edit of it is refused (SqlZeileVorDemSpeichern).
+struct TGekuerzterWert {
+    QVariant Anfang;
+    qint64 Laenge = -1;
+    bool operator==(const TGekuerzterWert& o) const { return Laenge == o.Laenge && Anfang == o.Anfang; }
+};
+// The value's beginning (at most `zeichen` characters of it; -1: all it holds) with its mark.
+QString KonsolenWertText(const TGekuerzterWert& wert, int zeichen = -1);
+// A cell of the console's grid: at most `zeichen` characters of a value (a cut value with its mark), so no cell
+// lays out more than the grid can show.
+QString KonsolenAnzeige(const QVariant& wert, int zeichen = 80);
+
+// What a select of the console read: whether rows were left out (the limits of rows and bytes, a row beyond its
+// budget, a till that waited to save) and whether values were cut, with the note the page shows under the grid.
+struct TKonsolenErgebnis {
+    bool Abgeschnitten = false;
+    bool WerteGekuerzt = false;
+    QString Hinweis;
+    operator bool() const { return Abgeschnitten; }
+};
 
 // The console's connection beside `haupt`: the same database, read only, one statement at a time, on a
 // server as the console's own login. Any earlier console connection of `haupt` is closed first. Throws
@@ -183,5 +233,10 @@ void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt);
 // statement nor the text's words (SqlAbfrageOeffnen does); the connection refuses what would write and a
 // second statement by itself. A text that reads a secret column throws ETestException with kKonsoleGeheim
 // (and is logged, without the text); one that runs past the time limit ETestException with kKonsoleZeit.
-// Returns whether rows were left out (KonsolenZeilengrenze, KonsolenBytegrenze).
-bool OeffneKonsolenAbfrage(TDataSet& ds, const QString& sql, const QSqlDatabase& haupt);
+// On SQLite the helper program "konsolenleser" runs the select (sqlkonsole_sqlite.cpp), so a value SQLite computes
+// takes the helper's memory, never the program's; on the servers the text is wrapped so the server sends no value
+// beyond the cell limit. Returns what was left out (KonsolenZeilengrenze, KonsolenBytegrenze,
+// KonsolenZeilenbudget, a till's save) and cut (KonsolenZellgrenze).
+TKonsolenErgebnis OeffneKonsolenAbfrage(TDataSet& ds, const QString& sql, const QSqlDatabase& haupt);
+
+Q_DECLARE_METATYPE(TGekuerzterWert)

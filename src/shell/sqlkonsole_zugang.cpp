@@ -30,35 +30,6 @@
 
 using namespace konsole_intern;
 
-// ---- What the console never shows ----
-
-const QList<TGeheimeSpalten>& KonsolenGeheimnisse() {
-    static const QList<TGeheimeSpalten> liste{
-        {QStringLiteral("Angestellte"), {QStringLiteral("PIN"), QStringLiteral("PinHandySalz"), QStringLiteral("PinHandyHash")}},
-        {QStringLiteral("Rechte"), {QStringLiteral("Passwort")}},
-        {QStringLiteral("Einstellungen"), {QStringLiteral("WebShopPasswort")}},
-        // the secret part of the names of the locks the tills draw their keys under (core/rules/identifiers.h)
-        {QStringLiteral("Sperrnamen"), {QStringLiteral("Geheimnis")}},
-    };
-    return liste;
-}
-
-namespace {
-
-const TGeheimeSpalten* GeheimeTabelle(const QString& tabelle) {
-    for (const TGeheimeSpalten& g : KonsolenGeheimnisse())
-        if (g.Tabelle.compare(tabelle, Qt::CaseInsensitive) == 0)
-            return &g;
-    return nullptr;
-}
-
-bool IstGeheim(const QString& tabelle, const QString& spalte) {
-    const TGeheimeSpalten* g = GeheimeTabelle(tabelle);
-    return g && g->Spalten.contains(spalte, Qt::CaseInsensitive);
-}
-
-} // namespace
-
 // The table with secret columns that a refusal of the server (or of SQLite's guard) names, if any.
 const TGeheimeSpalten* konsole_intern::VerweigerteGeheimnisse(const QString& meldung) {
     static const QRegularExpression verweigert(QStringLiteral("permission denied|command denied|is prohibited|not authorized"),
@@ -128,69 +99,6 @@ sqlite3* konsole_intern::SqliteVerbindung(const QSqlDatabase& db) {
     throw EDatenbankFehler(QStringLiteral("Die Verbindung der SQL-Konsole ist keine SQLite-Verbindung."));
 }
 
-namespace {
-
-// The functions of SQLite's documentation that compute a value from their arguments: the core, date and time,
-// aggregate, window, math and JSON functions. Left out are those that load a library (load_extension), reach
-// a file (readfile, writefile, edit, sqlite_offset), write to the error log (sqlite_log), and those of the
-// full-text and r-tree extensions, which take or return a pointer to the library's own structures
-// (fts3_tokenizer, fts5, and the auxiliary functions whose argument is a table's hidden pointer column).
-bool KonsolenFunktionErlaubt(const char* name) {
-    static const QSet<QByteArray> erlaubt = [] {
-        QSet<QByteArray> s;
-        for (const char* f :
-             {"abs", "changes", "char", "coalesce", "concat", "concat_ws", "format", "glob", "hex", "ifnull", "iif", "instr",
-              "last_insert_rowid", "length", "like", "likelihood", "likely", "lower", "ltrim", "max", "min", "nullif",
-              "octet_length", "printf", "quote", "random", "randomblob", "replace", "round", "rtrim", "sign", "soundex",
-              "sqlite_compileoption_get", "sqlite_compileoption_used", "sqlite_source_id", "sqlite_version", "substr", "substring",
-              "total_changes", "trim", "typeof", "unhex", "unicode", "unlikely", "upper", "zeroblob",
-              // date and time
-              "date", "time", "datetime", "julianday", "unixepoch", "strftime", "timediff", "current_date", "current_time",
-              "current_timestamp",
-              // aggregates and windows
-              "avg", "count", "group_concat", "string_agg", "sum", "total", "row_number", "rank", "dense_rank", "percent_rank",
-              "cume_dist", "ntile", "lag", "lead", "first_value", "last_value", "nth_value",
-              // math
-              "acos", "acosh", "asin", "asinh", "atan", "atan2", "atanh", "ceil", "ceiling", "cos", "cosh", "degrees", "exp",
-              "floor", "ln", "log", "log10", "log2", "mod", "pi", "pow", "power", "radians", "sin", "sinh", "sqrt", "tan", "tanh",
-              "trunc",
-              // JSON
-              "json", "jsonb", "json_array", "jsonb_array", "json_array_length", "json_error_position", "json_extract",
-              "jsonb_extract", "json_insert", "jsonb_insert", "json_object", "jsonb_object", "json_patch", "jsonb_patch",
-              "json_pretty", "json_remove", "jsonb_remove", "json_replace", "jsonb_replace", "json_set", "jsonb_set", "json_type",
-              "json_valid", "json_quote", "json_group_array", "jsonb_group_array", "json_group_object", "jsonb_group_object", "->",
-              "->>"})
-            s.insert(QByteArray(f));
-        return s;
-    }();
-    return name && erlaubt.contains(QByteArray(name).toLower());
-}
-
-// The function the guard refused while the last statement was prepared, for the console's message.
-thread_local QByteArray t_verweigerteFunktion;
-
-// SQLite has no logins: the console's connection gets a guard that SQLite asks while it prepares a statement.
-// It refuses the secret columns (also those a "*" or a view reads), other database files, and every function
-// that is not on the allow-list.
-int KonsolenWaechter(void*, int aktion, const char* a, const char* b, const char*, const char*) {
-    switch (aktion) {
-    case SQLITE_READ:
-        return a && b && IstGeheim(QString::fromUtf8(a), QString::fromUtf8(b)) ? SQLITE_DENY : SQLITE_OK;
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-        return SQLITE_DENY;
-    case SQLITE_FUNCTION:
-        if (KonsolenFunktionErlaubt(b))
-            return SQLITE_OK;
-        t_verweigerteFunktion = b ? QByteArray(b) : QByteArrayLiteral("?");
-        return SQLITE_DENY;
-    default:
-        return SQLITE_OK;
-    }
-}
-
-} // namespace
-
 // A statement that would write runs on none of the console's connections, but SQLite's VACUUM INTO makes
 // its target file before the read-only connection refuses it: SQLite's own judgement of the prepared
 // statement decides before it runs, and the connection refuses it as it refuses any write. A function the
@@ -199,10 +107,10 @@ void konsole_intern::SqliteNurLesend(const QSqlDatabase& db, const QString& sql)
     sqlite3_stmt* anweisung = nullptr;
     const QByteArray text = sql.toUtf8();
     const char* rest = nullptr;
-    t_verweigerteFunktion.clear();
+    VerweigerteFunktion(true);
     if (sqlite3_prepare_v2(SqliteVerbindung(db), text.constData(), static_cast<int>(text.size()), &anweisung, &rest) != SQLITE_OK) {
-        if (!t_verweigerteFunktion.isEmpty()) {
-            const QString name = QString::fromUtf8(t_verweigerteFunktion);
+        if (const QByteArray funktion = VerweigerteFunktion(true); !funktion.isEmpty()) {
+            const QString name = QString::fromUtf8(funktion);
             WriteProtokoll(ProtokollText(QStringLiteral("SQL Abfrage verweigert (%1)").arg(name)));
             throw ETestException(kKonsoleFunktion.arg(name));
         }
@@ -455,11 +363,40 @@ TKonsolenZugang MariaLesekonto(const QSqlDatabase& admin, const QString& server)
         // login in through an account of another host ('%', localhost) that matches it better. The accounts
         // other workstations of the database use are made anew by their next select.
         QSqlQuery konten = Abfrage(admin, QStringLiteral("select Host, is_role from mysql.user where User = ?"), {name});
+        QSet<QString> hosts;
         while (konten.next()) {
             const bool rolle = konten.value(1).toString() == QLatin1String("Y");
+            if (!rolle)
+                hosts.insert(konten.value(0).toString());
             Ausfuehren(admin, rolle ? QString(QStringLiteral("DROP ROLE ") + MyText(name))
                                     : QString(QStringLiteral("DROP USER ") + MyText(name) + QLatin1Char('@') + MyText(konten.value(0).toString())));
         }
+        // Rights of that name left without their account (an account taken out of the server's user table by hand):
+        // the server matches a database's, table's or column's right by name and host pattern, not by account, so a
+        // row of the name at '%' would give the new account what it says. DROP USER takes such rows at every host
+        // where one lies, account or none (and the server's copy of the rights with them).
+        QSqlQuery reste = Abfrage(admin,
+                                  QStringLiteral("select Host from mysql.db where User = ? union select Host from mysql.tables_priv where User = ? "
+                                                 "union select Host from mysql.columns_priv where User = ? union select Host from "
+                                                 "mysql.procs_priv where User = ? union select Host from mysql.proxies_priv where User = ? "
+                                                 "union select Host from mysql.roles_mapping where User = ?"),
+                                  {name, name, name, name, name, name});
+        while (reste.next()) {
+            const QString h = reste.value(0).toString();
+            if (!hosts.contains(h))
+                QSqlQuery(admin).exec(QStringLiteral("DROP USER ") + MyText(name) + QLatin1Char('@') + MyText(h));
+        }
+        QSqlQuery uebrig = Abfrage(admin,
+                                   QStringLiteral("select count(*) from mysql.db where User = ? union all select count(*) from "
+                                                  "mysql.tables_priv where User = ? union all select count(*) from mysql.columns_priv "
+                                                  "where User = ?"),
+                                   {name, name, name});
+        while (uebrig.next())
+            if (uebrig.value(0).toInt() > 0)
+                throw EDatenbankFehler(QStringLiteral("Rechte der Anmeldung %1 in den Tabellen mysql.db, mysql.tables_priv oder "
+                                                          "mysql.columns_priv lassen sich nicht entfernen; ein Administrator des "
+                                                          "Datenbankservers möge sie löschen")
+                                               .arg(name));
         Ausfuehren(admin, QStringLiteral("CREATE USER ") + konto + kennwort);
         angelegt = true;
         // MariaDB's rights only add up: a grant on the database would include the secret columns, so every
@@ -484,6 +421,98 @@ TKonsolenZugang MariaLesekonto(const QSqlDatabase& admin, const QString& server)
     z.Passwort = passwort;
     return z;
 }
+
+// ---- What the console's login can read ----
+//
+// The set-up gives the console's login its rights, but the server adds what others gave: a right for PUBLIC (every
+// login has it), a role the login was made a member of, rights of its name left in the server's tables. Before a
+// select the console asks the server, on its own connection and so for exactly its login, what that reaches: a
+// secret column, a view (which reads in its owner's rights), a table of another schema or database, a role. Any of
+// it keeps the console off, with what it reaches named.
+
+// `schema`: the program's schema, as the working connection names it.
+QString PgKonsolenRechte(const QSqlDatabase& konsole, const QString& schema) {
+    const auto erstes = [&](const QString& sql, const QVariantList& werte = {}) {
+        QSqlQuery q = Abfrage(konsole, sql, werte);
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    for (const TGeheimeSpalten& g : KonsolenGeheimnisse())
+        for (const QString& spalte : g.Spalten) {
+            // the table as the working connection names it (unquoted: lower case)
+            const QString lesbar = erstes(
+                QStringLiteral("select c.relname from pg_catalog.pg_class c join pg_catalog.pg_attribute a on a.attrelid = c.oid "
+                               "where c.relnamespace = pg_catalog.to_regnamespace(?) and c.relname = lower(?) and a.attname = lower(?) "
+                               "and not a.attisdropped and pg_catalog.has_column_privilege(current_user, c.oid, a.attnum, 'SELECT')"),
+                {PgName(schema), g.Tabelle, spalte});
+            if (!lesbar.isEmpty())
+                return QStringLiteral("die Anmeldung der SQL-Konsole kann die geheime Spalte %1.%2 lesen (ein Recht für PUBLIC oder für "
+                                      "sie selbst); ein Administrator des Datenbankservers möge es entziehen")
+                    .arg(g.Tabelle, spalte);
+        }
+    if (const QString rolle = erstes(QStringLiteral("select r.rolname from pg_catalog.pg_auth_members m join pg_catalog.pg_roles r on "
+                                                    "r.oid = m.roleid where m.member = (select oid from pg_catalog.pg_roles where rolname = "
+                                                    "current_user) limit 1"));
+        !rolle.isEmpty())
+        return QStringLiteral("die Anmeldung der SQL-Konsole ist Mitglied der Rolle %1; ein Administrator des Datenbankservers möge "
+                              "sie dort entfernen")
+            .arg(rolle);
+    // what it can read beside the program's tables: a view or materialized view of the program's schema, anything
+    // of another schema (the server's catalogue aside)
+    const QString fremd = erstes(
+        QStringLiteral("select n.nspname || '.' || c.relname from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = "
+                       "c.relnamespace where c.relkind in ('r', 'p', 'v', 'm', 'f') and n.nspname not in ('pg_catalog', "
+                       "'information_schema') and n.nspname not like 'pg\\_toast%' and (n.nspname <> ? or c.relkind in ('v', 'm')) "
+                       "and pg_catalog.has_schema_privilege(current_user, n.oid, 'USAGE') and "
+                       "pg_catalog.has_any_column_privilege(current_user, c.oid, 'SELECT') limit 1"),
+        {schema});
+    if (!fremd.isEmpty())
+        return QStringLiteral("die Anmeldung der SQL-Konsole kann %1 lesen, was ihr die Einrichtung nicht gab (eine Sicht liest mit den "
+                              "Rechten ihres Besitzers, eine Tabelle eines anderen Schemas gehört nicht zu dieser Datenbank des "
+                              "Programms; ein Recht für PUBLIC oder für sie selbst); ein Administrator des Datenbankservers möge es "
+                              "entziehen")
+            .arg(fremd);
+    return {};
+}
+
+QString MariaKonsolenRechte(const QSqlDatabase& konsole) {
+    QSqlQuery db(konsole);
+    if (!db.exec(QStringLiteral("select database()")) || !db.next())
+        ThrowDatenbankFehler(db.lastError(), QStringLiteral("database()"));
+    const QString datenbank = db.value(0).toString();
+    // the secret columns, as the server itself decides: a select of none of their rows
+    for (const TGeheimeSpalten& g : KonsolenGeheimnisse())
+        for (const QString& spalte : g.Spalten)
+            if (QSqlQuery(konsole).exec(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(MyName(spalte), MyName(g.Tabelle))))
+                return QStringLiteral("die Anmeldung der SQL-Konsole kann die geheime Spalte %1.%2 lesen (ein Recht für PUBLIC, einer Rolle "
+                                      "oder ihres Namens); ein Administrator des Datenbankservers möge es entziehen")
+                    .arg(g.Tabelle, spalte);
+    // another database, a view of this one (information_schema lists only what the login has a right on)
+    for (const QString& andere : ErsteSpalte(konsole, QStringLiteral("SHOW DATABASES")))
+        if (andere.compare(datenbank, Qt::CaseInsensitive) != 0 && andere.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("die Anmeldung der SQL-Konsole reicht in die Datenbank %1 (ein Recht für PUBLIC, einer Rolle oder ihres "
+                                  "Namens); ein Administrator des Datenbankservers möge es entziehen")
+                .arg(andere);
+    if (const QStringList sichten = ErsteSpalte(konsole, QStringLiteral("select table_name from information_schema.tables where table_schema = "
+                                                                        "database() and table_type = 'VIEW'"));
+        !sichten.isEmpty())
+        return QStringLiteral("die Anmeldung der SQL-Konsole kann die Sicht %1 lesen, die mit den Rechten ihres Besitzers liest; ein "
+                              "Administrator des Datenbankservers möge das Recht entziehen")
+            .arg(sichten.first());
+    // a role, or a right on everything
+    for (const QString& recht : ErsteSpalte(konsole, QStringLiteral("SHOW GRANTS"))) {
+        static const QRegularExpression rolle(QStringLiteral("^GRANT\\s+[`'\"]?[^`'\"\\s]+[`'\"]?\\s+TO\\s"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression global(QStringLiteral("^GRANT\\s+(?!USAGE\\s+ON)(.+)\\s+ON\\s+\\*\\.\\*"), QRegularExpression::CaseInsensitiveOption);
+        if (rolle.match(recht).hasMatch() || global.match(recht).hasMatch())
+            return QStringLiteral("die Anmeldung der SQL-Konsole hat ein Recht, das ihr die Einrichtung nicht gab (%1); ein Administrator "
+                                  "des Datenbankservers möge es entziehen")
+                .arg(RedactSecrets(recht).left(200));
+    }
+    return {};
+}
+
+// The reasons the console was kept off for, said once each per opening of the console.
+QMutex g_meldungSperre;
+QSet<QString> g_gemeldet;
 
 QString ZugangsSchluessel(const QSqlDatabase& haupt, const QString& ort) {
     return QStringList{haupt.driverName(), haupt.hostName(), QString::number(haupt.port()), haupt.databaseName(), haupt.userName(), ort}.join(
@@ -547,12 +576,39 @@ QSqlDatabase ServerKonsole(const QSqlDatabase& haupt, const QString& name, const
         const TKonsolenZugang z = Zugang(ZugangsSchluessel(haupt, schema), neu, einrichten);
         if (z.Name.isEmpty())
             throw ETestException(kKonsoleAus.arg(z.Grund));
+        QSqlDatabase db;
         try {
-            return KlonOeffnen(haupt, name, z.Name, z.Passwort);
+            db = KlonOeffnen(haupt, name, z.Name, z.Passwort);
         } catch (const EDatenbankFehler& e) {
             if (neu)
                 throw ETestException(kKonsoleAus.arg(QStringLiteral("der Datenbankserver lässt die Anmeldung %1 nicht zu: %2").arg(z.Name, e.Message())));
+            continue;
         }
+        // what the login reaches beyond its own rights keeps the console off; the next opening sets it up anew
+        QString grund;
+        try {
+            grund = pg ? PgKonsolenRechte(db, schema) : MariaKonsolenRechte(db);
+        } catch (const EFehler& e) {
+            grund = QStringLiteral("die Rechte der Anmeldung der SQL-Konsole lassen sich nicht prüfen: ") + e.Message();
+        }
+        if (grund.isEmpty())
+            return db;
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        {
+            QMutexLocker sperre(&g_zugangSperre);
+            g_zugaenge.remove(ZugangsSchluessel(haupt, schema));
+        }
+        bool melden = false;
+        {
+            QMutexLocker sperre(&g_meldungSperre);
+            melden = !g_gemeldet.contains(ZugangsSchluessel(haupt, schema) + grund);
+            g_gemeldet.insert(ZugangsSchluessel(haupt, schema) + grund);
+        }
+        if (melden)
+            WriteProtokoll(ProtokollText(RedactSecrets(QStringLiteral("SQL-Konsole ausgeschaltet: ") + grund)));
+        throw ETestException(kKonsoleAus.arg(grund));
     }
     return QSqlDatabase();
 }
@@ -575,6 +631,11 @@ void SchliesseKonsolenVerbindung(const QSqlDatabase& haupt) {
     KonsolenVerbindungEntfernen(haupt);
     // The next opening of the console sets its login up anew: what someone gave it meanwhile goes.
     const QString praefix = ZugangsSchluessel(haupt, QString());
+    {
+        QMutexLocker sperre(&g_meldungSperre);
+        for (auto it = g_gemeldet.begin(); it != g_gemeldet.end();)
+            it = it->startsWith(praefix) ? g_gemeldet.erase(it) : std::next(it);
+    }
     QMutexLocker sperre(&g_zugangSperre);
     for (auto it = g_zugaenge.begin(); it != g_zugaenge.end();)
         it = it.key().startsWith(praefix) ? g_zugaenge.erase(it) : std::next(it);
@@ -601,11 +662,8 @@ QSqlDatabase OeffneKonsolenVerbindung(const QSqlDatabase& haupt) {
     try {
         switch (d) {
         case TSqlDialect::SQLite:
-            Ausfuehren(db, QStringLiteral("PRAGMA query_only = 1"));
-            sqlite3_set_authorizer(SqliteVerbindung(db), &KonsolenWaechter, nullptr);
-            // and below the guard, the library's own switches of the pointer and library doors
-            sqlite3_db_config(SqliteVerbindung(db), SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
-            sqlite3_db_config(SqliteVerbindung(db), SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+            if (!SqliteWaechter(SqliteVerbindung(db)))
+                throw EDatenbankFehler(QString::fromUtf8(sqlite3_errmsg(SqliteVerbindung(db))));
             break;
         case TSqlDialect::PostgreSQL: {
             PrepareServerSession(db);

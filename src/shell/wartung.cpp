@@ -527,7 +527,7 @@ void Protokolliere(const QString& art, const QString& sql) {
 
 } // namespace
 
-bool SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db) {
+TKonsolenErgebnis SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db) {
     PruefeRecht(brSQL_Ausfuehren);
     // A text the check cannot read as its server does says so, rather than that it may hold two statements.
     if (const QString unklar = LiesKonsolenText(sql, DialectOf(db)).Unklar; !unklar.isEmpty()) {
@@ -562,6 +562,8 @@ void SqlZeileVorDemSpeichern(TDataSet& row) {
         const QVariant alt = row.OldValue(feld), neu = row.Value(feld);
         if (alt == neu && alt.isNull() == neu.isNull())
             continue;
+        if (alt.metaType() == QMetaType::fromType<TGekuerzterWert>())
+            throw ETestException(kKonsoleGekuerztNichtAendern.arg(feld));
         aenderungen << feld + QStringLiteral(" = ") +
                            (IstGeheimerSchluessel(feld) ? QStringLiteral("***") : neu.isNull() ? QStringLiteral("NULL") : neu.toString());
     }
@@ -654,6 +656,53 @@ QString DepFeld(const QVariant& wert, QString typ) {
 } // namespace
 
 QString TextExportPfad() { return QDir(ProgramPath(QStringLiteral("Sonstiges"))).filePath(QStringLiteral("SMExport.TXT")); }
+
+QList<TExportSpalte> KonsolenExportSpalten(const TDataSet& ds) {
+    QList<TExportSpalte> spalten;
+    const QStringList felder = ds.FieldNames();
+    for (int c = 0; c < felder.size(); ++c) {
+        TExportSpalte s;
+        s.Feld = felder[c];
+        s.Titel = felder[c];
+        // the kind of the first value a row holds in this column
+        for (int r = 0; r < ds.RecordCount(); ++r) {
+            const QVariant w = FeldInZeile(ds, r, felder[c]);
+            if (w.isNull())
+                continue;
+            switch (w.typeId()) {
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: s.Art = TSpaltenart::Ganzzahl; break;
+            case QMetaType::Double: case QMetaType::Float: s.Art = TSpaltenart::Zahl; break;
+            case QMetaType::QDate: s.Art = TSpaltenart::Datum; break;
+            case QMetaType::QDateTime: s.Art = TSpaltenart::DatumZeit; break;
+            case QMetaType::Bool: s.Art = TSpaltenart::Wahrheitswert; break;
+            default: s.Art = TSpaltenart::Text;
+            }
+            break;
+        }
+        spalten << s;
+    }
+    return spalten;
+}
+
+TExportOptionen KonsolenExportVorschlag() {
+    TExportOptionen o;
+    o.Format = TExportFormat::Text;
+    o.Datei = TextExportPfad();
+    o.Titelzeile = false;
+    return o;
+}
+
+QString KonsolenExportMeldung(const TExportErgebnis& ergebnis, const TExportOptionen& optionen, const TKonsolenErgebnis& select) {
+    const QLocale de(QLocale::German);
+    const QString ziel = optionen.Format == TExportFormat::Zwischenablage ? QStringLiteral("in die Zwischenablage")
+                                                                           : QDir::toNativeSeparators(ergebnis.Datei);
+    QString text = ergebnis.Zeilen == 1 ? kKonsoleEineZeileExportiert.arg(ziel) : kKonsoleExportiert.arg(de.toString(ergebnis.Zeilen), ziel);
+    if (select.Abgeschnitten)
+        text += QStringLiteral("\r\r") + kKonsoleExportZeilenFehlen.arg(de.toString(ergebnis.Zeilen));
+    if (select.WerteGekuerzt)
+        text += QStringLiteral("\r\r") + kKonsoleExportWerteGekuerzt.arg(de.toString(KonsolenZellgrenze()));
+    return text;
+}
 
 namespace {
 

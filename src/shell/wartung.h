@@ -3,6 +3,8 @@
 #include "core/data/database.h"
 #include "core/session.h"
 #include "shell/kassenstart.h"
+#include "core/rules/tabellenexport.h"
+#include "shell/sqlkonsole.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -145,10 +147,11 @@ void TagesabrechnungenZurueckholen(int kasse, bool ganzInTransaktion, TFortschri
 // read as the server does, files, locks, waits, a text run as SQL, no query, on PostgreSQL a function outside the
 // catalogue's allow-list; logged "SQL Abfrage verweigert (<what>): …"), and runs the one on a read-only
 // connection of its own (shell/sqlkonsole.h) that ends once the rows are read, so it cannot change or hold
-// anything, within the console's time limit; edits of its rows in the live mode go to `db`. Returns whether
-// rows were left out (at most KonsolenZeilengrenze are read: kKonsoleErsteZeilen).
-bool SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db = MainDb());
-// Before a live edit of a console row is written: the write mode's rights (brSQL_Ausfuehren and the
+// anything, within the console's time limit; edits of its rows in the live mode go to `db`. Returns what was
+// left out or cut and the note to show (TKonsolenErgebnis: kKonsoleErsteZeilen …).
+TKonsolenErgebnis SqlAbfrageOeffnen(TDataSet& ds, const QString& sql, const QSqlDatabase& db = MainDb());
+// Before a live edit of a console row is written: a value the console read only in part (TGekuerzterWert) is
+// not changed (it would be written back cut), then the write mode's rights (brSQL_Ausfuehren and the
 // administrator), then the log line "SQL Änderung <table>: <column> = <value>, …" (secrets left out).
 void SqlZeileVorDemSpeichern(TDataSet& row);
 // Runs a statement without a result and logs it. Needs the administrator. Returns the rows it touched.
@@ -174,6 +177,21 @@ int SchreibeTextExport(const TDataSet& ds, const QString& tabelle, const QString
 int SchreibeDep131Export(bool gastro, const QString& datei, const QSqlDatabase& db = MainDb());
 // The proposed file of the console's export.
 QString TextExportPfad();
+
+// The console's "Export": the grid's rows through the export wizard (core/ui/frm_exportassistent.h) in any of its
+// formats, proposed as text without a title line into TextExportPfad(). The columns as the values show them
+// (whole numbers, numbers, dates, truth values, text); what the export wrote is said afterwards, and that the
+// select was cut (rows left out, values cut) where it was, so nobody takes the file for the whole result.
+QList<TExportSpalte> KonsolenExportSpalten(const TDataSet& ds);
+TExportOptionen KonsolenExportVorschlag();
+inline const QString kKonsoleExportiert = QStringLiteral("%1 Zeilen wurden exportiert: %2");
+inline const QString kKonsoleEineZeileExportiert = QStringLiteral("1 Zeile wurde exportiert: %1");
+inline const QString kKonsoleExportZeilenFehlen =
+    QStringLiteral("Die Datei ist nicht vollständig: die Abfrage liefert mehr Zeilen, als die SQL-Konsole liest, und die Datei enthält "
+                   "nur die ersten %1 Zeilen.");
+inline const QString kKonsoleExportWerteGekuerzt =
+    QStringLiteral("Werte über %1 Zeichen sind gekürzt exportiert, mit ihrer ganzen Länge in eckigen Klammern.");
+QString KonsolenExportMeldung(const TExportErgebnis& ergebnis, const TExportOptionen& optionen, const TKonsolenErgebnis& select);
 
 // ---- Report templates ----
 

@@ -143,7 +143,7 @@ TEST_F(SecretsTest, TheValueIsBlankedInJsonXmlBracketsAndBareForms) {
         {"Kennwort (ab(12)) falsch", "Kennwort *** falsch"},
         {"Passwort Geheim123x", "Passwort ***"},
         {"Passwort Geheim123x abgelehnt", "Passwort *** abgelehnt"},
-        {"(Passwort Xy9!k)", "(Passwort ***"},
+        {"(Passwort Xy9!k)", "(Passwort ***)"},
         {"pwd=ab)cd;uid=sa", "pwd=***;uid=sa"},
         {"Passwort mit Geheim123x gesetzt", "Passwort mit *** gesetzt"},
         {"Login mit Geheim123x abgelehnt", "Login mit *** abgelehnt"},

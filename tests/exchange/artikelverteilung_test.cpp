@@ -17,6 +17,7 @@
 #include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QUuid>
+#include <optional>
 
 namespace {
 
@@ -127,6 +128,49 @@ TEST_P(ArtikelverteilungDb, ImportOverwritesTheCarriedColumnsAndKeepsTheOthers) 
     q.Close();
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelgruppen"), QStringLiteral("Artikelgruppe = 9 and Name_AG = 'Neu' and Reihenfolge = 4")), 1);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm"), QStringLiteral("Artikel = 'B7'")), 1);
+}
+
+// A transfer file written elsewhere may hold texts in its number columns (SQLite keeps what it is given): they
+// are read as every import reads numbers, and one that cannot be read is refused naming article and column
+// before the shop's database is touched.
+TEST_P(ArtikelverteilungDb, TextsInTheNumberColumnsOfATransferFileAreReadAsWrittenOrRefused) {
+    const struct {
+        const char* preis;
+        const char* bestand;
+        std::optional<double> preisWert;  // none: refused
+        const char* meldung;
+    } faelle[] = {
+        {"12,50", "7", 12.5, nullptr},
+        {"1,234.56", "1.5", 1234.56, nullptr},
+        {"1,234", "1", std::nullopt, "Übertragungsdatei, Artikelstamm A1, Spalte Preis1: „1,234“ ist mehrdeutig"},
+        {"zwölf", "1", std::nullopt, "Übertragungsdatei, Artikelstamm A1, Spalte Preis1: „zwölf“ ist keine Zahl"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.preis);
+        QFile::remove(datei);
+        const QString name = QStringLiteral("Preis ") + QString::fromUtf8(f.preis);
+        {
+            TVerteiler v(datei, true);
+            InsertRow(v.db, QStringLiteral("Artikelgruppen"), {{"Artikelgruppe", 1}, {"Name_AG", "Weine"}, {"Exportiert", 0}});
+            InsertRow(v.db, QStringLiteral("Artikelstamm"), {{"Artikel", "A1"}, {"Name_AR", name}, {"Artikelgruppe", 1}});
+            TQuery u(v.db, QStringLiteral("update Artikelstamm set Preis1 = :p, Lagerbestand = :b where Artikel = 'A1'"));
+            u.Param(QStringLiteral("p"), QString::fromUtf8(f.preis)).Param(QStringLiteral("b"), QString::fromUtf8(f.bestand)).ExecSQL();
+        }
+        TVerteiler v(datei, false);
+        const TVerteilungsErgebnis e = ArtikelverteilungImportieren(v.db, Db());
+        TQuery q(Db(), QStringLiteral("select Preis1, Lagerbestand, Name_AR from Artikelstamm where Artikel = 'A1'"));
+        q.Open();
+        if (f.preisWert) {
+            ASSERT_TRUE(e.Ausgefuehrt) << e.Fehler.toStdString();
+            EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Preis1")), *f.preisWert);
+            EXPECT_NE(q.Raw().value(0).typeId(), QMetaType::QString);
+            EXPECT_EQ(q.AsString(QStringLiteral("Name_AR")), name);
+        } else {
+            EXPECT_FALSE(e.Ausgefuehrt);
+            EXPECT_TRUE(e.Fehler.startsWith(QString::fromUtf8(f.meldung))) << e.Fehler.toStdString();
+            EXPECT_NE(q.AsString(QStringLiteral("Name_AR")), name);
+        }
+    }
 }
 
 // Writes to the transfer file from a connection of its own (waiting for no lock) as soon as the shop's write

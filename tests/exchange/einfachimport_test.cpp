@@ -36,7 +36,6 @@ protected:
         f.Feld[afArtikelname1] = 2;
         f.Feld[afLagerbestand] = 4;
         f.Feld[afPreis1] = 5;
-        f.Locale = QLocale(QLocale::German, QLocale::Germany);
         return f;
     }
 };
@@ -59,14 +58,20 @@ TEST_F(EinfachimportZeilen, CutsAtEverySeparatorAndAppendsOneEmptyField) {
         EXPECT_EQ(ImportzeileTeilen(QString::fromUtf8(f.zeile), QString::fromUtf8(f.trenner)), f.felder) << f.zeile;
 }
 
-TEST_F(EinfachimportZeilen, NumbersDropTheThousandsCharacterAndReadTheRegionalDecimalSeparator) {
+TEST_F(EinfachimportZeilen, AValueSaysItsDecimalCharacterAndTheThousandsBoxDecidesOnlyWhereItCannot) {
     struct Fall {
         const char* feld;
         const char* tausender;
         double wert;
     } faelle[] = {
         {"1.234,50", ".", 1234.5}, {"5", ".", 5}, {"", ".", 0}, {"-3,25", ".", -3.25}, {"1'000", "'", 1000},
-        // A blank thousands box is trimmed to nothing and removes nothing.
+        // What an English spreadsheet writes, with the box at its "." (read as 1250, 123456 and 85 before).
+        {"12.50", ".", 12.5}, {"1234.56", ".", 1234.56}, {"0.85", ".", 0.85}, {"8.4", ".", 8.4}, {"1,234.56", ".", 1234.56},
+        {"12.50", "", 12.5}, {"12,50", ",", 12.5},
+        // Only where the value can be read both ways does the box decide; an empty box groups with neither.
+        {"1.234", ".", 1234}, {"1,234", ".", 1.234}, {"1.234", ",", 1.234}, {"1,234", ",", 1234}, {"1.234", "", 1.234},
+        {"1.234", "'", 1.234},
+        // A blank thousands box is trimmed to nothing.
         {"1000,5", " ", 1000.5},
     };
     for (const Fall& f : faelle) {
@@ -74,7 +79,40 @@ TEST_F(EinfachimportZeilen, NumbersDropTheThousandsCharacterAndReadTheRegionalDe
         format.Tausender = QString::fromUtf8(f.tausender);
         const auto z = LiesArtikelimportZeile(QStringLiteral("1;Name;;0;") + QString::fromUtf8(f.feld), 1, format);
         ASSERT_EQ(z.Art, TArtikelimportZeile::Artikel);
-        EXPECT_DOUBLE_EQ(z.Werte[afPreis1].toDouble(), f.wert) << f.feld;
+        EXPECT_DOUBLE_EQ(z.Werte[afPreis1].toDouble(), f.wert) << f.feld << " / " << f.tausender;
+    }
+}
+
+// A file's number fields are decided by their values, each on its own, before a line is read: an English price
+// list and a German stock list in one file, with the box at its ".".
+TEST_F(EinfachimportZeilen, EachNumberFieldOfAFileIsReadTheWayItsValuesWriteIt) {
+    TArtikelimportFormat format = Format();
+    format.Feld[afEinkaufspreis] = 6;
+    const QByteArray datei("1;Eins;;1.234;12.50;1,234.56\r\n"
+                           "2;Zwei;;2,5;1,234;0.85\r\n"
+                           "3;Drei;;7;8.4;1234.56\r\n");
+    const auto zeilen = LiesArtikelimportDatei(datei, 1, format);
+    ASSERT_EQ(zeilen.size(), 3);
+    const double erwartet[3][3] = {{1234, 12.5, 1234.56}, {2.5, 1234, 0.85}, {7, 8.4, 1234.56}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(zeilen[i].Werte[afLagerbestand].toDouble(), erwartet[i][0]) << i;
+        EXPECT_DOUBLE_EQ(zeilen[i].Werte[afPreis1].toDouble(), erwartet[i][1]) << i;
+        EXPECT_DOUBLE_EQ(zeilen[i].Werte[afEinkaufspreis].toDouble(), erwartet[i][2]) << i;
+    }
+    // A field of only "1,234" and "12" says nothing: it follows the file, whose fields all show a decimal point
+    // (an English list's stock), not the box's "."; where the fields differ, the box decides.
+    const auto englisch = LiesArtikelimportDatei("1;Eins;;1,234;12.50\r\n2;Zwei;;12;0.85\r\n", 1, format);
+    EXPECT_DOUBLE_EQ(englisch[0].Werte[afLagerbestand].toDouble(), 1234);
+    EXPECT_DOUBLE_EQ(englisch[1].Werte[afPreis1].toDouble(), 0.85);
+    const auto gemischt = LiesArtikelimportDatei("1;Eins;;1,234;12.50;2,5\r\n", 1, format);
+    EXPECT_DOUBLE_EQ(gemischt[0].Werte[afLagerbestand].toDouble(), 1.234);
+    // A value of the other way is refused naming its line, its field and the line that decided the field.
+    try {
+        LiesArtikelimportDatei("1;Eins;;1;12.50\r\n2;Zwei;;1;7.25\r\n3;Drei;;1;1.234,56\r\n", 1, format);
+        ADD_FAILURE() << "the German price was read";
+    } catch (const EDatencheck& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Zeile 3, Feld 5 (Verkaufspreis): „1.234,56“ ist keine Zahl: passt nicht zu den Zahlen der "
+                                              "Spalte, die einen Dezimalpunkt haben (Zeile 1: „12.50“)"));
     }
 }
 
@@ -130,7 +168,6 @@ TEST_F(EinfachimportZeilen, DatanormRecordsAtTheirFixedFields) {
     TArtikelimportFormat format;
     format.Datanorm = true;
     format.Feld[afArtikelname1] = 1;
-    format.Locale = QLocale(QLocale::German, QLocale::Germany);
     const QString a = QStringLiteral("A;N;4711;00;Schraube M8;verzinkt;1;0;Stk;4250;1;7;");
     auto z = LiesArtikelimportZeile(a, 1, format);
     ASSERT_EQ(z.Art, TArtikelimportZeile::DatanormA);
@@ -173,11 +210,26 @@ TEST_F(EinfachimportZeilen, CustomerNumbersMustBeWholeNumbersUnlessDrawn) {
     const auto z = LiesKundenimportZeile(QStringLiteral(" 17 ;Huber"), 1, format);
     EXPECT_EQ(z.Nummer, 17);
     EXPECT_EQ(z.Werte[kfKundenname1], QStringLiteral("Huber"));
-    try {
-        LiesKundenimportZeile(QStringLiteral("17a;Huber"), 9, format);
-        ADD_FAILURE() << "17a was read";
-    } catch (const EDatencheck& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Zeile 9, Feld 1 (Kundennummer): „17a“ ist keine ganze Zahl"));
+    // As a spreadsheet writes a number column: "17.00" and "1.017" (a decimal there would be no customer number).
+    EXPECT_EQ(LiesKundenimportZeile(QStringLiteral("17.00;Huber"), 1, format).Nummer, 17);
+    EXPECT_EQ(LiesKundenimportZeile(QStringLiteral("1.017;Huber"), 1, format).Nummer, 1017);
+    struct Fall {
+        const char* zeile;
+        const char* meldung;
+    } faelle[] = {
+        {"17a;Huber", "Zeile 9, Feld 1 (Kundennummer): „17a“ ist keine ganze Zahl"},
+        {"17,5;Huber", "Zeile 9, Feld 1 (Kundennummer): „17,5“ ist keine ganze Zahl"},
+        {"1.000;Huber", "Zeile 9, Feld 1 (Kundennummer): „1.000“ ist mehrdeutig: der Punkt kann Tausender oder Dezimalstellen trennen"},
+        {"-5;Huber", "Zeile 9, Feld 1 (Kundennummer): „-5“ liegt nicht zwischen 0 und 2.147.483.647"},
+        {"99999999999;Huber", "Zeile 9, Feld 1 (Kundennummer): „99999999999“ liegt nicht zwischen 0 und 2.147.483.647"},
+    };
+    for (const Fall& f : faelle) {
+        try {
+            LiesKundenimportZeile(QString::fromUtf8(f.zeile), 9, format);
+            ADD_FAILURE() << f.zeile << " was read";
+        } catch (const EDatencheck& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(f.meldung));
+        }
     }
     format.KundeAuto = true;
     EXPECT_FALSE(LiesKundenimportZeile(QStringLiteral("17a;Huber"), 9, format).Nummer.has_value());
@@ -216,7 +268,6 @@ protected:
         a.Format.Feld[afArtikelnummer] = 1;
         a.Format.Feld[afArtikelname1] = 2;
         a.Format.Feld[afLagerbestand] = 4;
-        a.Format.Locale = QLocale(QLocale::German, QLocale::Germany);
         return a;
     }
     QVariant Wert(const QString& artikel, const QString& spalte) {
@@ -292,7 +343,6 @@ TEST_P(EinfachimportDb, DatanormPricesAndMatchcodesOnlyForArticlesThatExist) {
     a.Format = {};
     a.Format.Datanorm = true;
     a.Format.Feld[afArtikelname1] = 1;
-    a.Format.Locale = QLocale(QLocale::German, QLocale::Germany);
     ASSERT_TRUE(ArtikelimportEinfach(a, Db()).Ausgefuehrt);
     for (const char* p : {"Preis1", "Preis2", "Preis3", "Preis4", "Preis5", "Preis6", "Einkaufspreis"})
         EXPECT_DOUBLE_EQ(Wert("4711", p).toDouble(), 42.5) << p;
@@ -313,7 +363,8 @@ TEST_P(EinfachimportDb, ABadNumberRollsTheWholeFileBack) {
     EXPECT_FALSE(e.Ausgefuehrt);
     EXPECT_TRUE(prompts->SawText(QStringLiteral("Ein Fehler ist aufgetreten .Daten werden zurückgesetzt.")));
     EXPECT_TRUE(prompts->SawText(QStringLiteral("Zeile 7, Feld 4 (Lagerbestand): „12,x“ ist keine Zahl")));
-    EXPECT_TRUE(prompts->SawText(QStringLiteral("Bei Zeile : 7")));
+    // The refused line is named once.
+    EXPECT_FALSE(prompts->SawText(QStringLiteral("Bei Zeile")));
     EXPECT_FALSE(prompts->SawText(QStringLiteral("Datenimport fertig")));
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm")), 0);
 }

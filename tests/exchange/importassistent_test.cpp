@@ -470,10 +470,13 @@ TEST_P(ImportassistentDb, ImportsThatMustNotStart) {
          "Sie haben keinen Vorlageartikel angegeben!"},
         {"no article right", [](TImportassistentAuftrag& a) { a.Recht = false; }, false,
          "Sie haben nicht die Berechtigung um Artikeldaten zu ändern!"},
-        {"no customer 0", [](TImportassistentAuftrag&) {}, true, "Nullerkunde als Vorlage nicht vorhanden!"},
+        // Asked to make customer 0 first, the owner says no.
+        {"no customer 0", [](TImportassistentAuftrag&) {}, true, "Soll der Kunde 0 „Einmalkunden Erfassung“ jetzt angelegt werden?"},
     };
     for (const Fall& f : faelle) {
         prompts->seen.clear();
+        if (f.kunden)
+            prompts->Expect(QStringLiteral("den diese Firma noch nicht hat"), mrNo);
         TImportassistentAuftrag a = Artikelauftrag("artikel.csv", TImportQuellformat::Csv);
         f.setze(a);
         const TImportassistentErgebnis e = f.kunden ? KundenimportAssistent(a, Db()) : ArtikelimportAssistent(a, Db());
@@ -482,6 +485,34 @@ TEST_P(ImportassistentDb, ImportsThatMustNotStart) {
         EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelstamm")), 1) << f.name;
         EXPECT_EQ(CountRows(Db(), QStringLiteral("Kundenstamm")), 0) << f.name;
     }
+}
+
+// A new firm has no customer 0 before its first sale: the customer import says it needs it as its template and
+// makes it when the owner agrees (lowest group and country), then imports with it.
+TEST_P(ImportassistentDb, ANewFirmsFirstCustomerImportMakesCustomer0WhenAgreed) {
+    InsertRow(Db(), QStringLiteral("Kundengruppen"), {{"Kundengruppe", 4}, {"Name_KG", "Stammkunden"}});
+    InsertRow(Db(), QStringLiteral("Laender"), {{"Land", 40}, {"Name_LA", "Österreich"}});
+    const QString d = home->file(QStringLiteral("kunden.csv"));
+    SchreibeDatei(d, "Name;Ort\r\nHuber Anna;Wien\r\n");
+    TImportassistentAuftrag a = ImportassistentAusSession(true);
+    a.Datei = d;
+    a.Zuordnung = {{"Name_KU", 0}, {"Ort", 1}};
+    a.KundeAuto = true;
+    prompts->Expect(QStringLiteral("Soll der Kunde 0 „Einmalkunden Erfassung“ jetzt angelegt werden?"), mrYes);
+    const TImportassistentErgebnis e = KundenimportAssistent(a, Db());
+    ASSERT_TRUE(e.Ausgefuehrt) << e.Fehler.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    TQuery null(Db(), QStringLiteral("select Name_KU, Kundengruppe, Land from Kundenstamm where Firma = 1 and Kunde = 0"));
+    null.Open();
+    ASSERT_FALSE(null.IsEmpty());
+    EXPECT_EQ(null.AsString(QStringLiteral("Name_KU")), QStringLiteral("Einmalkunden Erfassung"));
+    TQuery neu(Db(), QStringLiteral("select Kunde, Kundengruppe, Land from Kundenstamm where Firma = 1 and Name_KU = 'Huber Anna'"));
+    neu.Open();
+    ASSERT_FALSE(neu.IsEmpty());
+    EXPECT_EQ(neu.AsInteger(QStringLiteral("Kunde")), 1);
+    EXPECT_EQ(neu.AsInteger(QStringLiteral("Kundengruppe")), 4);
+    EXPECT_EQ(neu.AsInteger(QStringLiteral("Land")), 40);
+    EXPECT_TRUE(prompts->SawText(kMeldungImportBeendet));
 }
 
 TEST_P(ImportassistentDb, CustomersAreNumberedAfterTheHighestAndAreTheirOwnRecipients) {
@@ -588,7 +619,7 @@ TEST_P(ImportassistentDb, CustomerNamesGuardedAgainstFormulasComeBackAsTheyWere)
 // The customer list exported as an Excel 97 sheet and as a Word table and read back by the customer import
 // wizard into other firms: every name, town, remark, discount and date comes back as it was: umlauts, ";" and
 // quotes, texts a spreadsheet would run (as texts), a text that began with a quote, 300 characters, an empty
-// town, a thousands amount and a negative one.
+// town, a discount near its bound and a negative one (a discount beyond 100 % is refused, importbereiche.h).
 TEST_P(ImportassistentDb, ACustomerListExportedAsXlsAndWordComesBackValueForValue) {
     QString lang;
     while (lang.size() < 300)
@@ -601,7 +632,7 @@ TEST_P(ImportassistentDb, ACustomerListExportedAsXlsAndWordComesBackValueForValu
         double rabatt;
         QDate datum;
     } kunden[] = {
-        {"Ärger & Söhne; \"Boskop\" GmbH", "Wien", lang, 1234.56, QDate(2024, 3, 5)},
+        {"Ärger & Söhne; \"Boskop\" GmbH", "Wien", lang, 99.75, QDate(2024, 3, 5)},
         {"=HYPERLINK(\"http://boese.example/?\"&A1,\"Rechnung\")", nullptr, QStringLiteral("+1+1"), -3.5, QDate(2023, 12, 31)},
         {"@SUM(1)", "Graz", QStringLiteral("'=schon mit Apostroph"), 0, QDate(2024, 2, 29)},
     };

@@ -83,7 +83,6 @@ protected:
         a.Format.Feld[afArtikelnummer] = 1;
         a.Format.Feld[afArtikelname1] = 2;
         a.Format.Feld[afLagerbestand] = 4;
-        a.Format.Locale = QLocale(QLocale::German, QLocale::Germany);
         a.Update = true;
         a.Lagerort = lagerort;
         return ArtikelimportEinfach(a, Db()).Ausgefuehrt;

@@ -151,6 +151,16 @@ TEST(ImportZahlen, AColumnIsDecidedByMostOfTheValuesThatSayTheirWay) {
     EXPECT_EQ(f.Spalten.value(1).Zeile, 3);
     EXPECT_EQ(f.Spalten.value(2).Dezimal, QLatin1Char(','));
     EXPECT_FALSE(f.Spalten.contains(3));
+    EXPECT_TRUE(f.Datei.isNull());  // the columns differ
+
+    // Where every decided column shows one way, a column that says nothing follows the file.
+    TImportZahlerkennung englisch;
+    englisch.Zelle(0, 2, QStringLiteral("12.50"));
+    englisch.Zelle(1, 2, QStringLiteral("1,234"));
+    const TImportZahlformate e2 = englisch.Ergebnis();
+    EXPECT_EQ(e2.Datei, QLatin1Char('.'));
+    EXPECT_DOUBLE_EQ(ImportTextzahlLesen(QStringLiteral("1,234"), 1, &e2).Wert, 1234);
+    EXPECT_DOUBLE_EQ(ImportTextzahlLesen(QStringLiteral("1.234"), 1, &e2).Wert, 1.234);
 
     // The conversion follows the column: "1.234" of column 0 is 1.234, the point of column 1 is refused,
     // and an undecided column refuses what could be read both ways.

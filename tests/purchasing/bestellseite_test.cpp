@@ -134,6 +134,25 @@ TEST_P(BestellSeiteTest, TheQuantityPricesTheRowAtTheSuppliersPurchasePrice) {
     TQuery q(LocalDb(), QStringLiteral("select Gesamt from Artikelpositionen where Artikel = 'DICHT'"));
     q.Open();
     EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Gesamt")), 9.99);
+
+    // A price typed over the supplier's holds while the quantity is passed unchanged, also after the row's
+    // text was edited; a changed quantity takes the supplier's price again.
+    Artikel("KEIL", "Keil", 1, {{"Lieferant1", 7}, {"Lieferant1Einkaufspreis", 4.00}});
+    NeueZeile();
+    Position(QStringLiteral("KEIL"), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(PreisDerZeile(QStringLiteral("KEIL")), 4.00);
+    TBestellSeite* s = Seite();
+    s->ed_einzelpreis_be->setEditText(QStringLiteral("3,50"));
+    s->ed_einzelpreis_be->lineEdit()->textEdited(QStringLiteral("3,50"));
+    s->ed_einzelpreis_beExit();
+    s->ed_text_be->setText(QStringLiteral("Sonderpreis"));
+    s->ed_text_be->textEdited(QStringLiteral("Sonderpreis"));
+    s->ed_menge_beExit();
+    EXPECT_DOUBLE_EQ(PreisDerZeile(QStringLiteral("KEIL")), 3.50);
+    s->ed_menge_be->setText(QStringLiteral("5"));
+    s->ed_menge_be->textEdited(QStringLiteral("5"));
+    s->ed_menge_beExit();
+    EXPECT_DOUBLE_EQ(PreisDerZeile(QStringLiteral("KEIL")), 4.00);
 }
 
 TEST_P(BestellSeiteTest, ConfirmingTheHeaderAsksBeforeItEmptiesRowsOfAnotherPage) {

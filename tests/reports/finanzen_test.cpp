@@ -220,6 +220,81 @@ TEST_P(FinanzenTest, OpenItemsFilterByTheRecipientsKindAndTheirTotalsFollow) {
     }
 }
 
+// An invoice of 543,33 (net 370,00 at 20 % and 90,30 at 10 %; VAT 74,00 and 9,03), part-paid with 200,00 and
+// then closed with "Bezahlt": with the whole amount, with the remainder typed alone and confirmed (a
+// write-off), with a cash discount of 2 %, and with the remainder and the reminder fee on top of the part
+// payment. The paid VAT is stored as the status dialog stores it (BezahlterAnteil); the list scales each
+// class's net by the same rule. Its columns, recomputed here from the listed invoices, add up to the cent, and
+// nothing is negative for a positive payment.
+TEST_P(FinanzenTest, PaidNetsFollowThePaidShareSoTheColumnsAddUp) {
+    const double gesamt = 543.33;
+    const std::array<double, 4> mwstO{74.00, 9.03, 0, 0};
+    const std::array<double, 4> netto{370.00, 90.30, 0, 0};
+    struct Case {
+        const char* was;
+        double bezahlt;
+        double mwstA, mwstB, nettoA, nettoB, ohneMwst;
+    } cases[] = {
+        {"whole amount", 543.33, 74.00, 9.03, 370.00, 90.30, 0},
+        {"remainder only, written off", 348.33, 47.44, 5.79, 237.21, 57.89, 0},
+        {"cash discount 2 %", 532.46, 72.52, 8.85, 362.60, 88.49, 0},
+        {"with the reminder fee", 548.33, 74.00, 9.03, 370.00, 90.30, 5.00},  // the fee bears no VAT
+    };
+    int nr = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.was);
+        TQuery(Db(), "delete from Artikelpositionen").ExecSQL();
+        Rechnung(++nr, 10, gesamt, 0, "Bezahlt", QDate(2026, 2, 1), QDate(2026, 3, 1));
+        TQuery u(Db(), "update Artikelpositionen set Rechnungsbetrag = :g, Rechnungsbetrag_Bezahlt = :b, MWSTABetrag = :a, "
+                       "MWSTBBetrag = :bb, MWSTABetrag_O = :ao, MWSTBBetrag_O = :bo, MWSTANetto = :na, MWSTBNetto = :nb");
+        u.Param("g", gesamt).Param("b", c.bezahlt).Param("a", BezahlterAnteil(mwstO[0], c.bezahlt, gesamt))
+            .Param("bb", BezahlterAnteil(mwstO[1], c.bezahlt, gesamt)).Param("ao", mwstO[0]).Param("bo", mwstO[1])
+            .Param("na", netto[0]).Param("nb", netto[1]).ExecSQL();
+
+        const QList<TFinanzRechnung> liste = BezahlteRechnungen(kfAlle, StandardZeitraum(kHeute), Db());
+        ASSERT_EQ(liste.size(), 1);
+        const TFinanzRechnung& r = liste.first();
+        EXPECT_DOUBLE_EQ(r.Rechnungsbetrag, c.bezahlt);
+        EXPECT_DOUBLE_EQ(r.Rechnungssumme, gesamt);
+        EXPECT_DOUBLE_EQ(r.Mwst[0], c.mwstA);
+        EXPECT_DOUBLE_EQ(r.Mwst[1], c.mwstB);
+        EXPECT_DOUBLE_EQ(r.Netto[0], c.nettoA);
+        EXPECT_DOUBLE_EQ(r.Netto[1], c.nettoB);
+
+        const TFinanzSummen t = BezahlteRechnungenSummen(kfAlle, StandardZeitraum(kHeute), Db());
+        // the columns as the page shows them, added up by hand
+        double mwst = 0, netz = 0;
+        for (int i = 0; i < 4; ++i) {
+            mwst += t.Mwst[i];
+            netz += t.Netto[i];
+            EXPECT_GE(t.Mwst[i], 0);
+            EXPECT_GE(t.Netto[i], 0);
+        }
+        EXPECT_DOUBLE_EQ(t.Gesamt, c.bezahlt);
+        EXPECT_DOUBLE_EQ(t.GesamtNetto, RoundToCents(t.Gesamt - mwst));
+        EXPECT_DOUBLE_EQ(RoundToCents(netz + t.NettoOhneMwst), t.GesamtNetto);
+        EXPECT_DOUBLE_EQ(RoundToCents(mwst + netz + t.NettoOhneMwst), t.Gesamt);
+        EXPECT_DOUBLE_EQ(t.NettoOhneMwst, c.ohneMwst);
+    }
+}
+
+// A cancelled invoice and its cancellation as the cancellation writes them: the invoice's rows carry
+// "Storniert", the cancellation's rows are Status 52 with negated amounts and no payment. Neither is an open
+// item, in the list or in its totals; the open invoice beside them stays.
+TEST_P(FinanzenTest, ACancelledInvoiceAndItsCancellationAreNoOpenItems) {
+    const QDate d(2026, 2, 1);
+    Rechnung(1, 10, 120, 20, "Keine Zahlung", d);
+    Rechnung(2, 10, 240, 40, "Mahnung Nr 1", d);
+    Rechnung(3, 10, -240, -40, "Keine Zahlung", QDate(2026, 2, 5));
+    TQuery(Db(), "update Artikelpositionen set ZahlungsStatus = 'Storniert' where Rechnung_nr = 2").ExecSQL();
+    TQuery(Db(), "update Artikelpositionen set Status = 52 where Rechnung_nr = 3").ExecSQL();
+    const TFinanzZeitraum z = StandardZeitraum(kHeute);
+    EXPECT_EQ(Nummern(OffenePosten(kfAlle, z, Db())), QList<int>{1});
+    const TFinanzSummen s = OffenePostenSummen(kfAlle, z, Db());
+    EXPECT_DOUBLE_EQ(s.Gesamt, 120);
+    EXPECT_DOUBLE_EQ(s.Mwst[0], 20);
+}
+
 // Expenses ----------------------------------------------------------------------------------------------
 
 class AusgabenTest : public RulesDbTest {

@@ -4,6 +4,8 @@
 #include "core/paths.h"
 #include "core/prompts.h"
 #include "core/report/report_files.h"
+#include "core/report/report.h"
+#include "../core/report/report_test_util.h"
 #include "core/data/query.h"
 #include "core/ui/richtext.h"
 #include "core/uebergabe.h"
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -155,6 +158,59 @@ TEST_P(KundenbriefeFormTest, AMassLetterToThreeTickedCustomersIsStoredThenPrinte
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
+// A new program folder on a workstation without a printer: the letters' printer shows as the "PDF-Datei"
+// printer, a single and a mass letter print to PDF files, which the user is told about, and the address block
+// names the recipient with the salutation apart from the name. A printer that is not there is refused before
+// the letter is stored.
+TEST_P(KundenbriefeFormTest, WithoutAPrinterLettersPrintToPdfFiles) {
+    RV_REQUIRE_TOOL("pdftotext");
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    SetDruckerAusgabe({});
+    TQuery(Db(), QStringLiteral("update Kundenstamm set Anrede = 'Herr' where Kunde = 10")).ExecSQL();
+    delete f;
+    f = new Tfrm_kundenbriefe;
+    frm_kundenbriefe = f;
+    EXPECT_EQ(f->cb_drucker->currentText(), kPdfDateiDrucker);
+
+    f->ed_kunde->setText(QStringLiteral("10"));
+    f->ed_brieftitel->setText(QStringLiteral("Einladung"));
+    f->me_brieftext->setPlainText(QStringLiteral("Unser Sommerfest findet am 1. Juli statt."));
+    prompts->Expect(QStringLiteral("PDF wurde erzeugt:\r") + ReportPdfDruckOrdner());
+    f->btn_briefdruckenClick();
+    ASSERT_EQ(prompts->Remaining(), 0);
+    QStringList dateien = prompts->seen.last().text.split(QLatin1Char('\r')).mid(1);
+    ASSERT_EQ(dateien.size(), 1);
+    const QString text = PdfText(dateien[0]);
+    EXPECT_TRUE(text.contains(QStringLiteral("Herr Anton Ahorn"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Sommerfest findet am 1. Juli statt"))) << text.toStdString();
+    EXPECT_EQ(CountRows(Db(), "Kundenbriefe"), 1);
+
+    // a mass letter: one file per recipient
+    for (int r = 0; r < 3; ++r)
+        f->gr_kundenCellClick(r, 0);
+    f->ed_brieftitel->setText(QStringLiteral("Rundschreiben"));
+    f->me_brieftext->setPlainText(QStringLiteral("Rundschreiben"));
+    prompts->Expect(QStringLiteral("Briefe für alle links ausgewählten Kunden drucken?"), mrYes);
+    prompts->Expect(QStringLiteral("PDF wurde erzeugt:"));
+    f->btn_briefdruckenClick();
+    ASSERT_EQ(prompts->Remaining(), 0);
+    dateien = prompts->seen.last().text.split(QLatin1Char('\r')).mid(1);
+    ASSERT_EQ(dateien.size(), 3);
+    EXPECT_TRUE(PdfText(dateien[2]).contains(QStringLiteral("Carl Ceder")));
+
+    // a printer that is not there: said before anything is stored
+    f->cb_drucker->setCurrentText(QStringLiteral("Gibt es nicht"));
+    f->ed_kunde->setText(QStringLiteral("11"));
+    f->ed_brieftitel->setText(QStringLiteral("Nachricht"));
+    f->me_brieftext->setPlainText(QStringLiteral("Text"));
+    f->pc_variante->setCurrentWidget(f->ts_kunde);
+    prompts->Expect(QStringLiteral("Der Drucker \"Gibt es nicht\" ist nicht vorhanden."));
+    f->btn_briefdruckenClick();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(CountRows(Db(), "Kundenbriefe"), 2);
+}
+
 TEST_P(KundenbriefeFormTest, DeletingOldLettersAsksTwiceWithinAYear) {
     struct Case {
         int tage;
@@ -206,12 +262,22 @@ TEST_P(KundenbriefeFormTest, TheGroupChoiceAndTheSearchTextNarrowTheCustomerList
     EXPECT_EQ(sichtbar().size(), 4);
 }
 
-TEST_P(KundenbriefeFormTest, AGroupChoiceIsEmptyWithoutAnyGroup) {
+// A firm that never made a customer group still writes mass letters: "Alle Gruppen" lists every customer,
+// also one whose group was never set.
+TEST_P(KundenbriefeFormTest, WithoutAnyGroupAllGroupsListsEveryCustomer) {
     TQuery(Db(), QStringLiteral("delete from Kundengruppen")).ExecSQL();
+    TQuery(Db(), QStringLiteral("update Kundenstamm set Kundengruppe = null where Kunde = 11")).ExecSQL();
     delete f;
     f = new Tfrm_kundenbriefe;
-    EXPECT_EQ(f->ed_kundengruppe_re->count(), 0);
-    EXPECT_EQ(f->gr_kunden->rowCount(), 0);
+    ASSERT_EQ(f->ed_kundengruppe_re->count(), 1);
+    EXPECT_EQ(f->ed_kundengruppe_re->currentText(), QStringLiteral("Alle Gruppen"));
+    ASSERT_EQ(f->gr_kunden->rowCount(), 3);
+    QStringList kunden;
+    for (int r = 0; r < 3; ++r)
+        kunden << f->gr_kunden->item(r, 1)->text();
+    EXPECT_EQ(kunden, (QStringList{"10", "11", "12"}));
+    f->btn_alleanhakenClick();
+    EXPECT_EQ(f->pc_variante->currentWidget(), f->ts_gewaehlte);
 }
 
 TEST_P(KundenbriefeFormTest, ATypedCustomerIsResolvedByNumberOrSearchWord) {
@@ -242,6 +308,16 @@ TEST_P(KundenbriefeFormTest, ATypedCustomerIsResolvedByNumberOrSearchWord) {
         // A found customer names an untitled letter.
         EXPECT_EQ(f->ed_brieftitel->text(), gefunden ? QString::fromUtf8(c.name) : QString());
     }
+    // as the address block names the customer: salutation and title apart from the name
+    TQuery(Db(), QStringLiteral("update Kundenstamm set Anrede = 'Frau', Titel = 'Mag.' where Kunde = 11")).ExecSQL();
+    f->ed_brieftitel->clear();
+    f->ed_kunde->setText(QStringLiteral("11"));
+    f->ed_kundeExit();
+    EXPECT_EQ(f->ed_brieftitel->text(), QStringLiteral("Frau Mag. Berta Birke"));
+    // a title already given stays
+    f->ed_kunde->setText(QStringLiteral("12"));
+    f->ed_kundeExit();
+    EXPECT_EQ(f->ed_brieftitel->text(), QStringLiteral("Frau Mag. Berta Birke"));
 }
 
 TEST_P(KundenbriefeFormTest, TheLookUpOpensTheCustomerMasterWhichHandsTheCustomerBack) {

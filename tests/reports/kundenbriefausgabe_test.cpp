@@ -110,6 +110,34 @@ TEST_P(KundenbriefAusgabeTest, AMassLetterPrintsOneJobPerRecipientWithItsOwnAddr
     EXPECT_FALSE(m_dm.OutputKundenbrief(999, bmDrucken, m_e, nullptr, Db()));
 }
 
+// The address block names the recipient with salutation and title, each apart from the name, as a letter is
+// addressed ("Herr Max Muster", never "HerrMax Muster"); an additional name stays on a line of its own.
+TEST_P(KundenbriefAusgabeTest, SalutationTitleAndNameArePrintedApart) {
+    RV_REQUIRE_TOOL("pdftotext");
+    InsertRow(Db(), "Kundenstamm", {{"Firma", 1}, {"Kunde", 20}, {"Name_KU", "Max Muster"}, {"Anrede", "Herr"}, {"PLZ", "8010"},
+                                    {"Ort", "Graz"}});
+    InsertRow(Db(), "Kundenstamm", {{"Firma", 1}, {"Kunde", 21}, {"Name_KU", "Eva Berger"}, {"Anrede", "Frau "}, {"Titel", " Mag."},
+                                    {"Zusatzname_KU", "Buchhaltung"}, {"PLZ", "8010"}, {"Ort", "Graz"}});
+    TKundenbrief b = m_brief;
+    b.ID_KB = 0;
+    b.KundenListe = {"20", "21", "10"};
+    KundenbriefSpeichern(b, "anna", b.ZeitStempel, Db());
+    ASSERT_TRUE(m_dm.OutputKundenbrief(b.ID_KB, bmDrucken, m_e, nullptr, Db()));
+    ASSERT_EQ(m_jobs.size(), 3);
+    EXPECT_TRUE(m_jobs[0].contains(QStringLiteral("Herr Max Muster"))) << m_jobs[0].toStdString();
+    EXPECT_FALSE(m_jobs[0].contains(QStringLiteral("HerrMax"))) << m_jobs[0].toStdString();
+    EXPECT_TRUE(m_jobs[1].contains(QStringLiteral("Frau Mag. Eva Berger\n"))) << m_jobs[1].toStdString();
+    EXPECT_TRUE(m_jobs[1].contains(QStringLiteral("Buchhaltung"))) << m_jobs[1].toStdString();
+    EXPECT_TRUE(m_jobs[2].contains(QStringLiteral(" Anton Ahorn\n"))) << m_jobs[2].toStdString();  // none: the name alone
+    struct Fall {
+        const char *anrede, *titel, *name, *zeile;
+    } faelle[] = {{"Herr", "", "Max Muster", "Herr Max Muster"}, {" Frau ", "Dr.", " Eva Berger", "Frau Dr. Eva Berger"},
+                  {"", "", "Huber GmbH", "Huber GmbH"}, {"", "Ing.", "Karl Klein", "Ing. Karl Klein"}};
+    for (const Fall& f : faelle)
+        EXPECT_EQ(BriefAnschriftname(QString::fromUtf8(f.anrede), QString::fromUtf8(f.titel), QString::fromUtf8(f.name)),
+                  QString::fromUtf8(f.zeile));
+}
+
 TEST_P(KundenbriefAusgabeTest, ThePreviewShowsOnlyTheFirstRecipient) {
     int vorschauen = 0;
     std::function<void()> schliessen = [&] {

@@ -2,12 +2,15 @@
 #include "core/data/dataset.h"
 #include "core/paths.h"
 #include "core/report/report_files.h"
+#include "core/rules/tabellenexport.h"
 #include "core/ui/controls.h"
+#include "core/ui/frm_exportassistent.h"
 #include "shell/frm_wartungen.h"
 #include "shell/sqlkonsole.h"
 #include "shell/wartung.h"
 #include "support/hilfeseiten.h"
 #include "support/rulesdb.h"
+#include "support/wennmodal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,6 +184,61 @@ TEST_P(FrmWartungenTest, TheConsoleSaysWhenItShowsOnlyTheFirstRows) {
     form->btn_ausfuehrenClick();
     EXPECT_EQ(form->qry_ausfuehren->RecordCount(), 1);
     EXPECT_EQ(form->lbl_zeilen->text(), QString());
+}
+
+// A select cut by the console's limits, exported through the export wizard: it proposes text without a title line
+// into "Sonstiges/SMExport.TXT" and offers every format of the program's wizard; afterwards the page says how many
+// rows went into which file and that the select was cut (rows left out, a value cut with its mark), in each format.
+TEST_P(FrmWartungenTest, TheConsolesExportOffersTheWizardsFormatsAndSaysWhatItWroteAndThatTheSelectWasCut) {
+    SetKonsolenGrenzen(2, 0, 0, 10);
+    struct TGrenzen {
+        ~TGrenzen() { SetKonsolenGrenzen(0, 0); }
+    } grenzen;
+    for (int land = 1; land <= 3; ++land)
+        InsertRow(Db(), QStringLiteral("Laender"),
+                  {{QStringLiteral("Land"), land}, {QStringLiteral("Name_LA"), land == 1 ? QStringLiteral("Land mit langem Namen") : QStringLiteral("L%1").arg(land)}});
+    Oeffnen(QStringLiteral("ts_sql"));
+    form->me_befehl->setPlainText(QStringLiteral("select Land, Name_LA from Laender order by Land"));
+    form->btn_ausfuehrenClick();
+    ASSERT_EQ(form->qry_ausfuehren->RecordCount(), 2);
+    EXPECT_TRUE(form->lbl_zeilen->text().contains(kKonsoleWerteGekuerzt.arg(QStringLiteral("10")))) << form->lbl_zeilen->text().toStdString();
+    // the grid shows the cut value's beginning with its whole length
+    EXPECT_EQ(form->gr_sql->model()->index(0, 1).data().toString(), QStringLiteral("Land mit l") + kKonsoleGekuerzt.arg(QStringLiteral("21"), QStringLiteral("Zeichen")));
+    struct TFall {
+        TExportFormat Format;
+        const char* Endung;
+    };
+    for (const TFall& f : {TFall{TExportFormat::Text, ".TXT"}, TFall{TExportFormat::Excel, ".xlsx"}, TFall{TExportFormat::Html, ".html"}}) {
+        SCOPED_TRACE(f.Endung);
+        const QString datei = QDir(ProgramPath(QStringLiteral("Sonstiges"))).filePath(QStringLiteral("SMExport") + QLatin1String(f.Endung));
+        QFile::remove(datei);
+        WennModal<Tfrm_exportassistent> wizard([&](Tfrm_exportassistent* d) {
+            QStringList formate;
+            for (int i = 0; d->rg_format->Button(i); ++i)
+                formate << d->rg_format->Button(i)->text();
+            EXPECT_EQ(formate, ExportFormatNamen());
+            EXPECT_EQ(d->rg_format->ItemIndex(), int(TExportFormat::Text));
+            EXPECT_EQ(QDir::fromNativeSeparators(d->ed_datei->text()), TextExportPfad());
+            EXPECT_FALSE(d->cb_titelzeile->isChecked());
+            d->rg_format->Button(int(f.Format))->click();
+            d->btn_exportieren->click();
+        });
+        prompts->Expect(kKonsoleExportiert.arg(QStringLiteral("2"), QDir::toNativeSeparators(datei)));
+        form->btn_exportClick();
+        EXPECT_TRUE(wizard.gesehen);
+        ASSERT_EQ(prompts->Remaining(), 0);
+        const QString meldung = prompts->seen.last().text;
+        EXPECT_TRUE(meldung.contains(kKonsoleExportZeilenFehlen.arg(QStringLiteral("2")))) << meldung.toStdString();
+        EXPECT_TRUE(meldung.contains(kKonsoleExportWerteGekuerzt.arg(QStringLiteral("10")))) << meldung.toStdString();
+        ASSERT_TRUE(QFile::exists(datei));
+        if (f.Format == TExportFormat::Text) {
+            // Windows-1252, CR LF, no title line; the cut value with its mark
+            const QByteArray text = LiesDatei(datei);
+            EXPECT_EQ(text.count("\r\n"), 2) << text.toStdString();
+            EXPECT_TRUE(QString::fromLatin1(text).startsWith(QStringLiteral("1;")));
+            EXPECT_TRUE(text.contains("[21 Zeichen, gek\xFCrzt]")) << text.toStdString();
+        }
+    }
 }
 
 TEST_P(FrmWartungenTest, TheDepExportSaysWhenThereIsNothingAndOpensTheFileOtherwise) {

@@ -125,9 +125,14 @@ TEST_F(HauptfensterEndeTest, FailingBackupIsLoggedKeepsTheDaysArchiveAndTheRunSt
     Datei(QStringLiteral("Sicherungen/Mittwoch/RudadaVidezad280220241700.cab"), "letzte Woche");
     Session().AutoBackupEnabled = true;
     Session().ShutdownRequested = true;
+    prompts->Expect(kAutoSicherungNichtAusgefuehrt);
 
     RunHauptfensterEnde(umgebung);
 
+    EXPECT_EQ(prompts->Remaining(), 0);
+    ASSERT_EQ(prompts->seen.size(), 1);
+    EXPECT_TRUE(prompts->seen.first().text.contains(QStringLiteral("Die Datenbankdatei wurde nicht gefunden")));
+    EXPECT_TRUE(prompts->seen.first().text.contains(QStringLiteral("Mittwoch")));
     EXPECT_EQ(Dateien(QStringLiteral("Sicherungen/Mittwoch")), QStringList{"RudadaVidezad280220241700.cab"});
     const QStringList log = Protokoll(t->Db());
     ASSERT_EQ(log.size(), 1);
@@ -139,9 +144,62 @@ TEST_F(HauptfensterEndeTest, FailingBackupIsLoggedKeepsTheDaysArchiveAndTheRunSt
 
     // Without any database the backup fails too, its log row is lost, and the run ends all the same.
     SetMainDb(QSqlDatabase());
+    prompts->Expect(kAutoSicherungNichtAusgefuehrt);
     RunHauptfensterEnde(umgebung);
+    EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(geschlossen, 2);
     EXPECT_EQ(Dateien(QStringLiteral("Sicherungen/Mittwoch")), QStringList{"RudadaVidezad280220241700.cab"});
+}
+
+// A run whose database never answered (the server refused the login, the start stopped before any connection):
+// the automatic backup does not run, leaves no file (no empty dump in "Sicherungen", nothing in the day's
+// folder) and says so at the end of the run, and in the text log since no database takes the log row.
+TEST_F(HauptfensterEndeTest, ABackupThatDidNotRunLeavesNoFileAndTheEndOfTheRunSaysSo) {
+    struct Fall {
+        const char* name;
+        bool server;
+        bool vorige;  // the weekday folder holds last week's archive
+    };
+    for (const Fall& f : {Fall{"Server, Anmeldung abgelehnt", true, true}, Fall{"eingebettet, ohne Verbindung", false, true},
+                          Fall{"Server, noch nie gesichert", true, false}}) {
+        SCOPED_TRACE(f.name);
+        TempProgramFolder ordner;
+        Session().ClientServerMode = f.server;
+        Session().SqlDatabaseName = QStringLiteral("Laden");
+        if (f.vorige)
+            Datei(QStringLiteral("Sicherungen/Mittwoch/Laden280220241700.cab"), "letzte Woche");
+        if (f.server) {
+            // the connection the start made and the server refused: never open
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("abgelehnt"));
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(1);
+            db.setDatabaseName(QStringLiteral("Laden"));
+            EXPECT_FALSE(db.open());
+            SetMainDb(db);
+        } else {
+            Datei(QStringLiteral("RudadaVidezad.db"), "");
+            SetMainDb(QSqlDatabase());
+        }
+        Session().AutoBackupEnabled = true;
+        prompts->seen.clear();
+        prompts->Expect(kAutoSicherungNichtAusgefuehrt);
+        {
+            FixedClock uhr(QDateTime(QDate(2024, 3, 6), QTime(18, 5)));
+            RunHauptfensterEnde(umgebung);
+        }
+        EXPECT_EQ(prompts->Remaining(), 0);
+        ASSERT_EQ(prompts->seen.size(), 1);
+        // only an archive that is there is named as the one that stays
+        EXPECT_EQ(prompts->seen.first().text.contains(QStringLiteral("Mittwoch")), f.vorige) << prompts->seen.first().text.toStdString();
+        EXPECT_EQ(Dateien(QStringLiteral("Sicherungen")), QStringList());
+        EXPECT_EQ(Dateien(QStringLiteral("Sicherungen/Mittwoch")), f.vorige ? QStringList{"Laden280220241700.cab"} : QStringList());
+        EXPECT_EQ(QDir(ProgramPath(QStringLiteral("Sicherungen"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                  f.vorige ? QStringList{"Mittwoch"} : QStringList());
+        EXPECT_TRUE(QString::fromLatin1(LiesDatei(ProgramPath(QStringLiteral("LogMergePort.log")))).contains(QStringLiteral("Fehler autom. Sicherung")));
+        SetMainDb(QSqlDatabase());
+        QSqlDatabase::removeDatabase(QStringLiteral("abgelehnt"));
+        Session().ClientServerMode = false;
+    }
 }
 
 TEST_F(HauptfensterEndeTest, TheSystemCloseShutsBothConnections) {

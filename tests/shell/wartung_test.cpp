@@ -400,7 +400,7 @@ TEST_P(WartungTest, TheDepExportWritesEveryReceiptNewestFirstInTheFileFormat) {
     EXPECT_EQ(feld(2, "Hinweis"), QStringLiteral("\"'=cmd|' /C calc'!A0\""));
     EXPECT_EQ(feld(1, "Artikel"), QStringLiteral("\"A2\""));
 
-    // The console's export writes the rows the grid shows, as text without a title line.
+    // A data set's rows written as the DEP export writes them, without a title line.
     const QString export_ = QDir(ProgramPath(QStringLiteral("Sonstiges"))).filePath(QStringLiteral("SMExport.TXT"));
     EXPECT_EQ(SchreibeTextExport(ds, QStringLiteral("Barverkaeufe"), export_, false), 1);
 

@@ -7,12 +7,14 @@ this system, as an FTP server does). Every command it receives is appended to "<
 password of PASS included, so a test can see what went over the wire. It ends when its standard input
 closes.
 
-    ftp_testserver.py --root DIR --user U --password P [--silent] [--tls CERT KEY] [--read-only]
+    ftp_testserver.py --root DIR --user U --password P [--silent] [--tls CERT KEY] [--read-only] [--refusal TEXT]...
 
 With --silent the server takes connections and never answers them (a server that hangs). With --tls the
 server speaks explicit FTPS (AUTH TLS, pyftpdlib's TLS_FTPHandler on python3-openssl) with the certificate
 and key given, and refuses a login or a transfer that is not encrypted; without it the server knows no
-AUTH command at all (a server that speaks plain FTP only). With --read-only the user may not upload.
+AUTH command at all (a server that speaks plain FTP only). With --read-only the user may not upload. With
+--refusal a wrong password is answered "530 TEXT", TEXT with the login quoted back as anmeldung_zitate.py names
+its forms ("{password}", "{b64}", "{plain_b64}" …); given more than once, the refused logins get the texts in turn.
 """
 import argparse
 import os
@@ -49,6 +51,7 @@ def main():
     parser.add_argument('--silent', action='store_true')
     parser.add_argument('--tls', nargs=2, metavar=('CERT', 'KEY'))
     parser.add_argument('--read-only', action='store_true')
+    parser.add_argument('--refusal', action='append')
     args = parser.parse_args()
 
     threading.Thread(target=wait_for_stdin_close, daemon=True).start()
@@ -81,11 +84,24 @@ def main():
 
     log_path = os.path.join(os.path.dirname(os.path.abspath(args.root)), 'befehle.log')
 
+    refused = [0]
+
     class Handler(FTPHandler):
         def pre_process_command(self, line, cmd, arg):
             with open(log_path, 'a', encoding='utf-8') as f:
                 f.write(line + '\n')
             return super().pre_process_command(line, cmd, arg)
+
+        def ftp_PASS(self, line):
+            if args.refusal and self.username and not (self.username == args.user and line == args.password):
+                import anmeldung_zitate
+                template = args.refusal[refused[0] % len(args.refusal)]
+                refused[0] += 1
+                text = anmeldung_zitate.render(template, self.username.encode(), line.encode())
+                self.username = ""
+                self.respond('530 ' + text)
+                return
+            return super().ftp_PASS(line)
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm='elr' if args.read_only else 'elradfmwMT')

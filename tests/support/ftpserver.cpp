@@ -17,6 +17,8 @@ TFtpTestServer::TFtpTestServer(const TOptionen& o) : m_vsftpd(o.Vsftpd) {
         args << QStringLiteral("--silent");
     if (o.NurLesen)
         args << QStringLiteral("--read-only");
+    for (const QString& a : o.Ablehnungen)
+        args << QStringLiteral("--refusal") << a;
     if (o.Tls) {
         if (!ErzeugeTestZertifikate(m_ordner.path(), m_fehler, o.ZertifikatFuer))
             return;

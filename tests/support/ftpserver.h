@@ -25,6 +25,9 @@ public:
         // the certificate names another server (openssl's form, "DNS:ftp.example"); empty: 127.0.0.1 and localhost
         QString ZertifikatFuer;
         bool NurLesen = false;  // refuses every upload
+        // a wrong password answered "530 <text>", one refused login after the other, the login quoted back in the
+        // forms of tests/support/anmeldung_zitate.py ("{password}", "{b64}", "{plain_b64}" …); pyftpdlib only
+        QStringList Ablehnungen;
         // vsftpd in place of pyftpdlib. Without privileges it knows only the anonymous login: Benutzer must be
         // "anonymous" (the password is checked all the same), and the login starts in the home without a
         // chroot, so the folder is "BEST", not "/BEST". It stores type A uploads as received.

@@ -15,7 +15,8 @@ only offers it. --silent-after-data takes the mail data and then never answers a
 --refusal answers a refused login with TEXT (a reply line with its code), in which "{user}" and "{password}"
 stand for what the client sent, as servers that quote the login in their answer do; "{password_b64}" and
 "{plain_b64}" for the password and the AUTH PLAIN form ("\0user\0password") in base64, "{password_url}" for the
-password percent-encoded.
+password percent-encoded, and every form of anmeldung_zitate.py by its name. Given more than once, the refused
+logins get the texts in turn.
 """
 import argparse
 import asyncio
@@ -31,6 +32,8 @@ import sys
 import urllib.parse
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+import anmeldung_zitate
 
 
 def make_certificate(folder):
@@ -100,22 +103,26 @@ async def main():
     parser.add_argument('--password')
     parser.add_argument('--auth-required', action='store_true')
     parser.add_argument('--silent-after-data', action='store_true')
-    parser.add_argument('--refusal')
+    parser.add_argument('--refusal', action='append')
     args = parser.parse_args()
 
     context = make_certificate(args.store) if args.tls else None
+    refused = [0]
 
     def authenticate(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword) and args.user is not None
               and auth_data.login.decode() == args.user and auth_data.password.decode() == args.password)
         if not ok and args.refusal and isinstance(auth_data, LoginPassword):
             login, password = auth_data.login, auth_data.password
-            text = (args.refusal
+            template = args.refusal[refused[0] % len(args.refusal)]
+            refused[0] += 1
+            text = (template
                     .replace('{password_b64}', base64.b64encode(password).decode())
                     .replace('{plain_b64}', base64.b64encode(b'\0' + login + b'\0' + password).decode())
                     .replace('{password_url}', urllib.parse.quote(password, safe=''))
                     .replace('{user}', login.decode(errors='replace'))
                     .replace('{password}', password.decode(errors='replace')))
+            text = anmeldung_zitate.render(text, login, password)
             return AuthResult(success=False, handled=False, message=text)
         return AuthResult(success=ok, handled=False)
 

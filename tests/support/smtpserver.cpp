@@ -18,6 +18,8 @@ TSmtpTestServer::TSmtpTestServer(const TOptionen& o) {
         args << QStringLiteral("--silent-after-data");
     if (!o.Ablehnung.isEmpty())
         args << QStringLiteral("--refusal") << o.Ablehnung;
+    for (const QString& a : o.Ablehnungen)
+        args << QStringLiteral("--refusal") << a;
     m_dienst = std::make_unique<TTestDienst>(QStringLiteral("smtp_testserver.py"), args);
 }
 

@@ -22,6 +22,8 @@ public:
         bool AnmeldungNoetig = false;
         bool StummNachDaten = false;  // takes the mail data and never answers again
         QString Ablehnung;            // the answer to a refused login, "{user}" and "{password}" as sent
+        // more answers, one refused login after the other, with the forms of tests/support/anmeldung_zitate.py
+        QStringList Ablehnungen;
     };
     TSmtpTestServer();
     explicit TSmtpTestServer(const TOptionen& optionen);

@@ -9,6 +9,10 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef RV_KONSOLENLESER_PATH
+    if (qEnvironmentVariableIsEmpty("RV_KONSOLENLESER"))
+        qputenv("RV_KONSOLENLESER", RV_KONSOLENLESER_PATH);
+#endif
     QTemporaryDir settingsHome;
     PrepareTestSettingsStore(settingsHome.path());
 

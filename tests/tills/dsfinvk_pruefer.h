@@ -264,6 +264,16 @@ struct TKassenSoll {
         double Satz = 0, Brutto = 0, Netto = 0, Steuer = 0;
     };
     QList<TVorfallSoll> Vorfaelle;
+    // What the till charged for a line (BON_ID, POS_ZEILE) as it showed it, and the discount it gave in percent:
+    // lines_vat.csv holds that gross, and MENGE × STK_BR gives it, but for the discount and the cents a unit
+    // price of three decimals leaves. With net prices the gross is the net with its share of the VAT.
+    struct TZeilenSoll {
+        QString Bon;
+        QString Position;
+        double Brutto = 0;
+        double Rabatt = 0;
+    };
+    QList<TZeilenSoll> Zeilen;
     // The transactions the TSE's own log holds for these closings: each stands in transactions_tse.csv.
     QList<qint64> TseTransaktionen;
     // The export holds whole consecutive closings of the till: its receipts are numbered without a gap.
@@ -501,6 +511,14 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
         if (!Geschaeftsvorfaelle().contains(s.value("GV_TYP")))
             b.Fehler << "lines.csv: GV_TYP " + s.value("GV_TYP") + " (" + pos + ")";
     }
+    // The unit price is what the line was charged at: a price finding beyond the cents that three decimals of
+    // STK_BR and the line's rounding to cents leave is a discount the till gave, never a surcharge. (A net
+    // price written as STK_BR would declare the VAT as an extra amount on every line.)
+    QMap<QString, double> mengeDer;  // line -> MENGE
+    for (const TSatz& s : b.Dateien.value("lines.csv"))
+        mengeDer[Bon(s) + '|' + s.value("POS_ZEILE")] = Wert(s.value("MENGE"));
+    const auto rundung = [&](const QString& pos) { return 0.005 + std::fabs(mengeDer.value(pos)) * 0.0005 + 1e-9; };
+    QMap<QString, qint64> preisfindung;  // line -> its price finding (E5)
     for (const TSatz& s : b.Dateien.value("itemamounts.csv")) {
         const QString pos = Bon(s) + '|' + s.value("POS_ZEILE");
         if (!QStringList{"base_amount", "discount", "extra_amount"}.contains(s.value("TYP")))
@@ -509,6 +527,9 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
             b.Fehler << "itemamounts.csv: Position " + pos + " fehlt in lines.csv";
         if (s.value("TYP") == "base_amount")
             continue;
+        if (s.value("TYP") == "extra_amount" && std::fabs(Wert(s.value("PF_BRUTTO"))) > rundung(pos))
+            b.Fehler << "itemamounts.csv: Aufschlag " + s.value("PF_BRUTTO") + " auf " + pos + ", den niemand gab";
+        preisfindung[pos] += E5(s.value("PF_BRUTTO"));
         steuerPasst(s, "itemamounts.csv", "PF_BRUTTO", "PF_NETTO", "PF_UST", 1);
         zeileBasis[pos] += E5(s.value("PF_BRUTTO")) * 10;
         bonZeilen[Bon(s)] += E5(s.value("PF_BRUTTO")) * 10;
@@ -527,6 +548,34 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
                             .arg(it.key())
                             .arg(bonZeilen.value(it.key()) / 1e6, 0, 'f', 6)
                             .arg(it.value().value("UMS_BRUTTO"));
+    // Each line the till charged: its gross in lines_vat.csv to the cent, and MENGE × STK_BR that gross but for
+    // the discount it gave (and the cents of rounding, the VAT share's among them).
+    for (const TKassenSoll::TZeilenSoll& soll : kasse.Zeilen) {
+        const auto zeile = std::find_if(b.Dateien.value("lines.csv").cbegin(), b.Dateien.value("lines.csv").cend(), [&](const TSatz& s) {
+            return s.value("BON_ID") == soll.Bon && s.value("POS_ZEILE") == soll.Position;
+        });
+        if (zeile == b.Dateien.value("lines.csv").cend()) {
+            b.Fehler << "lines.csv: Position " + soll.Bon + "/" + soll.Position + " fehlt";
+            continue;
+        }
+        const QString pos = Bon(*zeile) + '|' + soll.Position;
+        const double basis = Wert(zeile->value("MENGE")) * Wert(zeile->value("STK_BR"));
+        if (zeileBrutto.value(pos) != std::llround(soll.Brutto * 1e6))
+            b.Fehler << QStringLiteral("lines_vat.csv: Position %1 mit %2 statt der berechneten %3")
+                            .arg(pos)
+                            .arg(zeileBrutto.value(pos) / 1e6, 0, 'f', 5)
+                            .arg(soll.Brutto, 0, 'f', 2);
+        const double nachRabatt = basis * (100 - soll.Rabatt) / 100;
+        if (std::fabs(nachRabatt - soll.Brutto) > rundung(pos) + (soll.Rabatt != 0 ? 0.01 : 0))
+            b.Fehler << QStringLiteral("lines.csv: Position %1 mit STK_BR %2 × %3 statt der berechneten %4 (Rabatt %5 %)")
+                            .arg(pos, zeile->value("STK_BR"), zeile->value("MENGE"))
+                            .arg(soll.Brutto, 0, 'f', 2)
+                            .arg(soll.Rabatt);
+        if (soll.Rabatt == 0 && std::llabs(preisfindung.value(pos)) * 1e-5 > rundung(pos))
+            b.Fehler << QStringLiteral("itemamounts.csv: Position %1 ohne Rabatt mit der Preisfindung %2")
+                            .arg(pos)
+                            .arg(preisfindung.value(pos) / 1e5, 0, 'f', 5);
+    }
 
     // Sums of a closing: receipts, payments and business cases give its takings; the VAT lines of the
     // receipts give its business cases, key by key; cash is the cash payments.
@@ -649,7 +698,8 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
             if (soll != ist)
                 b.Fehler << "transactions_tse.csv: Beleg " + s.value("BON_ID") + " " + ist.join(',') + " statt " + soll.join(',');
         }
-        // an aborted receipt: the TSE signed no amount and no payment, and the receipt has none
+        // an aborted receipt: the receipt has no amount; the TSE signed none (or, for a till killed after its TSE had
+        // finished a receipt, the receipt data it signed then)
         // an order: recorded as "Bestellung-V1" with the order text the TSE signed, no amount
         if (beleg.value("BON_TYP") == "AVBestellung") {
             if (s.value("TSE_TA_VORGANGSART") != "Bestellung-V1" || s.value("TSE_TA_VORGANGSDATEN").isEmpty() ||
@@ -659,7 +709,9 @@ inline TBefund PruefeDsfinv(const QString& ordner, const QMap<QString, QString>&
             continue;
         }
         if (beleg.value("BON_TYP") == "AVBelegabbruch") {
-            if (s.value("TSE_TA_VORGANGSDATEN") != "AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^" || !gleich(Wert(beleg.value("UMS_BRUTTO")), 0))
+            const QString daten = s.value("TSE_TA_VORGANGSDATEN");
+            if ((daten != "AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^" && !daten.startsWith(QLatin1String("Beleg^"))) ||
+                !gleich(Wert(beleg.value("UMS_BRUTTO")), 0))
                 b.Fehler << "transactions_tse.csv: Belegabbruch " + Bon(s) + " mit " + s.value("TSE_TA_VORGANGSDATEN") + " / " +
                                 beleg.value("UMS_BRUTTO");
             continue;

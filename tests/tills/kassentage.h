@@ -36,8 +36,15 @@
 #include "tills/rules/verkauf.h"
 #include "tills/rules/zahlungsartaendern.h"
 #include "tills/testtse.h"
+#include "tills/tsetest.h"
+#include "tills/helfer/tse_vorgang.h"
+#include "tills/fiscal/tse_bestellungen.h"
+#include "tills/fiscal/tse_journal.h"
+#include "tills/rules/gastrorunde.h"
+#include "tills/rules/gastrotransfer.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QFile>
 #include <QSet>
@@ -52,54 +59,87 @@ namespace kassentage {
 
 using dsfinvk::TKassenSoll;
 
-// A TSE that records at the till's clock and keeps its own log of every transaction it started, as an
-// auditor reads it from the TSE's export. Its failure switch: `Start` refuses from the next question on (the
-// till learns of it before a card is charged), `Finish` lets transactions start and refuses to finish them.
-class TTagTse : public TTestTseBasis {
+// A till's TSE: the software TSE of tools/ in a folder of its own, so every till numbers its transactions from 1
+// as two real TSEs do, and the checks read what it logged from its own log as an auditor reads the TSE's export.
+// It records at the till's clock (set before each action). Its failure switch (the software TSE's switches in its
+// folder): `Start` refuses from the next question on (the till learns of it before a card is charged), `Finish`
+// lets transactions start and refuses to finish them.
+class TTagTse : public TTseDienst {
 public:
     enum class TAusfall { Keiner, Start, Finish };
     struct TEintrag {
         qint64 Nummer = 0;
+        QString Client;
         QDateTime Start, Ende;  // Ende: invalid while open
+        QString Typ;            // of the finish
     };
 
-    explicit TTagTse(qint64 erste) : m_nummer(erste) {}
-    void SetTime(const QDateTime&) override {}
-    TTseStartErgebnis Starten(const TTseStartDaten&) override {
-        TTseStartErgebnis r;
-        r.Bereit = true;
-        return r;
+    TTagTse(QString ordner, QString client)
+        : TTseDienst(QStringLiteral(RV_WORMAPI_PATH), [] { return QStringList(); }), Ordner(std::move(ordner)), Client(std::move(client)) {
+        TseEinrichten(Ordner);
+        TTseStartDaten d;
+        d.ClientID = Client;
+        d.Pin = QString::fromLatin1(kTestTsePin);
+        d.Laufwerk = Ordner;
+        const TTseStartErgebnis r = Starten(d);
+        if (!r.Bereit)
+            throw std::runtime_error("die Software-TSE startet nicht: " + r.Meldung.toStdString());
     }
-    QString Abfragen() override { return m_ausfall == TAusfall::Start ? TseStatusText(TTseStatus::NichtOk) : QString(); }
-    TTransaktionStart StartTransaction(const QString&, const QByteArray&, const QString&) override {
-        if (m_ausfall == TAusfall::Start)
-            return {-1, -1, 2};
-        Log.append({++m_nummer, Now(), QDateTime()});
-        return {m_nummer, Now().toSecsSinceEpoch(), 0};
-    }
-    TTransaktionEnde FinishTransaction(const QString&, qint64 nr, const QByteArray&, const QString&) override {
-        if (m_ausfall != TAusfall::Keiner)
-            return {2, -1, QString(), -1};
-        for (TEintrag& e : Log)
-            if (e.Nummer == nr)
-                e.Ende = Now();
-        m_zaehler += 2;
-        return {0, m_zaehler, QStringLiteral("U0lHTkFUVVI%1").arg(nr), Now().toSecsSinceEpoch() + 1};
-    }
-    QString PublicKey() const override { return QStringLiteral("BHhWOeisRpPBTGQ1W4VUH95TXx2GARf8e2NYZXJoInjtGqnxJ8sZ3CQ="); }
 
     void Setze(TAusfall a) {
         m_ausfall = a;
-        TestZustand.Status = a == TAusfall::Start ? TTseStatus::NichtOk : TTseStatus::Ok;
-        ZustandGeaendert();
+        QFile f(QDir(Ordner).filePath(QStringLiteral("TSE_Steuerung.ini")));
+        if (a == TAusfall::Keiner)
+            f.remove();
+        else if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(a == TAusfall::Start ? "worm_transaction_start=3\nworm_transaction_finish=3\nworm_info_read=3\n" : "worm_transaction_finish=3\n");
+        f.close();
+        // the till asks its TSE as a payment button does: the state follows
+        Abfragen();
     }
     TAusfall Ausfall() const { return m_ausfall; }
 
-    QList<TEintrag> Log;
+    // The TSE's own log (one file per message, named by its signature counter, as the software TSE's README lays
+    // them out), by number; the messages read before are kept, so a day reads only its own.
+    QList<TEintrag> Log() const {
+        QMap<qint64, TEintrag>& nach = m_log;
+        const QDir d(QDir(Ordner).filePath(QStringLiteral("TSE_PROTOKOLL")));
+        for (;; ++m_gelesen) {
+            QFile f(d.filePath(QStringLiteral("%1.log").arg(m_gelesen + 1, 12, 10, QLatin1Char('0'))));
+            if (!f.open(QIODevice::ReadOnly))
+                break;
+            const QByteArray b = f.readAll();
+            const auto zahl = [&b](int pos, int bytes) {
+                quint64 w = 0;
+                for (int i = 0; i < bytes; ++i)
+                    w = (w << 8) | static_cast<unsigned char>(b[pos + i]);
+                return w;
+            };
+            if (!b.startsWith("RVTSELOG") || b.size() < 44)
+                continue;
+            const qint64 nummer = static_cast<qint64>(zahl(10, 8));
+            const QDateTime zeit = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(zahl(26, 8)));
+            const int laenge = static_cast<int>(zahl(34, 2));
+            TEintrag& e = nach[nummer];
+            e.Nummer = nummer;
+            e.Client = QString::fromUtf8(b.mid(36, laenge));
+            if (b[9] == 2) {
+                e.Ende = zeit;
+                e.Typ = QString::fromUtf8(b.mid(38 + laenge, static_cast<int>(zahl(36 + laenge, 2))));
+            } else {
+                e.Start = zeit;
+            }
+        }
+        return nach.values();
+    }
+
+    const QString Ordner;
+    const QString Client;
 
 private:
     TAusfall m_ausfall = TAusfall::Keiner;
-    qint64 m_nummer = 0, m_zaehler = 0;
+    mutable QMap<qint64, TEintrag> m_log;
+    mutable qint64 m_gelesen = 0;  // the last signature counter read
 };
 
 // A receipt stored by one of the tills, as far as the actions after it need to know.
@@ -131,11 +171,19 @@ struct TSzenario {
     bool MitteTagsEinschalten = false;
     // A split table's rest is left on the table at the closing now and then, to be settled another day.
     bool RestAmTisch = false;
+    // Tills killed now and then at a step of a sale or an order round (tse_schritt, tills/helfer/tse_vorgang.h)
+    // and started again: the crash helper and the arguments that name the database for it. Empty: no kills.
+    QString Absturzhelfer;
+    QStringList DbArgumente;
+    double Absturzrate = 0.05;  // of the sales and the rounds
 };
 
-// One workstation: its till number, its tills' settings and TSEs, and what their closings held.
+// One workstation: its till number, its tills' settings and TSEs (each its own, all counting from 1), and what
+// their closings held.
 struct TArbeitsplatz {
-    explicit TArbeitsplatz(int kassa) : Kassa(kassa), ShopTse(100 + 100000 * (kassa - 1)), GastroTse(5000 + 100000 * (kassa - 1)) {}
+    TArbeitsplatz(int kassa, const QString& ordner)
+        : Kassa(kassa), ShopTse(QDir(ordner).filePath(QStringLiteral("shop%1").arg(kassa)), QStringLiteral("KASSE%1").arg(kassa)),
+          GastroTse(QDir(ordner).filePath(QStringLiteral("gastro%1").arg(kassa)), QStringLiteral("GASTRO%1").arg(kassa)) {}
     int Kassa;
     TTagTse ShopTse, GastroTse;
     TKassenEinstellungen Shop;
@@ -154,7 +202,7 @@ public:
           m_szenario(szenario) {
         m_tag = QDate(2021, 3, 1);
         for (int k = 1; k <= std::max(1, m_szenario.Arbeitsplaetze); ++k)
-            m_plaetze.push_back(std::make_unique<TArbeitsplatz>(k));
+            m_plaetze.push_back(std::make_unique<TArbeitsplatz>(k, m_tseOrdner.path()));
         m_platz = m_plaetze.front().get();
         RegisterKartenbruecke([this](const TKartenzahlung& z) { return Karte(z); });
     }
@@ -252,7 +300,8 @@ public:
         // for another day), each till closes on most days.
         for (const auto& p : m_plaetze)
             for (TTagTse* t : {&p->ShopTse, &p->GastroTse})
-                t->Setze(TTagTse::TAusfall::Keiner);
+                if (t->Ausfall() != TTagTse::TAusfall::Keiner || !TseLaeuft(t))
+                    t->Setze(TTagTse::TAusfall::Keiner);
         Uhr(QTime(20, 30));
         for (const int t : kTische) {
             if (m_szenario.RestAmTisch && m_getrennt.contains(t) && Wahl(0.5)) {
@@ -306,6 +355,9 @@ public:
         return d ? d->path() : QString();
     }
     int Belege() const { return static_cast<int>(m_belege.size()); }
+    // The tills killed at a step of the kind ("laden", "runde"), and the order rounds closed.
+    int Abstuerze(const QString& art) const { return m_abstuerze.value(art); }
+    int Runden() const { return m_runden; }
     // The till's stored receipts whose amount to pay was rounded to five cents (it differs from their classes).
     int Gerundete(TAbrechnungsKasse kasse) {
         TQuery q(m_db, QStringLiteral("select count(distinct Barverkauf_nr) as N from ") + BelegTabelle(kasse) +
@@ -355,7 +407,13 @@ private:
         return Eins(r);
     }
 
-    void Uhr(const QTime& t) { m_uhr.Set(QDateTime(m_tag, t)); }
+    // The till's clock, and the TSEs' set to it as the tills' time update does.
+    void Uhr(const QTime& t) {
+        m_uhr.Set(QDateTime(m_tag, t));
+        for (const auto& p : m_plaetze)
+            for (TTagTse* tse : {&p->ShopTse, &p->GastroTse})
+                tse->SetTime(Now());
+    }
     void Notiere(const QString& text) { Aktionen << Now().toString(QStringLiteral("HH:mm:ss ")) + text; }
 
     // ---- the actions
@@ -442,6 +500,11 @@ private:
     // A sale at the shop: a few lines of list, customer, weighed or hand prices with line or receipt
     // discounts; a credit note takes goods back, in cash or as a credit note.
     void ShopVerkauf(bool gutschrift, QStringList& fehler) {
+        // a cash sale of one piece of a counted article, the till killed at a step of it
+        if (!gutschrift && Absturz(QStringLiteral("laden"), QStringLiteral("artikel=") + Eins(QList<QString>{QStringLiteral("KAFFEE"), QStringLiteral("BROT"),
+                                                                                                      QStringLiteral("TORTE"), QStringLiteral("BIER")}),
+                                   QString(), fehler))
+            return;
         TBonKontext k;
         k.Preisart = 1;
         ReadMwstSaetze(1, Now(), k.Saetze, m_db);
@@ -527,6 +590,7 @@ private:
     // Orders onto a table, a table discount now and then, and the table settled: whole, or split into two bills.
     void Tisch(QStringList& fehler) {
         const int tisch = kTische[static_cast<size_t>(Zahl(0, 1))];
+        const QString runde = Now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("%1").arg(++m_runden % 1000, 3, 10, QLatin1Char('0'));
         QList<TGastroZeile> zeilen;
         QStringList text;
         const int n = Zahl(1, 5);
@@ -546,12 +610,17 @@ private:
             z.RabattFuerAnzeige = z.Rabatt;
             z.Gesamt = RoundToCents((100 - z.Rabatt) * z.Preis * z.Menge / 100);
             z.ZeitStempel = Now();
+            z.ZeitStempelString = runde;
             z.Angestellter = QStringLiteral("Anna");
             zeilen << z;
             text << QStringLiteral("%1 %2×%3%4").arg(z.Artikel).arg(z.Menge).arg(z.Preis).arg(z.Rabatt ? QStringLiteral(" -%1%").arg(z.Rabatt) : QString());
         }
         InsertGastroZeilen(zeilen, m_db);
         Notiere(QStringLiteral("Tisch %1: %2").arg(tisch).arg(text.join(QStringLiteral(", "))));
+        // the waiter leaves the table: the round is an order of the TSE
+        Runde(tisch, runde, fehler);
+        if (Wahl(0.1))
+            Umbuchen(tisch, fehler);
         if (Wahl(0.2)) {
             const double r = Rabatt();
             ApplyTischRabatt(tisch, r, m_db);
@@ -587,6 +656,115 @@ private:
         }
         Abrechnen(tisch, Zahlknopf(), fehler);
     }
+    // The round of the table closed as the till closes it when the waiter leaves: one order of the restaurant's
+    // TSE, or now and then a till killed at a step of it and started again.
+    void Runde(int tisch, const QString& runde, QStringList& fehler) {
+        if (Absturz(QStringLiteral("runde"), QStringLiteral("tisch=%1").arg(tisch), QStringLiteral("runde=") + runde, fehler))
+            return;
+        TRundenEinstellungen e;
+        e.sw_kassensichv = true;
+        e.TseStatus = TseStatusVon(&P().GastroTse);
+        e.GastroTSE = &P().GastroTse;
+        e.ed_kassenID2 = P().Gastro.ed_kassenID2;
+        e.Kuechenbon = e.Schankbon = e.Gebaeckbon = false;
+        TRundenAbschluss abschluss;
+        QString ergebnis;
+        try {
+            const TRundenErgebnis r = abschluss.Schliessen(tisch, runde, e, m_db);
+            ergebnis = r.TseAufgezeichnet ? QStringLiteral("TSE %1").arg(r.Tse.Start.TransactionNumber) : QStringLiteral("ohne TSE");
+        } catch (const std::exception& x) {
+            // the round's transaction, if started, waits in the journal for the next settling
+            ergebnis = QStringLiteral("abgelehnt: ") + QString::fromUtf8(x.what());
+        }
+        Notiere(QStringLiteral("  Runde Tisch %1 → %2").arg(tisch).arg(ergebnis));
+    }
+
+    // Part of a table's lines go over to the other table.
+    void Umbuchen(int quelle, QStringList& fehler) {
+        const int ziel = quelle == kTische[0] ? kTische[1] : kTische[0];
+        QList<TTransferZeile> zeilen;
+        {
+            TQuery q(m_db, QStringLiteral("select Position_X, Menge, MengeAbrechnen from GastroPositionen where Tischnummer = :t order by Position_X"));
+            q.Param(QStringLiteral("t"), quelle);
+            for (q.Open(); !q.Eof(); q.Next())
+                zeilen.append({q.AsInteger(QStringLiteral("Position_X")), q.AsFloat(QStringLiteral("Menge")), q.AsFloat(QStringLiteral("MengeAbrechnen"))});
+        }
+        if (zeilen.size() < 2)
+            return;
+        // the waiter unticks what stays
+        QList<int> bleiben;
+        for (TTransferZeile& z : zeilen)
+            if (Wahl(0.5)) {
+                SetzeMengeAbrechnen(quelle, z.Position_X, false, m_db);
+                z.MengeAbrechnen = 0;
+                bleiben << z.Position_X;
+            }
+        if (bleiben.size() == zeilen.size()) {
+            SetzeMengeAbrechnen(quelle, bleiben.first(), true, m_db);
+            zeilen.first().MengeAbrechnen = zeilen.first().Menge;
+            bleiben.removeFirst();
+        }
+        QString ergebnis;
+        try {
+            const TTransferErgebnis r = TransferiereGastroPositionen(quelle, ziel, zeilen, m_db);
+            ergebnis = r.Verschoben ? QStringLiteral("%1 Positionen").arg(r.Nummern.size()) : QStringLiteral("Ziel gesperrt");
+        } catch (const std::exception& x) {
+            ergebnis = QStringLiteral("abgelehnt: ") + QString::fromUtf8(x.what());
+        }
+        for (const int p : bleiben)
+            SetzeMengeAbrechnen(quelle, p, true, m_db);
+        Notiere(QStringLiteral("  Tisch %1 → Tisch %2: %3").arg(quelle).arg(ziel).arg(ergebnis));
+        Q_UNUSED(fehler);
+    }
+
+    // Now and then the till dies at a step of the kind (a sale "laden", an order round "runde") instead of doing it
+    // in this process: the crash helper records it with this workstation's TSE and is killed at the step, then the
+    // till starts again and settles what the killed one left. Whether it did (the action is done).
+    bool Absturz(const QString& art, const QString& option1, const QString& option2, QStringList& fehler) {
+        TTagTse& tse = art == QLatin1String("runde") ? P().GastroTse : P().ShopTse;
+        if (m_szenario.Absturzhelfer.isEmpty() || tse.Ausfall() != TTagTse::TAusfall::Keiner ||
+            (art == QLatin1String("laden") && !P().Shop.KassenSichV.sw_kassensichv) || !Wahl(m_szenario.Absturzrate))
+            return false;
+        // every step in turn, so a few kills of each kind reach each of them
+        int& zaehler = m_abstuerze[art];
+        const QString schritt = tsevorgang::kSchritte.at(zaehler++ % tsevorgang::kSchritte.size());
+        QProcess kasse;
+        kasse.start(m_szenario.Absturzhelfer,
+                    m_szenario.DbArgumente + QStringList{QStringLiteral(RV_WORMAPI_PATH), tse.Ordner, QString::fromLatin1(kTestTsePin),
+                                                         QString::number(P().Kassa), art, schritt, option1, option2,
+                                                         QStringLiteral("uhr=") + Now().toString(Qt::ISODate)});
+        QByteArray ausgabe;
+        if (kasse.waitForStarted(30000))
+            while (!ausgabe.contains('\n') && kasse.waitForReadyRead(60000))
+                ausgabe += kasse.readAllStandardOutput();
+        kasse.kill();
+        kasse.waitForFinished(30000);
+        if (ausgabe.trimmed() != QByteArray("HALT ") + schritt.toUtf8()) {
+            fehler << QStringLiteral("Absturz %1 %2: %3 %4").arg(art, schritt, QString::fromUtf8(ausgabe), QString::fromUtf8(kasse.readAllStandardError()));
+            return true;
+        }
+        // the till starts again
+        const QStringList start = tsevorgang::Start(tse, tse.Client, m_db);
+        for (const QString& f : start)
+            fehler << QStringLiteral("Start nach Absturz %1 %2: %3").arg(art, schritt, f);
+        // what the killed till committed is the till's own
+        int neu = 0;
+        if (art == QLatin1String("laden")) {
+            int bekannt = 0;
+            for (const TGespeicherterBeleg& b : m_belege)
+                if (b.Kasse == TAbrechnungsKasse::Shop)
+                    bekannt = std::max(bekannt, b.Nummer);
+            TQuery q(m_db, QStringLiteral("select distinct Periode_bv, Barverkauf_nr from Barverkaeufe where Firma = 1 and Kassa = :k and "
+                                          "Barverkauf_nr > :n order by Barverkauf_nr"));
+            q.Param(QStringLiteral("k"), P().Kassa).Param(QStringLiteral("n"), bekannt);
+            for (q.Open(); !q.Eof(); q.Next(), ++neu)
+                m_belege.append({TAbrechnungsKasse::Shop, P().Kassa, q.AsInteger(QStringLiteral("Periode_bv")), q.AsInteger(QStringLiteral("Barverkauf_nr")),
+                                 0, false, false, -1});
+        }
+        Notiere(QStringLiteral("  Kasse %1 stirbt bei %2 %3, Neustart%4").arg(P().Kassa).arg(art, schritt, neu ? QStringLiteral(": Beleg gespeichert") : QString()));
+        return true;
+    }
+
     TGastroZahlknopf Zahlknopf() {
         const int z = Zahl(0, 9);
         return z < 6 ? TGastroZahlknopf::Bar : z < 8 ? TGastroZahlknopf::Bankomat : TGastroZahlknopf::Kreditkarte;
@@ -952,9 +1130,10 @@ private:
         a.Kassa = a.KassenFilter = P().Kassa;
         a.KassenSichV = true;
         a.KassenID = shop ? P().Shop.KassenSichV.ed_kassenID2 : P().Gastro.ed_kassenID2;
-        a.Seriennummer = QStringLiteral("A1B2C3");
+        const TTagTse& tse = shop ? P().ShopTse : P().GastroTse;
+        a.Seriennummer = tse.Zustand().Seriennummer;
         a.Algorithmus = QStringLiteral("ecdsa-plain-SHA384");
-        a.PublicKey = P().ShopTse.PublicKey();
+        a.PublicKey = tse.PublicKey();
         a.Zertifikat = QStringLiteral("MIIB0zCCAXmgAwIBAgIU\r\nUmVp=\r\n");
         a.Kasse = kasse;
         try {
@@ -970,8 +1149,8 @@ private:
         }
         // A transaction belongs to the closing its finish falls in: one the till could not finish stays open on the
         // TSE until the till's next transaction settles it as an aborted receipt.
-        for (const TTagTse::TEintrag& e : (shop ? P().ShopTse : P().GastroTse).Log)
-            if (e.Ende.isValid() && (!vorher.isValid() || e.Ende > vorher) && e.Ende <= l.last().Moment)
+        for (const TTagTse::TEintrag& e : tse.Log())
+            if (e.Client == a.KassenID && e.Ende.isValid() && (!vorher.isValid() || e.Ende > vorher) && e.Ende <= l.last().Moment)
                 soll.TseTransaktionen << e.Nummer;
         soll.Vollstaendig = true;
         for (const TGespeicherterBeleg& x : m_belege)
@@ -1119,7 +1298,10 @@ private:
         QSet<qint64> geloggt;
         // the last closing's own span: from the closing before it to its moment
         const QDateTime vorher = l.size() >= 2 ? l.at(l.size() - 2).Moment : QDateTime();
-        for (const TTagTse::TEintrag& e : (shop ? P().ShopTse : P().GastroTse).Log) {
+        const TTagTse& tse = shop ? P().ShopTse : P().GastroTse;
+        for (const TTagTse::TEintrag& e : tse.Log()) {
+            if (e.Client != tse.Client)
+                continue;
             geloggt << e.Nummer;
             if (e.Ende.isValid() && (!vorher.isValid() || e.Ende > vorher) && e.Ende <= l.last().Moment && !exportiert.contains(e.Nummer))
                 fehler << QStringLiteral("%1: TSE-Transaktion %2 des Logs nicht exportiert").arg(shop ? "Shop" : "Gastro").arg(e.Nummer);
@@ -1169,6 +1351,9 @@ private:
         return qr;
     }
 
+    // The TSEs' folders: in memory where the machine has it, as a TSE's own storage is no disk of the database's.
+    QTemporaryDir m_tseOrdner{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/rv_kassentage_XXXXXX")
+                                                                        : QDir::tempPath() + QStringLiteral("/rv_kassentage_XXXXXX")};
     QSqlDatabase m_db;
     quint32 m_seed;
     std::mt19937 m_zufall;
@@ -1183,6 +1368,8 @@ private:
     QList<TGespeicherterBeleg> m_belege;
     int m_handbelege = 0;
     QSet<int> m_getrennt;  // tables split today
+    int m_runden = 0;      // order rounds closed, for their stamps
+    QMap<QString, int> m_abstuerze;  // kills by kind
     int m_landLaufkunde = 0;  // the walk-in customer's own country
 };
 

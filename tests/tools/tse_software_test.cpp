@@ -9,10 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <random>
+#include <sys/file.h>
 
 namespace {
 
@@ -26,7 +33,8 @@ namespace {
     X(worm_transaction_response_free) X(worm_transaction_start) X(worm_transaction_finish)                           \
     X(worm_transaction_response_transactionNumber) X(worm_transaction_response_logTime)                              \
     X(worm_transaction_response_signatureCounter) X(worm_transaction_response_signature) X(worm_export_tar)          \
-    X(worm_export_tar_filtered_time) X(worm_export_tar_filtered_transaction) X(worm_export_deleteStoredData)
+    X(worm_export_tar_filtered_time) X(worm_export_tar_filtered_transaction) X(worm_export_deleteStoredData)      \
+    X(worm_transaction_listStartedTransactions)
 
 // The library's entries, resolved by name from the built file as the driver resolves them.
 struct TWormApi {
@@ -434,6 +442,153 @@ TEST_F(SoftwareTse, TarExportHoldsOneFinishEntryPerFinishedTransaction) {
     EXPECT_TRUE(TarListe(tar).filter(QStringLiteral(".log")).isEmpty());
 
     EXPECT_EQ(Api().worm_export_tar(kontext, Verweigern, nullptr), WORM_ERROR_EXPORT_FAILED);
+}
+
+// A till's start asks which of its transactions the TSE holds open (to finish those its journal does not
+// explain), page by page.
+TEST_F(SoftwareTse, ListsTheStartedTransactionsOfAClientPageByPage) {
+    WormContext* kontext = Einrichten();
+    Hochfahren(kontext);
+    QList<qint64> nummern;
+    for (const char* client : {"KASSE1", "KASSE2", "KASSE1", "KASSE1"})
+        nummern << Start(kontext, client, {}, "Bestellung-V1").transaktion;
+    ASSERT_EQ(Ende(kontext, "KASSE1", nummern[2], {}, "Bestellung-V1").code, 0);
+    const auto liste = [&](const char* client, int skip, int platz) {
+        uint64_t seite[8] = {};
+        int geliefert = -1;
+        EXPECT_EQ(Api().worm_transaction_listStartedTransactions(kontext, client, skip, seite, platz, &geliefert), 0);
+        QList<qint64> l;
+        for (int i = 0; i < geliefert; ++i)
+            l << static_cast<qint64>(seite[i]);
+        return l;
+    };
+    EXPECT_EQ(liste("KASSE1", 0, 8), (QList<qint64>{nummern[0], nummern[3]}));
+    EXPECT_EQ(liste("KASSE1", 1, 1), (QList<qint64>{nummern[3]}));
+    EXPECT_EQ(liste("KASSE1", 2, 8), QList<qint64>());
+    EXPECT_EQ(liste("", 0, 8), (QList<qint64>{nummern[0], nummern[1], nummern[3]}));
+    EXPECT_EQ(liste("KASSE3", 0, 8), QList<qint64>());
+    int geliefert = 0;
+    EXPECT_EQ(Api().worm_transaction_listStartedTransactions(kontext, "KASSE1", 0, nullptr, 4, &geliefert), WORM_ERROR_INVALID_PARAMETER);
+}
+
+// A filtered export (what a till's start reads of a transaction it must settle) reads the messages it exports
+// and no others, however long the log: a damaged old message does not stop it, while the whole export, which
+// reads every message, refuses. The log's index is made anew from the messages when it is lost, and a record
+// cut short by a kill is passed over.
+TEST_F(SoftwareTse, AFilteredExportReadsOnlyTheMessagesItPicks) {
+    if (!ProgrammDa(QStringLiteral("tar")))
+        GTEST_SKIP() << "tar fehlt";
+    WormContext* kontext = Einrichten();
+    Hochfahren(kontext);
+    QList<TErgebnis> abschluesse;
+    for (int i = 0; i < 3; ++i) {
+        const TErgebnis start = Start(kontext, "KASSE1", {}, "Bestellung-V1");
+        abschluesse << Ende(kontext, "KASSE1", start.transaktion, "Beleg^1.00_0.00_0.00_0.00_0.00^1.00:Bar", "Kassenbeleg-V1");
+    }
+    const QString protokoll = QStringLiteral("tse/TSE_PROTOKOLL/");
+    ASSERT_TRUE(ordner.Schreiben(protokoll + QStringLiteral("000000000001.log"), QByteArray(200, 'x')));
+    const qint64 letzte = abschluesse.last().transaktion;
+    const auto gefiltert = [&](qint64 nummer) {
+        QByteArray tar;
+        EXPECT_EQ(Api().worm_export_tar_filtered_transaction(kontext, nummer, nummer, "KASSE1", Sammeln, &tar), 0);
+        return TarListe(tar).filter(QStringLiteral(".log"));
+    };
+    EXPECT_EQ(gefiltert(letzte).size(), 2);
+    QByteArray tar;
+    EXPECT_EQ(Api().worm_export_tar(kontext, Sammeln, &tar), WORM_ERROR_IO);
+
+    // the index lost: made anew, the damaged message left out
+    ASSERT_TRUE(QFile::remove(ordner.Datei(protokoll + QStringLiteral("INDEX.DAT"))));
+    EXPECT_EQ(gefiltert(letzte).size(), 2);
+    EXPECT_EQ(gefiltert(abschluesse.at(1).transaktion).size(), 2);
+    // a record cut short: passed over, the next transaction is found all the same
+    QFile index(ordner.Datei(protokoll + QStringLiteral("INDEX.DAT")));
+    ASSERT_TRUE(index.open(QIODevice::Append));
+    index.write("abcde");
+    index.close();
+    const TErgebnis start = Start(kontext, "KASSE1", {}, "Bestellung-V1");
+    ASSERT_EQ(Ende(kontext, "KASSE1", start.transaktion, {}, "Bestellung-V1").code, 0);
+    EXPECT_EQ(gefiltert(start.transaktion).size(), 2);
+    EXPECT_EQ(gefiltert(letzte).size(), 2);
+    tar.clear();
+    const qint64 zeit = start.logzeit;
+    ASSERT_EQ(Api().worm_export_tar_filtered_time(kontext, zeit - 60, zeit + 60, "KASSE1", Sammeln, &tar), 0);
+    EXPECT_EQ(TarListe(tar).filter(QStringLiteral(".log")).size(), 7);
+}
+
+// Killed at random moments while it records, the TSE starts again every time: the till's start-up goes through,
+// what the killed process left open is listed and finished, and at the end the log is whole: the signature
+// counters run without a gap, and every transaction has its start and its finish. A TSE another process holds
+// is not waited for in silence: the waiting one names it, and gives up after the switch's time.
+TEST_F(SoftwareTse, StartsAgainAfterAKillAtAnyMomentAndSaysWhatItWaitsFor) {
+#ifndef RV_TSE_DAUERLAUF
+    GTEST_SKIP() << "no helper";
+#else
+    if (!ProgrammDa(QStringLiteral("tar")))
+        GTEST_SKIP() << "tar fehlt";
+    WormContext* kontext = Einrichten();
+    std::mt19937 zufall(20240315);
+    for (int kill = 0; kill < 40; ++kill) {
+        QProcess lauf;
+        lauf.start(QStringLiteral(RV_TSE_DAUERLAUF), {QStringLiteral(RV_WORMAPI_PATH), QString::fromUtf8(Laufwerk()), QString::fromLatin1(kPin)});
+        ASSERT_TRUE(lauf.waitForStarted(30000));
+        QByteArray ausgabe;
+        while (!ausgabe.contains("BEREIT\n") && lauf.waitForReadyRead(30000))
+            ausgabe += lauf.readAllStandardOutput();
+        ASSERT_TRUE(ausgabe.contains("BEREIT\n")) << lauf.readAllStandardError().toStdString();
+        QThread::msleep(std::uniform_int_distribution<unsigned long>(0, 120)(zufall));
+        lauf.kill();
+        ASSERT_TRUE(lauf.waitForFinished(30000));
+
+        // the till's start, and what its journal does with what the TSE holds open
+        kontext = Oeffnen();
+        Hochfahren(kontext);
+        uint64_t offen[8] = {};
+        int anzahl = 0;
+        ASSERT_EQ(Api().worm_transaction_listStartedTransactions(kontext, "KASSE1", 0, offen, 8, &anzahl), 0);
+        EXPECT_LE(anzahl, 1);
+        for (int i = 0; i < anzahl; ++i)
+            EXPECT_EQ(Ende(kontext, "KASSE1", static_cast<qint64>(offen[i]), "AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^", "Kassenbeleg-V1").code, 0);
+        ASSERT_EQ(Api().worm_transaction_listStartedTransactions(kontext, "KASSE1", 0, offen, 8, &anzahl), 0);
+        EXPECT_EQ(anzahl, 0);
+    }
+    const QStringList namen = TarListe(Export(kontext));
+    QMap<qint64, int> schritte;
+    QList<qint64> zaehler;
+    static const QRegularExpression name(QStringLiteral("_Sig-(\\d+)_Log-Tra_No-(\\d+)_"));
+    for (const QString& n : namen) {
+        const auto m = name.match(n);
+        if (!m.hasMatch())
+            continue;
+        zaehler << m.captured(1).toLongLong();
+        schritte[m.captured(2).toLongLong()] += 1;
+    }
+    ASSERT_GT(schritte.size(), 40);
+    std::sort(zaehler.begin(), zaehler.end());
+    for (qsizetype i = 0; i < zaehler.size(); ++i)
+        EXPECT_EQ(zaehler[i], i + 1);
+    for (auto it = schritte.cbegin(); it != schritte.cend(); ++it)
+        EXPECT_EQ(it.value(), 2) << "transaction " << it.key();
+
+    // another process holds the TSE: the start names it and gives up after the switch's time
+    QFile sperre(QDir(QString::fromUtf8(Laufwerk())).filePath(QStringLiteral("TSE_COMM.lck")));
+    ASSERT_TRUE(sperre.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(sperre.handle(), LOCK_EX), 0);
+    sperre.resize(0);
+    sperre.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n");
+    sperre.flush();
+    QProcess wartend;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("RV_TSE_SPERRWARTEZEIT"), QStringLiteral("1.5"));
+    wartend.setProcessEnvironment(umgebung);
+    wartend.start(QStringLiteral(RV_TSE_DAUERLAUF), {QStringLiteral(RV_WORMAPI_PATH), QString::fromUtf8(Laufwerk()), QString::fromLatin1(kPin)});
+    ASSERT_TRUE(wartend.waitForFinished(30000));
+    EXPECT_EQ(wartend.exitCode(), 3);
+    const QString fehler = QString::fromLocal8Bit(wartend.readAllStandardError());
+    EXPECT_TRUE(fehler.contains(QStringLiteral("wartet auf Prozess %1").arg(QCoreApplication::applicationPid()))) << fehler.toStdString();
+    EXPECT_TRUE(fehler.contains(QStringLiteral("Start der TSE: %1").arg(WORM_ERROR_TIMEOUT))) << fehler.toStdString();
+    ::flock(sperre.handle(), LOCK_UN);
+#endif
 }
 
 TEST_F(SoftwareTse, DeletionNeedsACompleteExportAndKeepsLaterEntries) {

@@ -140,10 +140,12 @@ INDEXES = {
     'GastroTseOffen': [['UNIQUE', 'ClientID', 'Transaktion']],
     # the notes of one TSE client, settled at its till's start
     'TseJournal': [['ClientID']],
-    # an aborted receipt is recorded once per TSE transaction; the export reads a till's by time
-    'TseBelegabbrueche': [['UNIQUE', 'ClientID', 'Transaktion'], ['Firma', 'ClientID', 'Erfassung']],
-    # an order round is recorded once per TSE transaction; the export reads a till's by time
-    'TseBestellungen': [['UNIQUE', 'ClientID', 'Transaktion'], ['Firma', 'ClientID', 'Erfassung']],
+    # an aborted receipt is recorded once per TSE transaction (two TSEs number alike, so the TSE's serial
+    # belongs to the key); the export reads a till's by time
+    'TseBelegabbrueche': [['UNIQUE', 'ClientID', 'Transaktion', 'TseSeriennummer'], ['Firma', 'ClientID', 'Erfassung']],
+    # an order round is recorded once per TSE transaction, keyed as the aborted receipts; the export reads a
+    # till's by time
+    'TseBestellungen': [['UNIQUE', 'ClientID', 'Transaktion', 'TseSeriennummer'], ['Firma', 'ClientID', 'Erfassung']],
     # an online order is booked once, however often the hub sends it
     'OnlineBestellungen': [['UNIQUE', 'Anbindung', 'OrderID']],
     'KassenbuchGastro': [['Datum']],
@@ -728,17 +730,20 @@ ADDED_TABLES = [
     # What a till is about to ask of its TSE, noted on a connection of its own before the TSE transaction
     # starts and marked with the transaction's number once known: a till killed before its receipt was
     # stored leaves a note that its next start settles (finishes the transaction or records it as aborted).
+    # The TSE's serial names the TSE that numbers it; an order round's note also carries its table and the
+    # waiter, so the order its next start stores is the round's own.
     ('TseJournal', 'main',
      [('ID', 'Counter', None), ('ClientID', 'Text(100)', None), ('Firma', 'Long', '0'),
       ('Starttyp', 'Text(100)', None), ('Endtyp', 'Text(100)', None), ('Prozessdaten', 'Memo', None),
       ('Notiert', 'Date/Time', None), ('Transaktion', 'BigInt', '-1'), ('Startzeit', 'BigInt', '-1'),
-      ('QRText', 'Memo', None)]),
+      ('QRText', 'Memo', None), ('TseSeriennummer', 'Text(100)', None), ('Tischnummer', 'Long', '0'),
+      ('BedienerID', 'Text(50)', None), ('Bediener', 'Text(50)', None)]),
     # The TSE transactions that ended without a receipt (a till killed or a save failed after the TSE
     # finished), one row each with the TSE's signed data, so the export declares them as aborted receipts.
     ('TseBelegabbrueche', 'main',
      [('ID', 'Counter', None), ('Firma', 'Long', '0'), ('ClientID', 'Text(100)', None),
       ('Transaktion', 'BigInt', None), ('Erfassung', 'Date/Time', None), ('JWSString', 'Memo', None),
-      ('Hinweis', 'Text(255)', None)]),
+      ('Hinweis', 'Text(255)', None), ('TseSeriennummer', 'Text(100)', None)]),
     # The restaurant's order rounds the TSE recorded ("Bestellung-V1"), one row per finished transaction with
     # what the TSE signed (the QR text's fields without the process data, which stand beside them), the table
     # and the waiter, so the export declares every order of the TSE's log as an order transaction.
@@ -746,7 +751,7 @@ ADDED_TABLES = [
      [('ID', 'Counter', None), ('Firma', 'Long', '0'), ('ClientID', 'Text(100)', None),
       ('Transaktion', 'BigInt', None), ('Erfassung', 'Date/Time', None), ('Tischnummer', 'Long', '0'),
       ('JWSString', 'Memo', None), ('Prozessdaten', 'Memo', None), ('BedienerID', 'Text(50)', None),
-      ('Bediener', 'Text(50)', None)]),
+      ('Bediener', 'Text(50)', None), ('TseSeriennummer', 'Text(100)', None)]),
     # The online orders booked onto the tables, one row per order of the hub, written in the transaction of
     # its lines: an order the hub sends again is answered without booking it twice, and an order whose
     # booking died with the program has neither lines nor row.

@@ -1,6 +1,8 @@
 #include "tse_geraet.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,9 @@ constexpr char kSchluessel[] = "TSE_SCHLUESSEL.pem";
 constexpr char kZertifikat[] = "TSE_ZERTIFIKAT.cer";
 constexpr char kProtokoll[] = "TSE_PROTOKOLL";
 constexpr char kSteuerung[] = "TSE_Steuerung.ini";
+constexpr char kIndex[] = "TSE_PROTOKOLL/INDEX.DAT";
+constexpr size_t kIndexClient = 30;  // a client id has at most 30 bytes
+constexpr size_t kIndexSatz = 8 + 8 + 8 + 1 + 1 + kIndexClient;
 constexpr char kKennung[] = "RVTSELOG";
 constexpr int kPbkdf2Runden = 20000;
 
@@ -75,7 +80,7 @@ bool LiesDatei(const std::string& pfad, Bytes& inhalt) {
 
 // Writes a file under a scratch name and renames it into place, so the old content stays whole until the
 // new one is. `modus` applies from the first byte on.
-bool SchreibeDatei(const std::string& pfad, const void* daten, size_t laenge, mode_t modus) {
+bool SchreibeDatei(const std::string& pfad, const void* daten, size_t laenge, mode_t modus, bool sync = true) {
     const std::string arbeit = pfad + ".neu";
     ::unlink(arbeit.c_str());
     const int fd = ::open(arbeit.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modus);
@@ -92,7 +97,7 @@ bool SchreibeDatei(const std::string& pfad, const void* daten, size_t laenge, mo
             rest -= static_cast<size_t>(n);
         }
     }
-    ok = ::fsync(fd) == 0 && ok;
+    ok = (!sync || ::fsync(fd) == 0) && ok;
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(arbeit.c_str(), pfad.c_str()) != 0) {
         ::unlink(arbeit.c_str());
@@ -184,9 +189,45 @@ bool Geraet::Vorhanden() const {
 
 Geraet::Sperre::Sperre(const Geraet& geraet) {
     m_fd = ::open(geraet.Pfad(kSperre).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    if (m_fd < 0)
+        return;
+    // A lock is freed by the kernel when its holder dies, even by a kill; a holder that lives on (a call still
+    // running, a process stopped in a debugger or hanging in the file system) is waited for, but not silently
+    // and not for ever.
+    const auto beginn = std::chrono::steady_clock::now();
+    const double wartezeit = [&] {
+        const auto wert = geraet.Schalter("Sperrwartezeit");
+        char* ende = nullptr;
+        const double s = wert ? std::strtod(wert->c_str(), &ende) : 0;
+        return wert && ende && *ende == '\0' && s > 0 ? s : 10.0;
+    }();
+    bool gemeldet = false;
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        const double gewartet = std::chrono::duration<double>(std::chrono::steady_clock::now() - beginn).count();
+        if (gewartet >= wartezeit) {
+            ::close(m_fd);
+            m_fd = -1;
+            m_belegt = true;
+            return;
+        }
+        if (!gemeldet && gewartet >= 1) {
+            char halter[32] = {};
+            const ssize_t n = ::pread(m_fd, halter, sizeof halter - 1, 0);
+            std::fprintf(stderr, "Software-TSE %s: wartet auf Prozess %s, der die TSE belegt\n", geraet.Ordner().c_str(),
+                         n > 0 ? Trimmen(halter).c_str() : "?");
+            gemeldet = true;
+        }
+        ::usleep(10000);
+    }
+    // the holder's process id, for those who wait
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, pid.data(), pid.size(), 0) < 0) {
+        // only a hint for a waiting caller
     }
 }
 
@@ -284,7 +325,7 @@ WormError Geraet::SchluesselAnlegen() const {
     std::error_code fehler;
     fs::create_directories(Pfad(kProtokoll), fehler);
     if (pem.empty() || der.empty() || fehler || !SchreibeDatei(Pfad(kSchluessel), pem.data(), pem.size(), 0600) ||
-        !SchreibeDatei(Pfad(kZertifikat), der.data(), der.size(), 0644))
+        !SchreibeDatei(Pfad(kZertifikat), der.data(), der.size(), 0644) || !IndexSchreiben({}))
         return WORM_ERROR_IO;
     return WORM_ERROR_NOERROR;
 }
@@ -313,6 +354,7 @@ Bytes Geraet::Protokollieren(const Logeintrag& eintrag, int64_t& gespeicherteByt
     std::snprintf(name, sizeof name, "/%012lld.log", static_cast<long long>(eintrag.signaturzaehler));
     if (!SchreibeDatei(Pfad(kProtokoll) + name, inhalt.data(), inhalt.size(), 0644))
         return {};
+    Indizieren(eintrag);
     gespeicherteBytes = static_cast<int64_t>(inhalt.size());
     return signatur;
 }
@@ -345,6 +387,99 @@ void Geraet::EintragLoeschen(int64_t signaturzaehler) const {
     char name[32];
     std::snprintf(name, sizeof name, "/%012lld.log", static_cast<long long>(signaturzaehler));
     ::unlink((Pfad(kProtokoll) + name).c_str());
+}
+
+namespace {
+void IndexSatz(Bytes& aus, const Indexeintrag& e) {
+    Zahl(aus, static_cast<uint64_t>(e.signaturzaehler), 8);
+    Zahl(aus, static_cast<uint64_t>(e.transaktion), 8);
+    Zahl(aus, static_cast<uint64_t>(e.logzeit), 8);
+    aus.push_back(e.abschluss ? 2 : 1);
+    const size_t laenge = std::min(e.client.size(), kIndexClient);
+    aus.push_back(static_cast<unsigned char>(laenge));
+    aus.insert(aus.end(), e.client.begin(), e.client.begin() + static_cast<std::ptrdiff_t>(laenge));
+    aus.insert(aus.end(), kIndexClient - laenge, 0);
+}
+
+Indexeintrag AusLogeintrag(const Logeintrag& l) {
+    return {l.signaturzaehler, l.transaktion, l.logzeit, l.abschluss, l.client};
+}
+} // namespace
+
+std::vector<Indexeintrag> Geraet::Index(int64_t geloescht, int64_t bis) const {
+    std::vector<Indexeintrag> index;
+    Bytes inhalt;
+    if (!LiesDatei(Pfad(kIndex), inhalt)) {
+        // an older folder: its index is made once from every message it holds
+        for (const auto& [zaehler, eintrag] : Eintraege()) {
+            if (eintrag.size() <= kSignaturLaenge)
+                continue;
+            const auto l = Logeintrag::AusNachricht(Bytes(eintrag.begin(), eintrag.end() - static_cast<std::ptrdiff_t>(kSignaturLaenge)));
+            if (l)
+                index.push_back(AusLogeintrag(*l));
+        }
+        IndexSchreiben(index);
+        return index;
+    }
+    // a record cut short by a kill is no record
+    for (size_t pos = 0; pos + kIndexSatz <= inhalt.size(); pos += kIndexSatz) {
+        size_t p = pos;
+        bool ok = true;
+        Indexeintrag e;
+        e.signaturzaehler = static_cast<int64_t>(LiesZahl(inhalt, p, 8, ok));
+        e.transaktion = static_cast<int64_t>(LiesZahl(inhalt, p, 8, ok));
+        e.logzeit = static_cast<int64_t>(LiesZahl(inhalt, p, 8, ok));
+        e.abschluss = inhalt[p++] == 2;
+        const size_t laenge = std::min<size_t>(inhalt[p++], kIndexClient);
+        e.client.assign(inhalt.begin() + static_cast<std::ptrdiff_t>(p), inhalt.begin() + static_cast<std::ptrdiff_t>(p + laenge));
+        // records run by the counter; one out of order is the tail of a record written twice
+        if (!index.empty() && e.signaturzaehler <= index.back().signaturzaehler)
+            continue;
+        index.push_back(std::move(e));
+    }
+    // what the messages hold beyond the last record
+    const int64_t ab = std::max(index.empty() ? int64_t(0) : index.back().signaturzaehler, std::max<int64_t>(geloescht, 0));
+    bool ergaenzt = inhalt.size() % kIndexSatz != 0;
+    for (int64_t zaehler = ab + 1; zaehler <= bis; ++zaehler) {
+        const std::optional<Bytes> eintrag = Eintrag(zaehler);
+        if (!eintrag || eintrag->size() <= kSignaturLaenge)
+            continue;
+        const auto l = Logeintrag::AusNachricht(Bytes(eintrag->begin(), eintrag->end() - static_cast<std::ptrdiff_t>(kSignaturLaenge)));
+        if (!l)
+            continue;
+        index.push_back(AusLogeintrag(*l));
+        ergaenzt = true;
+    }
+    if (ergaenzt)
+        IndexSchreiben(index);
+    return index;
+}
+
+void Geraet::Indizieren(const Logeintrag& eintrag) const {
+    Bytes satz;
+    IndexSatz(satz, AusLogeintrag(eintrag));
+    const int fd = ::open(Pfad(kIndex).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return;  // no index yet: the next reader makes it from the messages
+    // a record cut short before (a kill while appending) is cut off first, so the records stay aligned
+    const off_t groesse = ::lseek(fd, 0, SEEK_END);
+    if (groesse > 0 && static_cast<size_t>(groesse) % kIndexSatz != 0)
+        if (::ftruncate(fd, groesse - static_cast<off_t>(static_cast<size_t>(groesse) % kIndexSatz)) != 0) {
+            ::close(fd);
+            return;
+        }
+    const ssize_t n = ::write(fd, satz.data(), satz.size());
+    (void)n;  // a short write leaves a cut record, which readers pass over and the next append cuts off
+    ::close(fd);
+}
+
+bool Geraet::IndexSchreiben(const std::vector<Indexeintrag>& eintraege) const {
+    Bytes inhalt;
+    inhalt.reserve(eintraege.size() * kIndexSatz);
+    for (const Indexeintrag& e : eintraege)
+        IndexSatz(inhalt, e);
+    // derived from the messages: no sync needed, a lost index is made again
+    return SchreibeDatei(Pfad(kIndex), inhalt.data(), inhalt.size(), 0644, false);
 }
 
 std::optional<std::string> Geraet::Schalter(const std::string& name) const {

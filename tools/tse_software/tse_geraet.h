@@ -44,6 +44,14 @@ struct Logeintrag {
 
 constexpr size_t kSignaturLaenge = 96;  // R || S of P-384
 
+// What the index of the log keeps of one message: enough to pick the messages of a filtered export without
+// reading the others.
+struct Indexeintrag {
+    int64_t signaturzaehler = 0, transaktion = 0, logzeit = 0;
+    bool abschluss = false;
+    std::string client;
+};
+
 class Geraet {
 public:
     explicit Geraet(std::string ordner);
@@ -51,7 +59,9 @@ public:
     bool Vorhanden() const;  // the folder holds "TSE_COMM.DAT"
 
     // Holds the device's lock while it lives: the state of a TSE is read, changed and written by one caller
-    // at a time, also across contexts and processes.
+    // at a time, also across contexts and processes. The lock file names the process that holds it. A caller
+    // that has waited a second says on standard error which process it waits for; after the switch
+    // "Sperrwartezeit" (seconds, 10 unless set) it gives up: Belegt().
     class Sperre {
     public:
         explicit Sperre(const Geraet& geraet);
@@ -59,9 +69,12 @@ public:
         Sperre(const Sperre&) = delete;
         Sperre& operator=(const Sperre&) = delete;
         bool Ok() const { return m_fd >= 0; }
+        // The lock stayed taken for the whole wait (the call answers TIMEOUT).
+        bool Belegt() const { return m_belegt; }
 
     private:
         int m_fd = -1;
+        bool m_belegt = false;
     };
 
     WormError Lesen(Zustand& zustand) const;
@@ -79,6 +92,16 @@ public:
     // The stored entry of one signature counter (message and signature), none when there is none.
     std::optional<Bytes> Eintrag(int64_t signaturzaehler) const;
     void EintragLoeschen(int64_t signaturzaehler) const;
+
+    // The index of the stored messages ("TSE_PROTOKOLL/INDEX.DAT", one record of fixed size per message, appended
+    // once the message is stored), by signature counter and complete up to `bis` (the state's counter): messages
+    // it lacks beyond its last record or `geloescht` (a process killed between a message and its record) are read
+    // and added; a folder without an index gets one from all its messages, once.
+    std::vector<Indexeintrag> Index(int64_t geloescht, int64_t bis) const;
+    // Appends the record of a message just stored; a failure only costs reading the message later.
+    void Indizieren(const Logeintrag& eintrag) const;
+    // Writes the index anew with these records (after a deletion).
+    bool IndexSchreiben(const std::vector<Indexeintrag>& eintraege) const;
 
     // A switch: the environment variable RV_TSE_<NAME in upper case>, else the key of "TSE_Steuerung.ini"
     // in the TSE's folder.

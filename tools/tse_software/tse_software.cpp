@@ -97,7 +97,7 @@ template <typename F>
 WormError MitZustand(WormContext* kontext, F&& aendern) {
     Geraet::Sperre sperre(kontext->geraet);
     if (!sperre.Ok())
-        return kontext->geraet.Vorhanden() ? WORM_ERROR_IO : WORM_ERROR_NO_WORM_CARD;
+        return sperre.Belegt() ? WORM_ERROR_TIMEOUT : kontext->geraet.Vorhanden() ? WORM_ERROR_IO : WORM_ERROR_NO_WORM_CARD;
     Zustand zustand;
     if (const WormError code = kontext->geraet.Lesen(zustand))
         return code;
@@ -204,7 +204,8 @@ std::string Dateiname(const tse::Logeintrag& e) {
 }
 
 // Writes the entries that `auswahl` picks, and the certificate, as one TAR stream through the callback.
-// `letzter` receives the last signature counter exported.
+// `letzter` receives the last signature counter exported. The entries are picked from the log's index, so a
+// filtered export reads the messages it exports and no others, however long the log.
 template <typename F>
 WormError Exportieren(WormContext* kontext, WormExportTarCallback rueckruf, void* daten, F&& auswahl,
                       int64_t* letzter = nullptr) {
@@ -213,24 +214,38 @@ WormError Exportieren(WormContext* kontext, WormExportTarCallback rueckruf, void
     Geraet::Sperre sperre(kontext->geraet);
     Zustand z;
     if (!sperre.Ok())
-        return WORM_ERROR_IO;
+        return sperre.Belegt() ? WORM_ERROR_TIMEOUT : kontext->geraet.Vorhanden() ? WORM_ERROR_IO : WORM_ERROR_NO_WORM_CARD;
     if (const WormError code = kontext->geraet.Lesen(z))
         return code;
     if (!z.eingerichtet)
         return WORM_ERROR_NOT_SET_UP;
+    // what a killed call left signed but not counted is part of the log
+    if (Nachholen(kontext->geraet, z))
+        if (const WormError code = kontext->geraet.Schreiben(z))
+            return code;
     const krypto::Zertifikat zertifikat = kontext->geraet.Zertifikat();
     if (!zertifikat)
         return WORM_ERROR_IO;
     std::vector<std::pair<std::string, Bytes>> dateien;
-    for (auto& [zaehler, inhalt] : kontext->geraet.Eintraege()) {
-        if (inhalt.size() <= tse::kSignaturLaenge)
+    for (const tse::Indexeintrag& i : kontext->geraet.Index(z.exportiertBis, z.signaturzaehler)) {
+        tse::Logeintrag kopf;
+        kopf.abschluss = i.abschluss;
+        kopf.transaktion = i.transaktion;
+        kopf.signaturzaehler = i.signaturzaehler;
+        kopf.logzeit = i.logzeit;
+        kopf.client = i.client;
+        if (!auswahl(kopf))
+            continue;
+        std::optional<Bytes> inhalt = kontext->geraet.Eintrag(i.signaturzaehler);
+        if (!inhalt)
+            continue;  // deleted after a complete export
+        if (inhalt->size() <= tse::kSignaturLaenge)
             return WORM_ERROR_IO;
         const auto eintrag = tse::Logeintrag::AusNachricht(
-            Bytes(inhalt.begin(), inhalt.end() - static_cast<std::ptrdiff_t>(tse::kSignaturLaenge)));
+            Bytes(inhalt->begin(), inhalt->end() - static_cast<std::ptrdiff_t>(tse::kSignaturLaenge)));
         if (!eintrag)
             return WORM_ERROR_IO;
-        if (auswahl(*eintrag))
-            dateien.emplace_back(Dateiname(*eintrag), std::move(inhalt));
+        dateien.emplace_back(Dateiname(*eintrag), std::move(*inhalt));
     }
     const std::string seriennummer = krypto::SeriennummerHex(zertifikat.get());
     dateien.emplace_back(seriennummer + "_X509.cer", krypto::ZertifikatDer(zertifikat.get()));
@@ -519,6 +534,30 @@ WormError worm_transaction_finish(WormContext* context, const char* clientId, in
                                });
 }
 
+WormError worm_transaction_listStartedTransactions(WormContext* context, const char* clientId, int skip,
+                                                   uint64_t* transactionNumbers, int transactionNumbersLength,
+                                                   int* storedTransactionNumbers) {
+    if (!context || skip < 0 || transactionNumbersLength < 0 || (transactionNumbersLength > 0 && !transactionNumbers) ||
+        !storedTransactionNumbers)
+        return WORM_ERROR_INVALID_PARAMETER;
+    *storedTransactionNumbers = 0;
+    return Aufruf(context, "worm_transaction_listStartedTransactions", true, [&](Zustand& z, bool&) -> WormError {
+        int uebersprungen = 0;
+        for (const auto& [nummer, client] : z.offen) {
+            if (!ClientPasst(clientId, client))
+                continue;
+            if (uebersprungen < skip) {
+                ++uebersprungen;
+                continue;
+            }
+            if (*storedTransactionNumbers >= transactionNumbersLength)
+                break;
+            transactionNumbers[(*storedTransactionNumbers)++] = static_cast<uint64_t>(nummer);
+        }
+        return WORM_ERROR_NOERROR;
+    });
+}
+
 int64_t worm_transaction_response_transactionNumber(const WormTransactionResponse* response) {
     return response ? response->transaktion : -1;
 }
@@ -587,6 +626,11 @@ WormError worm_export_deleteStoredData(WormContext* context) {
                 context->geraet.EintragLoeschen(zaehler);
                 z.groesse = std::max<int64_t>(0, z.groesse - static_cast<int64_t>(inhalt.size()));
             }
+        std::vector<tse::Indexeintrag> index = context->geraet.Index(z.exportiertBis, z.signaturzaehler);
+        index.erase(std::remove_if(index.begin(), index.end(),
+                                   [&](const tse::Indexeintrag& i) { return i.signaturzaehler <= z.exportiertBis; }),
+                    index.end());
+        context->geraet.IndexSchreiben(index);
         schreiben = true;
         return WORM_ERROR_NOERROR;
     });

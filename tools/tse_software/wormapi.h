@@ -107,6 +107,12 @@ WORM_API WormError worm_transaction_start(WormContext* context, const char* clie
 WORM_API WormError worm_transaction_finish(WormContext* context, const char* clientId, int64_t transactionNumber,
                                            const unsigned char* processData, unsigned int processDataLength,
                                            const char* processType, WormTransactionResponse* response);
+/* The numbers of the transactions of `clientId` (NULL or empty: every client) that are started and not
+ * finished, in rising order: `skip` of them passed over, at most `transactionNumbersLength` written into
+ * `transactionNumbers`, their count into *storedTransactionNumbers. */
+WORM_API WormError worm_transaction_listStartedTransactions(WormContext* context, const char* clientId, int skip,
+                                                            uint64_t* transactionNumbers, int transactionNumbersLength,
+                                                            int* storedTransactionNumbers);
 WORM_API int64_t worm_transaction_response_transactionNumber(const WormTransactionResponse* response);
 WORM_API int64_t worm_transaction_response_logTime(const WormTransactionResponse* response);
 WORM_API int64_t worm_transaction_response_signatureCounter(const WormTransactionResponse* response);

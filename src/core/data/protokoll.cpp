@@ -49,7 +49,9 @@ void WriteProtokoll(const QString& user, const QString& text, const QDateTime& w
 
 void WriteProtokoll(const QString& text) { WriteProtokoll(Session().CurrentUser, text, Now()); }
 
-QString ProtokollText(const QString& text) { return text.left(150); }
+// Blanked before it is cut: a cut through an encoded secret would leave a beginning of it that no longer reads
+// as the whole.
+QString ProtokollText(const QString& text) { return RedactSecrets(text).left(150); }
 
 void StampBenutzer(TDataSet& row, const QString& user, const QDateTime& when) {
     row.SetValue(QStringLiteral("benutzer"), user.left(50));

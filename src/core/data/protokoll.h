@@ -14,7 +14,7 @@ void WriteProtokoll(const QString& user, const QString& text, const QDateTime& w
 // The usual call: the current user and the current time.
 void WriteProtokoll(const QString& text);
 
-// Cuts a log text to the 150 characters the log keeps.
+// Cuts a log text to the 150 characters the log keeps, its secrets blanked first (RedactSecrets).
 QString ProtokollText(const QString& text);
 
 // Stamps a row in edit or insert state: benutzer := first 50 characters of user, benutzerdatum := when.

@@ -629,6 +629,14 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"BarverkaeufeShopVerschieben", "SammelLagerMengen", "Text(255)"},
         {"BarverkaeufeGastro", "SammelLagerMengen", "Text(255)"},
         {"BarverkaeufeGastroVerschieben", "SammelLagerMengen", "Text(255)"},
+        // TSE records: the TSE that numbered the transaction (two TSEs number alike); a journal note also
+        // carries an order round's table and waiter.
+        {"TseBelegabbrueche", "TseSeriennummer", "Text(100)"},
+        {"TseBestellungen", "TseSeriennummer", "Text(100)"},
+        {"TseJournal", "TseSeriennummer", "Text(100)"},
+        {"TseJournal", "Tischnummer", "Long"},
+        {"TseJournal", "BedienerID", "Text(50)"},
+        {"TseJournal", "Bediener", "Text(50)"},
         // The restaurant till 1's KassenSichV switch and TSE client id beside its RKSV switch and cash box id.
         {"Einstellungen", "KassenSichVG", "smallInt"},
         {"Einstellungen", "TseClientIDG", "Text(100)"},
@@ -742,11 +750,21 @@ QStringList ExistingIndexes(const QSqlDatabase& db) {
 }
 
 // An index of the schema that an older program declared over fewer columns (the overviews' document keys
-// before they covered the conditions of their lists) is made anew; a unique key never is.
+// before they covered the conditions of their lists) is made anew. A unique key is made anew only when it grew
+// by columns after the old ones (rows unique by the old columns are unique by the new ones); one declared
+// over other columns never is.
 bool AndereSpalten(const TIndex& idx, const QStringList& vorhanden) {
     // An index the catalogue does not describe is left alone rather than made anew at every start.
-    if (idx.unique || vorhanden.isEmpty())
+    if (vorhanden.isEmpty())
         return false;
+    if (idx.unique) {
+        if (vorhanden.size() >= idx.spalten.size())
+            return false;
+        for (int i = 0; i < vorhanden.size(); ++i)
+            if (vorhanden[i].compare(Spalte(idx.spalten[i]), Qt::CaseInsensitive) != 0)
+                return false;
+        return true;
+    }
     if (vorhanden.size() != idx.spalten.size())
         return true;
     for (int i = 0; i < idx.spalten.size(); ++i) {

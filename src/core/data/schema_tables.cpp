@@ -2257,6 +2257,10 @@ static const TSpaltenDef kTseJournal_main[] = {
     {"Transaktion", "BigInt", "-1"},
     {"Startzeit", "BigInt", "-1"},
     {"QRText", "Memo", nullptr},
+    {"TseSeriennummer", "Text(100)", nullptr},
+    {"Tischnummer", "Long", "0"},
+    {"BedienerID", "Text(50)", nullptr},
+    {"Bediener", "Text(50)", nullptr},
 };
 static const char* const kKey_TseJournal_main[] = {"ID", nullptr};
 static const char* const kIdx_TseJournal_main[] = {"ClientID", nullptr};
@@ -2269,9 +2273,10 @@ static const TSpaltenDef kTseBelegabbrueche_main[] = {
     {"Erfassung", "Date/Time", nullptr},
     {"JWSString", "Memo", nullptr},
     {"Hinweis", "Text(255)", nullptr},
+    {"TseSeriennummer", "Text(100)", nullptr},
 };
 static const char* const kKey_TseBelegabbrueche_main[] = {"ID", nullptr};
-static const char* const kIdx_TseBelegabbrueche_main[] = {"UNIQUE,ClientID,Transaktion", "Firma,ClientID,Erfassung", nullptr};
+static const char* const kIdx_TseBelegabbrueche_main[] = {"UNIQUE,ClientID,Transaktion,TseSeriennummer", "Firma,ClientID,Erfassung", nullptr};
 
 static const TSpaltenDef kTseBestellungen_main[] = {
     {"ID", "Counter", nullptr},
@@ -2284,9 +2289,10 @@ static const TSpaltenDef kTseBestellungen_main[] = {
     {"Prozessdaten", "Memo", nullptr},
     {"BedienerID", "Text(50)", nullptr},
     {"Bediener", "Text(50)", nullptr},
+    {"TseSeriennummer", "Text(100)", nullptr},
 };
 static const char* const kKey_TseBestellungen_main[] = {"ID", nullptr};
-static const char* const kIdx_TseBestellungen_main[] = {"UNIQUE,ClientID,Transaktion", "Firma,ClientID,Erfassung", nullptr};
+static const char* const kIdx_TseBestellungen_main[] = {"UNIQUE,ClientID,Transaktion,TseSeriennummer", "Firma,ClientID,Erfassung", nullptr};
 
 static const TSpaltenDef kOnlineBestellungen_main[] = {
     {"ID", "Counter", nullptr},
@@ -2417,9 +2423,9 @@ const TTabellenDef kTabellen[] = {
     {"GastroBonDrucke", TDatenbankTeil::Haupt, kGastroBonDrucke_main, 17, kKey_GastroBonDrucke_main, kIdx_GastroBonDrucke_main, nullptr, nullptr},
     {"GastroAutomatik", TDatenbankTeil::Haupt, kGastroAutomatik_main, 6, kKey_GastroAutomatik_main, kIdx_GastroAutomatik_main, nullptr, nullptr},
     {"GastroTseOffen", TDatenbankTeil::Haupt, kGastroTseOffen_main, 8, kKey_GastroTseOffen_main, kIdx_GastroTseOffen_main, nullptr, nullptr},
-    {"TseJournal", TDatenbankTeil::Haupt, kTseJournal_main, 10, kKey_TseJournal_main, kIdx_TseJournal_main, nullptr, nullptr},
-    {"TseBelegabbrueche", TDatenbankTeil::Haupt, kTseBelegabbrueche_main, 7, kKey_TseBelegabbrueche_main, kIdx_TseBelegabbrueche_main, nullptr, nullptr},
-    {"TseBestellungen", TDatenbankTeil::Haupt, kTseBestellungen_main, 10, kKey_TseBestellungen_main, kIdx_TseBestellungen_main, nullptr, nullptr},
+    {"TseJournal", TDatenbankTeil::Haupt, kTseJournal_main, 14, kKey_TseJournal_main, kIdx_TseJournal_main, nullptr, nullptr},
+    {"TseBelegabbrueche", TDatenbankTeil::Haupt, kTseBelegabbrueche_main, 8, kKey_TseBelegabbrueche_main, kIdx_TseBelegabbrueche_main, nullptr, nullptr},
+    {"TseBestellungen", TDatenbankTeil::Haupt, kTseBestellungen_main, 11, kKey_TseBestellungen_main, kIdx_TseBestellungen_main, nullptr, nullptr},
     {"OnlineBestellungen", TDatenbankTeil::Haupt, kOnlineBestellungen_main, 8, kKey_OnlineBestellungen_main, kIdx_OnlineBestellungen_main, nullptr, nullptr},
     {"Kassenidentitaeten", TDatenbankTeil::Haupt, kKassenidentitaeten_main, 9, kKey_Kassenidentitaeten_main, kIdx_Kassenidentitaeten_main, nullptr, nullptr},
     {"Kassenplaetze", TDatenbankTeil::Haupt, kKassenplaetze_main, 6, kKey_Kassenplaetze_main, kIdx_Kassenplaetze_main, nullptr, nullptr},

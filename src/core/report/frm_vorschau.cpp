@@ -1,5 +1,7 @@
 #include "core/report/frm_vorschau.h"
 
+#include "core/ui/anfangsgroesse.h"
+
 #include "core/startup.h"
 
 #include "core/exceptions.h"
@@ -130,7 +132,9 @@ Tfrm_vorschau::Tfrm_vorschau(QWidget* parent) : QDialog(parent) {
 
     if (Session().CommandLineIniMode)
         ApplyIniPlacement(this);
-    resize(900, 700);
+    // Centred over the window it belongs to, and inside the work area with its title bar once framed.
+    Anfangsgroesse(this, 900, 700);
+    ImArbeitsbereichNachDemZeigen(this);
     frm_vorschau = this;
 }
 

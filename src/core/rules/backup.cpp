@@ -316,9 +316,18 @@ void KomprimiereDatenbankdatei(const QString& datei) {
 }
 
 void DumpServerDatenbank(const QSqlDatabase& db, const QString& file) {
+    // A dump that did not run leaves no file: the tool writes under a scratch name, which becomes the dump's
+    // name only once the tool has finished well and written something.
+    QFile::remove(file);  // an earlier run's dump is no backup of now
+    if (!db.isOpen())
+        throw ETestException(QStringLiteral("Die Datenbank ist nicht verbunden; es wurde keine Sicherung angelegt."));
+    const QString dir = QFileInfo(file).absolutePath();
+    if (!QFileInfo(dir).isDir())
+        throw ETestException(QStringLiteral("Der Sicherungsordner fehlt: ") + dir);
+    const QString scratch = BuildPath(dir, QFileInfo(file).fileName());
+    TAufraeumen cleanup({scratch});
     // the tools write into the file as they find it: the dump is its owner's from the first byte
-    QFile::remove(file);
-    if (!CreatePrivateFile(file))
+    if (!CreatePrivateFile(scratch))
         throw ETestException(QStringLiteral("Die Sicherungsdatei kann nicht angelegt werden: ") + file);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QString program;
@@ -343,7 +352,7 @@ void DumpServerDatenbank(const QSqlDatabase& db, const QString& file) {
         QString pattern = schema;
         pattern.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         args << QStringLiteral("--no-password") << QStringLiteral("--format=plain")
-             << QStringLiteral("--file=") + file << QStringLiteral("--schema=\"") + pattern + QLatin1Char('"');
+             << QStringLiteral("--file=") + scratch << QStringLiteral("--schema=\"") + pattern + QLatin1Char('"');
         break;
     }
     case TSqlDialect::MySQL:
@@ -356,7 +365,7 @@ void DumpServerDatenbank(const QSqlDatabase& db, const QString& file) {
         if (!db.userName().isEmpty())
             args << QStringLiteral("--user=") + db.userName();
         // "--" ends the options: the database name is taken as a name whatever it looks like.
-        args << QStringLiteral("--single-transaction") << QStringLiteral("--result-file=") + file << QStringLiteral("--")
+        args << QStringLiteral("--single-transaction") << QStringLiteral("--result-file=") + scratch << QStringLiteral("--")
              << db.databaseName();
         break;
     case TSqlDialect::SQLite:
@@ -373,28 +382,51 @@ void DumpServerDatenbank(const QSqlDatabase& db, const QString& file) {
     if (!process.waitForFinished(300000)) {
         process.kill();
         process.waitForFinished(5000);
-        QFile::remove(file);
         throw ETestException(program + QStringLiteral(" wurde nach 300 Sekunden abgebrochen."));
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString message = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        QFile::remove(file);
         throw ETestException(program + QStringLiteral(": ") + message);
     }
+    if (QFileInfo(scratch).size() == 0)
+        throw ETestException(program + QStringLiteral(" hat nichts geschrieben; es wurde keine Sicherung angelegt."));
+    // rename(2) puts the finished dump in place in one step, over a dump an earlier run left.
+    if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(file).constData()) != 0)
+        throw ETestException(QStringLiteral("Die Sicherungsdatei kann nicht angelegt werden: ") + file);
 }
 
+namespace {
+QString& AutoBackupGrund() {
+    static QString grund;
+    return grund;
+}
+} // namespace
+
+QString AutoBackupFehler() { return AutoBackupGrund(); }
+
 void AutoBackupDatenbank(const QString& zielOrdner) {
+    AutoBackupGrund().clear();
     if (!Session().ClientServerMode) {
-        if (!BackupDatenbankSilent(zielOrdner, Now()))
-            WriteProtokoll(QStringLiteral("Sicherungskopie konnte nicht erstellt werden!"));
+        try {
+            if (!BackupDatenbankSilent(zielOrdner, Now())) {
+                AutoBackupGrund() = QStringLiteral("Sicherungskopie konnte nicht erstellt werden!");
+                WriteProtokoll(AutoBackupGrund());
+            }
+        } catch (const std::exception& e) {
+            AutoBackupGrund() = ExceptionMessage(e);
+            throw;
+        }
         return;
     }
     try {
         const QString name = ServerSicherungsName();
         DumpServerDatenbank(MainDb(), QDir(ServerSicherungsOrdner()).filePath(name + QStringLiteral(".bak")));
-        if (!PackSqlServerBackup(zielOrdner))
-            WriteProtokoll(QStringLiteral("Sicherungskopie konnte nicht erstellt werden!"));
+        if (!PackSqlServerBackup(zielOrdner)) {
+            AutoBackupGrund() = QStringLiteral("Sicherungskopie konnte nicht erstellt werden!");
+            WriteProtokoll(AutoBackupGrund());
+        }
     } catch (const std::exception& e) {
+        AutoBackupGrund() = ExceptionMessage(e);
         WriteProtokoll(ProtokollText(QStringLiteral("Fehler autom. SQL-Serversicherung: ") + ExceptionMessage(e)));
     }
 }

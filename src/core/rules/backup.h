@@ -44,10 +44,14 @@ bool PackSqlServerBackup(const QString& zielOrdner);
 // ClientServerMode, no message box. Failures go to the activity log; errors of the embedded backup are
 // thrown to the caller, those of the server backup are logged.
 void AutoBackupDatenbank(const QString& zielOrdner);
+// Why the last AutoBackupDatenbank made no archive; empty when it made one.
+QString AutoBackupFehler();
 
 // Writes the dump of the server database behind `db` into `file` with the server's dump tool, started with
 // an argument list; the connection data goes through the environment (PGPASSWORD / MYSQL_PWD), never on a
-// command line. Throws ETestException with the tool's message when the dump fails or takes over 300 s.
+// command line. Throws ETestException with the tool's message when the dump fails or takes over 300 s, the
+// connection is not open or the tool wrote nothing. The tool writes under a scratch name that becomes `file`
+// only when the dump is finished: a dump that did not run leaves no file (nor the one of an earlier run).
 void DumpServerDatenbank(const QSqlDatabase& db, const QString& file);
 
 // Compacts the embedded database file `datei`, which no connection may have open: a compacted copy

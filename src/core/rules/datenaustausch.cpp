@@ -288,7 +288,7 @@ bool TImport::Execute() {
     if (!LastError.isEmpty()) {
         ErrorLine = physical;
         anzeige.Finish();
-        ReportJobError(LastError, transaktion.get(), anzeige, LinePart(physical));
+        ReportJobError(LastError, transaktion.get(), anzeige, NameErrorLine ? LinePart(physical) : QString());
         return false;
     }
     if (DeleteFileAfterImport)

@@ -74,6 +74,9 @@ public:
     int FirstDataLine = 1;                // 1-based number of the first physical line that is data
     bool ShowDoneMessage = false;
     bool DeleteFileAfterImport = false;
+    // Off: the owner's errors name the line they refuse as the owner counts it ("Zeile 5, Feld 4 …"), and the
+    // message adds no physical line of its own ("Bei Zeile : 6"), so a refused line is named once.
+    bool NameErrorLine = true;
 
     // Throws EDatencheck "Importdatei existiert nicht !" when no file exists at `path`.
     void SetFileName(const QString& path);

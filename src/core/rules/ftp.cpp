@@ -88,7 +88,7 @@ struct TVerlauf {
             bool ok = false;
             const int code = z.left(3).toInt(&ok);
             if (ok && code >= 400)
-                letzteFehlerzeile = QString::fromUtf8(z).simplified().left(200);
+                letzteFehlerzeile = RedactSecrets(QString::fromUtf8(z).simplified()).left(200);  // blanked before it is cut
             Zeile(QStringLiteral("Empfangen: ") + QString::fromUtf8(z));
         }
     }

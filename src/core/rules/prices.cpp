@@ -53,6 +53,14 @@ double RoundExact(double betrag, long double faktor) {
 double RoundToCents(double betrag) { return RoundExact(betrag, 100); }
 double RoundToFiveCents(double betrag) { return RoundExact(betrag, 20); }
 
+double BezahlterAnteil(double betrag, double bezahlt, double rechnungsbetrag) {
+    if (rechnungsbetrag == 0)
+        return 0;
+    if (bezahlt / rechnungsbetrag >= 1)
+        return RoundToCents(betrag);
+    return RoundToCents(betrag * bezahlt / rechnungsbetrag);
+}
+
 double RoundToDecimals(double wert, int stellen) {
     if (stellen <= 0)
         return RoundExact(wert, 1);

@@ -74,6 +74,11 @@ double RoundToDecimals(double wert, int stellen);
 // The cents of RoundToCents(betrag) as a whole number (payment codes and code lines); 0 for a value that is
 // not finite or too large for the cents to be counted.
 qint64 BetragInCent(double betrag);
+// The part of an invoice amount (a class's VAT or net) that a payment of `bezahlt` on an invoice of
+// `rechnungsbetrag` contains: betrag x bezahlt / rechnungsbetrag, rounded to cents. A payment of the whole
+// invoice or more contains the whole amount and no more (what was paid beyond the invoice, a reminder fee
+// say, carries none of its VAT); an invoice of 0 contains nothing.
+double BezahlterAnteil(double betrag, double bezahlt, double rechnungsbetrag);
 // The value of a line as documents and tills form it: Preis x Menge x (100 - Rabatt) / 100 in extended
 // precision, kept as a double and not yet rounded.
 double Zeilenwert(double preis, double menge, double rabatt);

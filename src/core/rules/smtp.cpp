@@ -148,7 +148,7 @@ struct TVerlauf {
             authCode = code;
         if (code >= 400) {
             letzterFehler = code;
-            letzteFehlerzeile = QString::fromUtf8(zeile).simplified().left(200);
+            letzteFehlerzeile = RedactSecrets(QString::fromUtf8(zeile).simplified()).left(200);  // blanked before it is cut
         }
         if (anfrage >= 0)
             Zeile(QStringLiteral("RequestDone Rq=%1 Error=%2").arg(anfrage).arg(code >= 400 ? code : 0));

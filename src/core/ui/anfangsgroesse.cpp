@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -25,7 +26,54 @@ public:
     }
 };
 
+// A window placed before it was shown has no frame yet: the window manager adds its title bar and borders some
+// time after the window is shown (without a window manager it never does). Once the frame is there, or clearly
+// will not come, the window is placed once more, frame and all, if it then reaches past the work area.
+class TNachDemRahmen final : public QObject {
+public:
+    explicit TNachDemRahmen(QWidget* fenster) : QObject(fenster) {
+        setObjectName(QStringLiteral("rv_nach_dem_rahmen"));
+        fenster->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Show && !event->spontaneous()) {
+            m_versuche = 0;
+            m_gezeigt = static_cast<QWidget*>(watched)->geometry();
+            QTimer::singleShot(kTakt, this, [this] { Pruefen(); });
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kTakt = 20;          // ms between two looks at the frame
+    static constexpr int kHoechstens = 25;    // half a second: a window manager frames a window well before
+    void Pruefen() {
+        auto* fenster = static_cast<QWidget*>(parent());
+        if (!fenster->isVisible())
+            return;
+        if (fenster->frameGeometry() == fenster->geometry() && ++m_versuche < kHoechstens) {
+            QTimer::singleShot(kTakt, this, [this] { Pruefen(); });
+            return;
+        }
+        // A window placed or sized since it was shown (by the user, the program, the window manager) stays
+        // where it was put.
+        const QScreen* schirm = fenster->screen();
+        if (schirm && fenster->geometry() == m_gezeigt && !fenster->isMaximized() && !fenster->isFullScreen() &&
+            !schirm->availableGeometry().contains(fenster->frameGeometry()))
+            ImArbeitsbereich(fenster, false);
+        fenster->removeEventFilter(this);
+        deleteLater();
+    }
+    int m_versuche = 0;
+    QRect m_gezeigt;  // where the window showed
+};
+
 } // namespace
+
+void ImArbeitsbereichNachDemZeigen(QWidget* fenster) {
+    if (fenster && !fenster->findChild<QObject*>(QStringLiteral("rv_nach_dem_rahmen"), Qt::FindDirectChildrenOnly))
+        new TNachDemRahmen(fenster);
+}
 
 void Anfangsgroesse(QWidget* form, int breite, int hoehe) {
     QSize groesse(breite, hoehe);
@@ -53,5 +101,18 @@ void ImArbeitsbereich(QWidget* fenster, bool zentrieren) {
     // inside the work area, and where it cannot be whole inside, its title bar at the top
     r.moveLeft(std::max(frei.left(), std::min(r.left(), frei.right() + 1 - r.width())));
     r.moveTop(std::max(frei.top(), std::min(r.top(), frei.bottom() + 1 - r.height())));
-    fenster->move(r.topLeft());
+    if (fenster->isVisible()) {
+        // the frame's place, as frameGeometry gave it
+        fenster->move(r.topLeft());
+        return;
+    }
+    // Before it is shown a window knows no frame: its place is the place of what it shows (as a restored
+    // placement gives it), never taken for the frame's, or the window manager would put the frame there and
+    // the window one title bar lower at every start. The frame is looked at once it is there.
+    // A window no one gave a size yet takes the size of its layout when it is shown; it keeps that.
+    const bool groesseGesetzt = fenster->testAttribute(Qt::WA_Resized);
+    fenster->setGeometry(QRect(r.topLeft(), passend));
+    if (!groesseGesetzt)
+        fenster->setAttribute(Qt::WA_Resized, false);
+    ImArbeitsbereichNachDemZeigen(fenster);
 }

@@ -39,9 +39,13 @@ bool TFormPlacement::RestorePlacement() {
     // A place stored on a larger screen, or before the form could be narrower, comes back inside this
     // screen's work area, as a form's first size does.
     const QScreen* schirm = form->screen();
-    if (m_restored && schirm && !form->isMaximized() && !form->isFullScreen() &&
-        !schirm->availableGeometry().contains(form->geometry()))
-        ImArbeitsbereich(form, false);
+    if (m_restored && schirm && !form->isMaximized() && !form->isFullScreen()) {
+        if (!schirm->availableGeometry().contains(form->geometry()))
+            ImArbeitsbereich(form, false);
+        // what the window shows came back where it was; its frame is looked at once the window is framed
+        else if (!form->isVisible())
+            ImArbeitsbereichNachDemZeigen(form);
+    }
     return m_restored;
 }
 

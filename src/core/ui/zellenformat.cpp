@@ -84,10 +84,14 @@ QString ZahlText(double wert, const QLocale& locale) {
 }
 
 QString TZellenFormat::displayText(const QVariant& value, const QLocale& locale) const {
-    const QString text = ZellenText(value, locale);
-    if (!text.isEmpty() || value.typeId() == QMetaType::QString)
-        return text;
-    return QStyledItemDelegate::displayText(value, locale);
+    QString text = ZellenText(value, locale);
+    if (text.isEmpty() && value.typeId() != QMetaType::QString)
+        text = QStyledItemDelegate::displayText(value, locale);
+    // what a cell shows is laid out whole, for its painting and for the sizing of its column
+    // (QTableView::sizeHintForColumn): a value of a hundred million characters would take gigabytes
+    if (text.size() > kZellenZeichen)
+        text = text.left(kZellenZeichen) + QStringLiteral("…");
+    return text;
 }
 
 void TZellenFormat::setEditorData(QWidget* editor, const QModelIndex& index) const {

@@ -13,7 +13,10 @@ QString ZellenText(const QVariant& wert, const QLocale& locale);
 // two places.
 QString ZahlText(double wert, const QLocale& locale);
 
-// The cell look of the program's grids: ZellenText for what cells show, date editors in "dd.MM.yyyy".
+// The cell look of the program's grids: ZellenText for what cells show, at most its first kZellenZeichen
+// characters (which a cell's painting and its column's sizing then lay out, never a whole huge value; the value
+// itself stays whole for editing), date editors in "dd.MM.yyyy".
+inline constexpr int kZellenZeichen = 1000;
 class TZellenFormat : public QStyledItemDelegate {
     Q_OBJECT
 public:

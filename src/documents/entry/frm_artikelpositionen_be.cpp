@@ -397,6 +397,12 @@ void TBestellSeite::ed_menge_beExit() {
     TErfassungsTabelle* t = Tabelle();
     if (!ZeileInBearbeitung(t))
         return;
+    // Passing the quantity without changing it keeps a typed purchase price.
+    if (MengeUnveraendert(*t)) {
+        BucheZeilenbetrag();
+        s.felder->Lesen();
+        return;
+    }
     t->SetValue(QStringLiteral("Info"), QString());
     TArtikelDaten a;
     ReadArtikelDaten(t->AsString(QStringLiteral("Artikel")), a);

@@ -467,6 +467,12 @@ void TErfassungsSeite::PreiseZeileNeu() {
     const QString artikel = t->AsString(QStringLiteral("Artikel"));
     const double menge = t->AsFloat(QStringLiteral("Menge"));
     const QDateTime datum(s.ed_datum->date(), QTime(0, 0));
+    // Passing the quantity without changing it re-reads nothing: the price on the row, typed or not, stays.
+    if (MengeUnveraendert(*t)) {
+        BucheZeilenbetrag();
+        Rahmen().FillEinzelpreisListe(Art(), artikel, menge, datum);
+        return;
+    }
     // A new quantity prices the row anew on every page: a typed price or discount gives way to those of the
     // quantity (its marks go with it). An article without discount keeps the discount the row holds.
     TPositionsPreis bisher;
@@ -483,6 +489,13 @@ void TErfassungsSeite::PreiseZeileNeu() {
         t->Post();
     }
     Rahmen().FillEinzelpreisListe(Art(), artikel, menge, datum);
+}
+
+bool TErfassungsSeite::MengeUnveraendert(const TErfassungsTabelle& t) {
+    if (t.State() != dsEdit)
+        return false;  // a row not posted yet was never priced
+    return t.AsString(QStringLiteral("Artikel")).trimmed() == t.OldValue(QStringLiteral("Artikel")).toString().trimmed() &&
+           t.AsFloat(QStringLiteral("Menge")) == t.OldValue(QStringLiteral("Menge")).toDouble();
 }
 
 void TErfassungsSeite::BucheZeilenbetrag() {

@@ -85,8 +85,12 @@ public:
     bool ArtikelFeldNachschlagen(TArtikelDaten& a);
     // The size dialog for the current row; on leaving the article field it keeps the store it showed last.
     void OeffneGroessenauswahl(const TArtikelDaten& artikel, bool beimVerlassen);
-    // A new quantity prices the row for the page's customer and date, totals and posts it.
+    // A new quantity prices the row for the page's customer and date, totals and posts it. The quantity of
+    // the article the row already held, unchanged since the row was last posted, keeps the row's price and
+    // discount (a typed one stays) and only totals and posts it.
     void PreiseZeileNeu();
+    // Whether the row in edit holds the article and quantity it was last posted with.
+    static bool MengeUnveraendert(const TErfassungsTabelle& t);
     // A typed price or discount: the row's total anew, posted.
     void BucheZeilenbetrag();
     // "Neu/Abbruch": page reset, focus on the one-time name or the customer.

@@ -369,6 +369,9 @@ void TRechnungsUebersicht::btn_zahlungsstatusClick() {
     a.Nummer = UebersichtWert(QStringLiteral("Rechnung_nr")).toInt();
     a.Kundenname = UebersichtWert(QStringLiteral("Kundenname")).toString();
     a.Sprache = Rahmen().GetBelegSprache();
+    // The dunning letter reads the invoice page's printer, PDF folder and texts from the form storage's
+    // entries: what was chosen or typed counts now, not only after the editor closes.
+    Rahmen().Seite(baRechnung).storage->Save();
     const bool geoeffnet = OpenRechnungsform(QStringLiteral("Tfrm_mahnung"), a);
     RechnungsuebersichtOeffnen(schluessel);
     if (!geoeffnet)

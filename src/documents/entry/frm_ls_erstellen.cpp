@@ -375,6 +375,13 @@ void Tfrm_ls_erstellen::Erstellen(TErfuellungsArt art) {
         return;
     }
     PruefeAuswahl(Positionen);
+    // More than is left to deliver or to invoice is made only once the user agreed, on what is left now.
+    bool mehrAlsOffen = false;
+    if (const QString frage = UeberlieferungFrage(art, MitAktuellenMengen(Positionen, MainDb(), Firma)); !frage.isEmpty()) {
+        if (!AskYesNo(frage))
+            return;
+        mehrAlsOffen = true;
+    }
     // The language question comes before the transaction: nothing may wait for an answer while it holds locks.
     if (Session().WarnLanguageMismatch && SprachePruefen) {
         for (const TAuftragsposition& p : Positionen)
@@ -390,7 +397,9 @@ void Tfrm_ls_erstellen::Erstellen(TErfuellungsArt art) {
                 break;
             }
     }
-    if (ErstelleAusAuftrag(Erfuellungsauftrag(art), Status, MainDb(), Firma))
+    TErfuellungsAuftrag auftrag = Erfuellungsauftrag(art);
+    auftrag.MehrAlsOffen = mehrAlsOffen;
+    if (ErstelleAusAuftrag(auftrag, Status, MainDb(), Firma))
         close();
 }
 

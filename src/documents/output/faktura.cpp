@@ -12,9 +12,11 @@
 #include "core/rules/mail.h"
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"
+#include "core/rules/report_format.h"
 #include "core/rules/statistics.h"
 #include "core/rules/utils.h"
 #include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/rechnungsexporte.h"
 #include "documents/rules/rechnungspeichern.h"
 #include "documents/rules/rechnungssummen.h"
 #include "documents/output/belegdruck.h"
@@ -22,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 #include <climits>
 #include <optional>
@@ -69,7 +72,7 @@ QString PdfOrdnerPruefen(const TFakturaArgumente& args) {
     const QString ordner = StripQuotes(args.PdfOrdner);
     // The archive folder, also the one the editor proposes, is made the first time invoices go there.
     if (args.Pdf && !OrdnerAnlegen(ordner))
-        throw ETestException(QStringLiteral("Pfad für PDF-Ablage existiert nicht!"));
+        throw ETestException(PdfAblageFehltText(ordner));
     return ordner;
 }
 
@@ -184,8 +187,17 @@ TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlData
 
     // Everything is read and checked before the first number is drawn: a run that cannot finish writes nothing.
     std::vector<TLauf> zeilen;
-    QStringList fehlend;
+    QStringList fehlend, rabatte;
     for (q.Open(); !q.Eof(); q.Next()) {
+        // A note stored before discounts were bounded may carry one beyond 100 %: its invoice would be negative.
+        if (q.AsFloat(QStringLiteral("Rabatt")) > 100) {
+            const QString zeile = QStringLiteral("Lieferschein %1 (Periode %2): Artikel %3, Rabatt %4 %")
+                                      .arg(q.AsString(QStringLiteral("Lieferschein_nr")), q.AsString(QStringLiteral("Periode_ls")),
+                                           q.AsString(QStringLiteral("Artikel")).trimmed(),
+                                           FormatFloat(QStringLiteral(",0.00"), q.AsFloat(QStringLiteral("Rabatt")), QLocale(QLocale::German)));
+            if (!rabatte.contains(zeile))
+                rabatte << zeile;
+        }
         const QString fehlt = FehlendeStammdaten(q);
         if (!fehlt.isEmpty()) {
             const QString zeile = QStringLiteral("Lieferschein %1 (Periode %2): %3")
@@ -212,6 +224,10 @@ TFakturaErgebnis FakturaVerrechnen(const TFakturaArgumente& args, const QSqlData
     if (!fehlend.isEmpty())
         StammdatenFehlen(QStringLiteral("Die Faktura wurde nicht gestartet: diese Lieferscheine verweisen auf gelöschte Stammdaten."),
                          fehlend);
+    if (!rabatte.isEmpty())
+        StammdatenFehlen(QStringLiteral("Die Faktura wurde nicht gestartet: diese Lieferscheine haben einen Rabatt über 100 % und "
+                                        "ergäben eine negative Rechnung."),
+                         rabatte);
     if (zeilen.empty())
         return ergebnis;
     {

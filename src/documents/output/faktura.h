@@ -63,7 +63,7 @@ struct TFakturaErgebnis {
 };
 
 // The invoicing phase. Checks first, before any number is drawn or row written: the PDF folder (with the
-// PDF flag: "Pfad für PDF-Ablage existiert nicht!"), rows whose article, customer, invoice recipient or
+// PDF flag, made when missing; else PdfAblageFehltText: "Pfad für PDF-Ablage existiert nicht!" with the folder), rows whose article, customer, invoice recipient or
 // recipient's country no longer exists (one message naming them), VAT rates of the firm on the value date.
 // Then one invoice per change of customer, recipient, one-time name or street (compared exactly): the
 // number from the invoice series ("Rechnungsnummer ermitteln gescheitert!" / "Neue Rechnungsnummer konnte

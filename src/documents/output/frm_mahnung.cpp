@@ -18,6 +18,9 @@
 #include "documents/rules/belegtexte.h"
 #include "documents/output/belegdruck.h"
 #include "documents/rules/belegmail.h"
+#include "documents/rules/rechnungsexporte.h"
+#include "core/report/druckerwahl.h"
+#include "core/report/report.h"
 #include "masterdata/artikellager.h"
 
 #include <QCalendarWidget>
@@ -123,6 +126,8 @@ Tfrm_mahnung::Tfrm_mahnung(QWidget* parent) : QDialog(parent) {
     auto* fb = new QFormLayout(pnl_bezahlt);
     ed_zahlbetrag = MakeEdit(pnl_bezahlt, "ed_zahlbetrag");
     fb->addRow(QStringLiteral("Zahlbetrag in Hauswährung"), ed_zahlbetrag);
+    lbl_bisherbezahlt = MakeLabel(pnl_bezahlt, "lbl_bisherbezahlt", QString());
+    fb->addRow(lbl_bisherbezahlt);
     rechts->addWidget(pnl_bezahlt);
     pnl_mahnung = Panel(ts_mahnung, "pnl_mahnung");
     auto* fm = new QFormLayout(pnl_mahnung);
@@ -218,8 +223,14 @@ void Tfrm_mahnung::Oeffnen(const TRechnungAufruf& aufruf) {
             lb_mahnstatus->setCurrentRow(g.Status);
     }
     ed_betrag->setText(Betrag(g.Rechnungsbetrag));
-    // "Bezahlt" proposes the whole invoice; what a part payment brought so far is not what closes it.
+    m_rechnungsbetrag = g.Rechnungsbetrag;
+    m_bisherBezahlt = g.BisherBezahlt();
+    // "Bezahlt" takes the whole amount paid and proposes the whole invoice; what part payments brought so far
+    // stands beside it, as it is contained in that amount.
     ed_zahlbetrag->setText(Betrag(g.Status == zsBezahlt && g.RechnungsbetragBezahlt != 0 ? g.RechnungsbetragBezahlt : g.Rechnungsbetrag));
+    lbl_bisherbezahlt->setText(QStringLiteral("bis jetzt teilbezahlt: ") + Betrag(m_bisherBezahlt) +
+                               QStringLiteral(" (im Zahlbetrag enthalten)"));
+    lbl_bisherbezahlt->setVisible(m_bisherBezahlt != 0);
     const QDate heute = Now().date();
     ed_faelligkeitsdatum->setSelectedDate(heute);
     ed_zahlungbis->setDate(g.ZahlungBis.isValid() ? g.ZahlungBis : heute);
@@ -296,19 +307,39 @@ void Tfrm_mahnung::btn_uebernehmenClick(QPushButton* button) {
     const int periode = ed_periode->text().toInt();
     const int nummer = ed_rechnung->text().toInt();
 
-    QString ordner;
-    if (button == btn_pdf) {
-        ordner = StripQuotes(EditorEinstellung(QStringLiteral("ed_pdf_ablage_faktura.text"), QString())).trimmed();
-        if (!OrdnerAnlegen(ordner))
-            throw ETestException(QStringLiteral("Pfad für PDF-Ablage existiert nicht!"));
-    }
-
     TZahlungsstatusEingabe e;
     e.Status = status;
     e.Datum = ed_faelligkeitsdatum->selectedDate();
     e.Zahlbetrag = Zahl(ed_zahlbetrag);
     e.BereitsBezahlt = Zahl(ed_bereitsbezahlt);
     e.Hinweis = ed_hinweis->text();
+    if (status == zsBezahlt) {
+        // Less than the invoice closes it only as a cash discount or a write-off the owner chose.
+        const QString frage = ZahlbetragFrage(e.Zahlbetrag, m_rechnungsbetrag, m_bisherBezahlt);
+        if (!frage.isEmpty()) {
+            if (!AskYesNo(frage)) {
+                ed_zahlbetrag->setFocus();
+                ed_zahlbetrag->selectAll();
+                return;
+            }
+            e.BetragBestaetigt = true;
+        }
+    }
+
+    const bool brief = sw_mahnungdrucken->isChecked() && IstMahnstufe(status) && button != btn_uebernehmen;
+    // The letter's PDF folder and printer are the invoice page's, as the page shows them.
+    QString ordner;
+    if (button == btn_pdf) {
+        ordner = RechnungsablageOrdner(EditorEinstellung(QStringLiteral("ed_pdf_ablage_faktura.text"), QString()));
+        if (!OrdnerAnlegen(ordner))
+            throw ETestException(PdfAblageFehltText(ordner));
+    }
+    const QString drucker = DruckerVorschlag(EditorEinstellung(QStringLiteral("cb_drucker_re.currentText"), QStringLiteral("Default")));
+    if (brief && button == btn_drucken) {
+        TakeReportPdfDrucke();  // files of an earlier print are not this letter's
+        if (const QString fehlt = DruckerFehltText(drucker); !fehlt.isEmpty())
+            throw ETestException(fehlt);
+    }
     Trp_mahnung::TMahnungDaten daten;
     daten.Status = status;
     daten.Mahnspesen = Zahl(ed_mahnspesen);
@@ -316,8 +347,6 @@ void Tfrm_mahnung::btn_uebernehmenClick(QPushButton* button) {
     daten.BereitsBezahlt = Zahl(ed_bereitsbezahlt);
     daten.Faelligkeit = e.Datum;
 
-    const bool brief = sw_mahnungdrucken->isChecked() && IstMahnstufe(status) && button != btn_uebernehmen;
-    const QString drucker = EditorEinstellung(QStringLiteral("cb_drucker_re.currentText"), QStringLiteral("Default"));
     const QString papier = EditorEinstellung(QStringLiteral("cb_papier_re.currentText"), QStringLiteral("Default"));
     const QString zufuhr = EditorEinstellung(QStringLiteral("cb_zufuhr_re.currentText"), QStringLiteral("Default"));
     const int firma = m_firma;
@@ -373,6 +402,10 @@ void Tfrm_mahnung::btn_uebernehmenClick(QPushButton* button) {
         return;  // the message is shown and logged; the dialog stays open for another try
     if (brief && button == btn_pdf)
         ShowMessage(QStringLiteral("PDF wurde erzeugt in ") + ordner);
+    // Printed by the "PDF-Datei" printer: the user is told which file to look for.
+    if (brief && button == btn_drucken)
+        if (const QStringList dateien = TakeReportPdfDrucke(); !dateien.isEmpty())
+            ShowMessage(QStringLiteral("PDF wurde erzeugt: ") + dateien.join(QStringLiteral(", ")));
     close();
 }
 

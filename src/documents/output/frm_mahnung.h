@@ -27,6 +27,12 @@ class TFormStorage;
 // level only when that went without error; "Vorschau" only shows the letter and stores nothing. The letter
 // asks for the invoice less what was paid so far (`Rechnungsbetrag_Bezahlt`), whatever state the invoice
 // is in.
+//
+// "Bezahlt" takes the whole amount paid (part payments included) and shows beside it what was part-paid
+// before; a whole amount below the invoice total is stored only once the owner confirmed the difference as a
+// cash discount or a write-off. The letter prints with the invoice page's printer choice and goes to its PDF
+// folder as invoices do: a printer that cannot print on a system without any becomes the "PDF-Datei"
+// printer, and an empty PDF folder is the one the invoice page proposes, made on first use.
 class Tfrm_mahnung : public QDialog {
     Q_OBJECT
 public:
@@ -49,6 +55,8 @@ public:
     QDateEdit* ed_bezahltam = nullptr;
     QFrame* pnl_bezahlt = nullptr;
     QLineEdit* ed_zahlbetrag = nullptr;
+    // Beside the amount: what was part-paid before, which the amount paid includes.
+    QLabel* lbl_bisherbezahlt = nullptr;
     QFrame* pnl_mahnung = nullptr;
     QLineEdit* ed_mahnspesen = nullptr;
     QLineEdit* ed_verzugszinsen = nullptr;
@@ -86,6 +94,8 @@ protected:
 private:
     int GewaehlterStatus() const;
     int m_firma = 0;
+    double m_rechnungsbetrag = 0;
+    double m_bisherBezahlt = 0;
     int m_sprache = 0;
     int m_empfaenger = 0;
 };

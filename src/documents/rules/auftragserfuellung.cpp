@@ -11,14 +11,17 @@
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
 #include "core/rules/prices.h"
+#include "core/rules/report_format.h"
 #include "core/rules/statistics.h"
 #include "core/rules/stock.h"
 #include "documents/rules/belegausgabe.h"
+#include "documents/rules/belegbetraege.h"
 #include "documents/rules/erfassungsdienste.h"
 #include "documents/rules/rechnungspeichern.h"
 #include "documents/rules/rechnungssummen.h"
 
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 #include <QVariantMap>
 #include <cmath>
@@ -391,6 +394,48 @@ void PruefeAuswahl(const QList<TAuftragsposition>& positionen, const QSqlDatabas
             GroessenAusAuswahl(p, schemata.IdGs(p.Artikel.trimmed()));
 }
 
+QStringList Ueberlieferungen(TErfuellungsArt art, const QList<TAuftragsposition>& positionen) {
+    const bool liefern = art != TErfuellungsArt::Rechnung;
+    const bool verrechnen = art != TErfuellungsArt::Lieferschein;
+    const auto zahl = [](double wert) { return FormatFloat(QStringLiteral(",0.##"), wert, QLocale(QLocale::German)); };
+    QStringList zeilen;
+    for (const TAuftragsposition& p : positionen) {
+        if (p.TeilMenge <= 0)
+            continue;
+        const bool zuviel = (liefern && p.Geliefert.Menge + p.TeilMenge > p.Menge + kMengenToleranz) ||
+                            (verrechnen && p.Verrechnet.Menge + p.TeilMenge > p.Menge + kMengenToleranz);
+        if (!zuviel)
+            continue;
+        QString artikel = p.Artikel.trimmed();
+        if (!p.Bezeichnung.trimmed().isEmpty() && p.Bezeichnung.trimmed() != artikel)
+            artikel += QLatin1Char(' ') + p.Bezeichnung.trimmed();
+        zeilen << QStringLiteral("%1: bestellt %2, bereits geliefert %3, bereits verrechnet %4, gewählt %5")
+                      .arg(artikel, zahl(p.Menge), zahl(p.Geliefert.Menge), zahl(p.Verrechnet.Menge), zahl(p.TeilMenge));
+    }
+    return zeilen;
+}
+
+QString UeberlieferungFrage(TErfuellungsArt art, const QList<TAuftragsposition>& positionen) {
+    const QStringList zeilen = Ueberlieferungen(art, positionen);
+    if (zeilen.isEmpty())
+        return QString();
+    const QString was = art == TErfuellungsArt::Lieferschein ? QStringLiteral("mehr geliefert")
+                        : art == TErfuellungsArt::Rechnung   ? QStringLiteral("mehr verrechnet")
+                                                             : QStringLiteral("mehr geliefert oder verrechnet");
+    const QString beleg = art == TErfuellungsArt::Lieferschein ? QStringLiteral("den Lieferschein")
+                          : art == TErfuellungsArt::Rechnung   ? QStringLiteral("die Rechnung")
+                                                               : QStringLiteral("Lieferschein und Rechnung");
+    return QStringLiteral("Mit der gewählten Menge wird %1, als bestellt ist:\r\r").arg(was) + zeilen.join(QLatin1Char('\r')) +
+           QStringLiteral("\r\r\"Diff. zu gel. füllen\" wählt, was noch zu liefern ist, \"Diff. zu verr. füllen\", was noch zu "
+                          "verrechnen ist.\r\rTrotzdem %1 erstellen?")
+               .arg(beleg);
+}
+
+QList<TAuftragsposition> MitAktuellenMengen(QList<TAuftragsposition> positionen, const QSqlDatabase& db, int firma) {
+    VerteileAuftragsmengen(positionen, db, firma);
+    return positionen;
+}
+
 TErfuellungsErgebnis SchreibeErfuellung(const TErfuellungsAuftrag& auftrag, const QSqlDatabase& db, int firma) {
     TTransaktion t(db);
     TAnweisungsVorrat anweisungen(db);
@@ -411,6 +456,14 @@ TErfuellungsErgebnis SchreibeErfuellung(const TErfuellungsAuftrag& auftrag, cons
             b.Groessen = p.TeilMengen;
             PruefePositionsbetraege(++position, b);
         }
+    }
+    // What is left is read again under the lock: a note made meanwhile at another workstation counts.
+    if (!auftrag.MehrAlsOffen) {
+        const QStringList zuviel = Ueberlieferungen(auftrag.Art, MitAktuellenMengen(auftrag.Positionen, db, firma));
+        if (!zuviel.isEmpty())
+            throw ETestException(QStringLiteral("Die gewählte Menge übersteigt, was vom Auftrag noch offen ist, und wurde nicht "
+                                                "bestätigt:\r\r") +
+                                 zuviel.join(QLatin1Char('\r')));
     }
     SpeichereAuswahl(auftrag.Positionen, db);
 
@@ -471,6 +524,9 @@ TErfuellungsErgebnis SchreibeErfuellung(const TErfuellungsAuftrag& auftrag, cons
                 groessen[i] = w.value(MengeN(i)).toDouble();
             b.Groessen = groessen;
             PruefePositionsbetraege(position, b);
+            // An order stored before discounts were bounded may carry one that turns the document negative.
+            if (const QString f = RabattFehler(position, b.Rabatt); !f.isEmpty())
+                throw ETestException(f);
         }
         w.insert(QStringLiteral("ID_Artikelpositionen"), id++);
         w.insert(QStringLiteral("Firma"), firma);

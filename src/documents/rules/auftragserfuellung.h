@@ -116,6 +116,8 @@ struct TErfuellungsAuftrag {
     bool Lagerabbuchen = false;           // cb_lagerabbuchen: stock for an invoice alone
     int Lagerort = -1;                    // ed_lagerort
     TErfuellungsAusgabe Ausgabe;
+    // The user agreed to take more than is left to deliver or to invoice (UeberlieferungFrage).
+    bool MehrAlsOffen = false;
 };
 
 struct TErfuellungsErgebnis {
@@ -138,11 +140,25 @@ TBelegArt RechnungsSerie(int kunde, const QSqlDatabase& db = MainDb(), int firma
 // the ordered one, the chosen sizes must add up to it (kKeineGroessenauswahl). Throws ETestException.
 void PruefeAuswahl(const QList<TAuftragsposition>& positionen, const QSqlDatabase& db = MainDb());
 
+// What the documents of `art` would take beyond what is left of the order, one line per chosen position:
+// a delivery note (also with its invoice) beyond what is left to deliver, an invoice (also made from its
+// note) beyond what is left to invoice, by more than kMengenToleranz. Each line names the article, ordered,
+// delivered, invoiced and chosen. The positions' delivered and invoiced amounts are taken as they stand.
+QStringList Ueberlieferungen(TErfuellungsArt art, const QList<TAuftragsposition>& positionen);
+// The question before such documents are made: the lines of Ueberlieferungen and "Trotzdem … erstellen?";
+// empty when nothing goes beyond.
+QString UeberlieferungFrage(TErfuellungsArt art, const QList<TAuftragsposition>& positionen);
+// The positions with what was delivered and invoiced read afresh (another workstation may have made
+// documents since they were read); the choice stays.
+QList<TAuftragsposition> MitAktuellenMengen(QList<TAuftragsposition> positionen, const QSqlDatabase& db = MainDb(),
+                                            int firma = Session().CurrentFirma);
+
 // Writes the documents inside the caller's transaction (its own when none is open): the choice and amounts
 // into the order's rows, the number, the new rows (one per chosen position, Position_X 1, 2, 3 …, each
 // naming its order position in `ID_Auftragsposition_merken`), stock
 // with its history, for an invoice the statistics and its stored totals, and for a note with its invoice
-// the note turned into the invoice. Any error is thrown.
+// the note turned into the invoice. A choice beyond what is left (read afresh under the lock) without
+// `MehrAlsOffen` is refused. Any error is thrown.
 TErfuellungsErgebnis SchreibeErfuellung(const TErfuellungsAuftrag& auftrag, const QSqlDatabase& db = MainDb(),
                                         int firma = Session().CurrentFirma);
 

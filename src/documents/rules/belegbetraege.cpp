@@ -1,5 +1,9 @@
 #include "documents/rules/belegbetraege.h"
 
+#include "core/rules/report_format.h"
+
+#include <QLocale>
+
 double SatzDerKlasse(const TMwstSaetze& saetze, int klasse) {
     switch (klasse) {
     case mkA: return saetze.MWST_A;
@@ -72,4 +76,12 @@ double AufschlagAufEinkauf(double preis, double rabatt, double einkaufspreis) {
     if (einkaufspreis == 0)
         return 0;
     return ((100 - rabatt) * preis / 100 - einkaufspreis) * 100 / einkaufspreis;
+}
+
+QString RabattFehler(int position, double rabatt) {
+    if (!(rabatt > 100))
+        return QString();
+    return QStringLiteral("Position %1: Der Rabatt %2 % liegt über 100 % und machte die Position und den Beleg negativ.")
+        .arg(position)
+        .arg(FormatFloat(QStringLiteral(",0.00"), rabatt, QLocale(QLocale::German)));
 }

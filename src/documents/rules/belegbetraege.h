@@ -26,6 +26,11 @@ struct TBelegKontext {
     int RappenRundung = 0;  // of the customer's country: 0 none, 1 only the total, 2 every amount
 };
 
+// A discount beyond 100 % makes the position's line, and the document with it, negative: no document takes
+// one. The refusal names the position ("Position 3: Der Rabatt 1.234,56 % liegt über 100 % …"); empty when
+// the discount may be stored.
+QString RabattFehler(int position, double rabatt);
+
 // VAT classes are counted 1..4 (A..D) as the article master stores them; index 0..3 in the arrays.
 constexpr int kMwstKlassen = 4;
 // The rate of a class; 0 for a class outside 1..4.

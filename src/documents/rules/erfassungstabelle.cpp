@@ -1,4 +1,5 @@
 #include "documents/rules/erfassungstabelle.h"
+#include "documents/rules/belegbetraege.h"
 
 #include "core/clock.h"
 #include "core/data/database.h"
@@ -148,7 +149,9 @@ void TErfassungsTabelle::PruefeZeile() {
     for (int i = 0; i < 30; ++i)
         groessen[i] = AsFloat(QStringLiteral("Menge%1").arg(i + 1));
     w.Groessen = groessen;
-    const QString fehler = PositionsbetraegeFehler(std::max(RecNo(), 0) + 1, w);
+    QString fehler = PositionsbetraegeFehler(std::max(RecNo(), 0) + 1, w);
+    if (fehler.isEmpty())
+        fehler = RabattFehler(std::max(RecNo(), 0) + 1, w.Rabatt);
     if (!fehler.isEmpty()) {
         ShowMessage(QStringLiteral("Position kann nicht abgespeichert werde!\r\r") + fehler);
         throw EAbort();

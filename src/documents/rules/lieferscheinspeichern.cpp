@@ -10,6 +10,7 @@
 #include "core/rules/lookups.h"
 #include "core/rules/numbering.h"
 #include "documents/rules/belegausgabe.h"
+#include "documents/rules/belegbetraege.h"
 #include "documents/rules/erfassungsdienste.h"
 #include "documents/rules/lieferscheinuebersicht.h"
 
@@ -180,6 +181,8 @@ void PruefeErfassungsBetraege(const QList<TErfassungsZeile>& zeilen) {
         w.Einkaufspreis = z.Einkaufspreis;
         w.Groessen = z.Mengen;
         PruefePositionsbetraege(position, w);
+        if (const QString f = RabattFehler(position, z.Rabatt); !f.isEmpty())
+            throw ETestException(f);
     }
 }
 

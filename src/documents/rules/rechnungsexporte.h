@@ -15,6 +15,12 @@ class TFortschritt;
 // invoice PDFs and XML files, and the RZL booking file. Each is made the first time an export goes there.
 inline const QString kRechnungsablageVorschlag = QStringLiteral("Rechnungen_PDF");
 inline const QString kSonstigesVorschlag = QStringLiteral("Sonstiges");
+// The invoice PDF folder as the invoice page uses it: the setting without its quotes, or while it is empty
+// the folder the page proposes (program folder + kRechnungsablageVorschlag).
+QString RechnungsablageOrdner(const QString& einstellung);
+// Why invoice PDFs cannot go to `ordner` (it is not there and cannot be made): "Pfad für PDF-Ablage existiert
+// nicht!", the folder, and where it is set.
+QString PdfAblageFehltText(const QString& ordner);
 
 // The exports of stored invoices that the invoice page and its overview offer: the e-invoices (ebInterface,
 // FatturaPA), the RZL booking file and the invoice list. They live with the data exchange, which comes after

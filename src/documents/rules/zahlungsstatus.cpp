@@ -79,6 +79,8 @@ struct TZeile {
     int status = 0;
     std::array<double, 4> mwstO{};
     double rechnungsbetrag = 0;
+    double bezahlt = 0;       // Rechnungsbetrag_Bezahlt
+    QString zahlungsstatus;   // ZahlungsStatus
 };
 
 // The rows of the invoice with what the state change needs; refuses what may not be written.
@@ -92,9 +94,10 @@ QVector<TZeile> GepruefteZeilen(int periode, int nummer, const TZahlungsstatusEi
 
     QVector<TZeile> zeilen;
     {
-        TQuery q(db, QStringLiteral("select ID_Artikelpositionen, Hinweis, Status, Rechnungsbetrag, MWSTABetrag_O, MWSTBBetrag_O, "
-                                    "MWSTCBetrag_O, MWSTDBetrag_O from Artikelpositionen where Firma = :pfirma and "
-                                    "Periode_re = :pperiode and Rechnung_nr = :prechnung"));
+        TQuery q(db, QStringLiteral("select ID_Artikelpositionen, Hinweis, Status, Rechnungsbetrag, Rechnungsbetrag_Bezahlt, "
+                                    "ZahlungsStatus, MWSTABetrag_O, MWSTBBetrag_O, MWSTCBetrag_O, MWSTDBetrag_O from "
+                                    "Artikelpositionen where Firma = :pfirma and Periode_re = :pperiode and Rechnung_nr = :prechnung "
+                                    "order by ID_Artikelpositionen"));
         q.Param(QStringLiteral("pfirma"), firma).Param(QStringLiteral("pperiode"), periode).Param(QStringLiteral("prechnung"), nummer).Open();
         for (; !q.Eof(); q.Next()) {
             TZeile z;
@@ -102,6 +105,8 @@ QVector<TZeile> GepruefteZeilen(int periode, int nummer, const TZahlungsstatusEi
             z.hinweis = q.AsString(QStringLiteral("Hinweis"));
             z.status = q.AsInteger(QStringLiteral("Status"));
             z.rechnungsbetrag = q.AsFloat(QStringLiteral("Rechnungsbetrag"));
+            z.bezahlt = q.AsFloat(QStringLiteral("Rechnungsbetrag_Bezahlt"));
+            z.zahlungsstatus = q.AsString(QStringLiteral("ZahlungsStatus"));
             for (int k = 0; k < 4; ++k)
                 z.mwstO[k] = q.AsFloat(QStringLiteral("MWST%1Betrag_O").arg(QLatin1String(kKlassen[k])));
             zeilen.append(z);
@@ -112,19 +117,55 @@ QVector<TZeile> GepruefteZeilen(int periode, int nummer, const TZahlungsstatusEi
         throw ETestException(QStringLiteral("Rechnung Nr. %1 wurde nicht gefunden (Periode %2). Es wurde nichts gespeichert.")
                                  .arg(nummer)
                                  .arg(periode));
-    // Nothing is owed on a cancellation, and a cancelled invoice's claim is settled by it.
-    if (IstMahnstufe(e.Status)) {
-        if (zeilen.first().status == kStatusStorno)
-            throw ETestException(QStringLiteral("Rechnung Nr. %1 ist eine Stornorechnung und wird nicht gemahnt.").arg(nummer));
-        if (const int storno = StornoDerRechnung(firma, periode, nummer, db); storno >= 0)
-            throw ETestException(QStringLiteral("Rechnung Nr. %1 wurde storniert (Storno Nr. %2) und wird nicht gemahnt.")
+    // Nothing is owed on a cancellation, and a cancelled invoice's claim is settled by it: a state of its own
+    // would bring it back among the open items.
+    if (IstMahnstufe(e.Status) && zeilen.first().status == kStatusStorno)
+        throw ETestException(QStringLiteral("Rechnung Nr. %1 ist eine Stornorechnung und wird nicht gemahnt.").arg(nummer));
+    if (zeilen.first().status != kStatusStorno) {
+        if (const int storno = StornoDerRechnung(firma, periode, nummer, db); storno >= 0) {
+            if (IstMahnstufe(e.Status))
+                throw ETestException(QStringLiteral("Rechnung Nr. %1 wurde storniert (Storno Nr. %2) und wird nicht gemahnt.")
+                                         .arg(nummer)
+                                         .arg(storno));
+            throw ETestException(QStringLiteral("Rechnung Nr. %1 wurde storniert (Storno Nr. %2); ihr Zahlungsstatus bleibt \"%3\".")
                                      .arg(nummer)
-                                     .arg(storno));
+                                     .arg(storno)
+                                     .arg(kZahlungsStatusStorniert));
+        }
+    }
+    // A whole amount below the invoice is a cash discount or a write-off only when the owner said so.
+    if (e.Status == zsBezahlt && !e.BetragBestaetigt) {
+        const TZeile& z = zeilen.first();
+        const double bisher = ZahlungsStatusAusText(z.zahlungsstatus) == zsBezahlt ? 0.0 : z.bezahlt;
+        if (!ZahlbetragFrage(e.Zahlbetrag, z.rechnungsbetrag, bisher).isEmpty())
+            throw ETestException(QStringLiteral("Der Zahlbetrag %1 ist kleiner als der Rechnungsbetrag %2 und wurde nicht "
+                                                "bestätigt; es wurde nichts gespeichert.")
+                                     .arg(FormatFloat(kBetragFormat, e.Zahlbetrag), FormatFloat(kBetragFormat, z.rechnungsbetrag)));
     }
     return zeilen;
 }
 
 }  // namespace
+
+QString ZahlbetragFrage(double zahlbetrag, double rechnungsbetrag, double bisherBezahlt) {
+    const double gesamt = RoundToCents(rechnungsbetrag);
+    const double gezahlt = RoundToCents(zahlbetrag);
+    if (gesamt <= 0 || gezahlt >= gesamt)
+        return QString();
+    QString text = QStringLiteral("Der Zahlbetrag %1 ist kleiner als der Rechnungsbetrag %2.\r")
+                       .arg(FormatFloat(kBetragFormat, gezahlt), FormatFloat(kBetragFormat, gesamt));
+    const double bisher = RoundToCents(bisherBezahlt);
+    if (bisher != 0)
+        text += QStringLiteral("Der Zahlbetrag ist der gesamte bezahlte Betrag, einschließlich der bis jetzt teilbezahlten %1. "
+                               "Wurden jetzt %2 zu den %1 bezahlt, tragen Sie als Zahlbetrag %3 ein.\r")
+                    .arg(FormatFloat(kBetragFormat, bisher), FormatFloat(kBetragFormat, gezahlt),
+                         FormatFloat(kBetragFormat, RoundToCents(gezahlt + bisher)));
+    else
+        text += QStringLiteral("Der Zahlbetrag ist der gesamte bezahlte Betrag.\r");
+    return text + QStringLiteral("\rDie Rechnung mit %1 als bezahlt speichern? Die Differenz von %2 gilt dann als Skonto oder "
+                                 "Abschreibung.")
+                      .arg(FormatFloat(kBetragFormat, gezahlt), FormatFloat(kBetragFormat, RoundToCents(gesamt - gezahlt)));
+}
 
 void PruefeZahlungsstatus(int periode, int nummer, const TZahlungsstatusEingabe& e, const QSqlDatabase& db, int firma) {
     GepruefteZeilen(periode, nummer, e, db, firma);
@@ -148,7 +189,7 @@ int SetzeZahlungsstatus(int periode, int nummer, const TZahlungsstatusEingabe& e
             werte.insert(QStringLiteral("pdatum"), Tag(e.Datum));
             werte.insert(QStringLiteral("pbezahlt"), e.Zahlbetrag);
             for (int k = 0; k < 4; ++k) {
-                const double mwst = z.rechnungsbetrag != 0 ? RoundToCents(z.mwstO[k] * e.Zahlbetrag / z.rechnungsbetrag) : 0.0;
+                const double mwst = BezahlterAnteil(z.mwstO[k], e.Zahlbetrag, z.rechnungsbetrag);
                 const QString p = QStringLiteral("pmwst%1").arg(k);
                 sql += QStringLiteral(", MWST%1Betrag = :%2").arg(QLatin1String(kKlassen[k]), p);
                 werte.insert(p, mwst);

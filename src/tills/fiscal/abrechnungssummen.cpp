@@ -110,13 +110,19 @@ QString ListenBedingung(TAbrechnungsKasse kasse) {
            ZahlartBedingung(kasse);
 }
 
+void SetzeListenParameter(const std::function<void(const QString&, const QVariant&)>& binden, const TAbrechnungsListenFilter& f,
+                          TAbrechnungsKasse kasse) {
+    binden(QStringLiteral("pfirma"), f.Firma);
+    binden(QStringLiteral("pvonkassa"), f.VonKassa);
+    binden(QStringLiteral("pbiskassa"), f.BisKassa);
+    binden(QStringLiteral("pvondatum"), QDateTime(f.Von, QTime(0, 0)));
+    binden(QStringLiteral("pbisdatum"), QDateTime(f.Bis.addDays(1), QTime(0, 0)));
+    for (int nr = 1; nr <= AnzahlZahlarten(kasse); ++nr)
+        binden(Pz(nr), f.Zahlarten.Parameter(nr, kasse));
+}
+
 void SetzeListenParameter(TQuery& q, const TAbrechnungsListenFilter& f, TAbrechnungsKasse kasse) {
-    q.Param(QStringLiteral("pfirma"), f.Firma)
-        .Param(QStringLiteral("pvonkassa"), f.VonKassa)
-        .Param(QStringLiteral("pbiskassa"), f.BisKassa)
-        .Param(QStringLiteral("pvondatum"), QDateTime(f.Von, QTime(0, 0)))
-        .Param(QStringLiteral("pbisdatum"), QDateTime(f.Bis.addDays(1), QTime(0, 0)));
-    SetzeZahlartParameter(q, f.Zahlarten, kasse);
+    SetzeListenParameter([&q](const QString& name, const QVariant& wert) { q.Param(name, wert); }, f, kasse);
 }
 
 TAbrechnungSummen SumTagesabrechnungen(const TAbrechnungsListenFilter& f, TAbrechnungsKasse kasse, const QSqlDatabase& db) {

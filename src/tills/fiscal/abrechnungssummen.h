@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <array>
+#include <functional>
 
 class TQuery;
 
@@ -68,6 +70,9 @@ struct TAbrechnungsListenFilter {
 // dates and payment kinds, as a condition on the receipt table, and the binding of its parameters.
 QString ListenBedingung(TAbrechnungsKasse kasse);
 void SetzeListenParameter(TQuery& q, const TAbrechnungsListenFilter& f, TAbrechnungsKasse kasse);
+// The same values for any reading: `binden` gets each parameter's name (without the colon) and value.
+void SetzeListenParameter(const std::function<void(const QString&, const QVariant&)>& binden, const TAbrechnungsListenFilter& f,
+                          TAbrechnungsKasse kasse);
 
 // Total, VAT and net per class over all closings of the list filter.
 TAbrechnungSummen SumTagesabrechnungen(const TAbrechnungsListenFilter& filter, TAbrechnungsKasse kasse = TAbrechnungsKasse::Shop,

@@ -26,6 +26,11 @@ struct TBelegSummen {
     QList<TSteuerTeil> Teile;
 };
 
+// The VAT of a class total with net prices: RoundToCents(rate / 100 x net), the rate's fraction in extended
+// precision. The shop till's receipt taxes each class with it, and the DSFinV-K export hands a class's VAT out
+// over its lines with it as the till shows them.
+inline double MwstAufNetto(double satz, double netto) { return RoundToCents(static_cast<double>(satz / 100.0L * netto)); }
+
 // The five-cent rounding of a receipt's amount to pay: what its total (Gesamtbetrag, stored as BarBetrag) lies
 // above the gross of its VAT classes, in cents. The classes keep their VAT at cents also where the customer's
 // country rounds the amount to pay to five cents, so the rounding is no taxable turnover of any rate: the cash

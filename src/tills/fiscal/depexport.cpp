@@ -1,6 +1,7 @@
 #include "tills/fiscal/depexport.h"
 
 #include "core/data/query.h"
+#include "core/data/zeilenleser.h"
 #include "core/exceptions.h"
 #include "core/paths.h"
 #include "tills/fiscal/abrechnungssummen.h"
@@ -10,7 +11,9 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <limits>
 
 QString DepDateiname(const QDate& von, const QDate& bis) {
@@ -62,6 +65,41 @@ void JsonTextAnhaengen(QByteArray& out, QStringView text) {
     *z = '"';
 }
 
+// Whether every byte is printable ASCII other than a quote or a backslash: a Base64 text, which JSON takes as
+// it is. Eight bytes at a time: a signature of a million receipts is half a billion characters.
+bool JsonEinfach(QByteArrayView text) {
+    constexpr quint64 eins = 0x0101010101010101ULL, hoch = 0x8080808080808080ULL;
+    const auto null = [&](quint64 w) { return (w - eins) & ~w & hoch; };  // a byte of 0
+    const char* p = text.data();
+    qsizetype n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        // below 0x20, above 0x7e (the high bit or 0x7f), a quote, a backslash
+        if ((((w - eins * 0x20) & ~w) | ((w + eins) & hoch) | w | null(w ^ (eins * '"')) | null(w ^ (eins * '\\'))) & hoch)
+            return false;
+    }
+    for (; n > 0; ++p, --n) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+// A JSON string appended to `out` from the UTF-8 bytes of a column, trimmed as QString::trimmed trims: a
+// Base64 text as it is, anything else through JsonTextAnhaengen.
+void JsonUtf8Anhaengen(QByteArray& out, QByteArrayView utf8) {
+    const QByteArrayView text = utf8.trimmed();
+    if (!JsonEinfach(text)) {
+        JsonTextAnhaengen(out, QString::fromUtf8(utf8).trimmed());
+        return;
+    }
+    out += '"';
+    out.append(text.data(), text.size());
+    out += '"';
+}
+
 QByteArray JsonText(const QString& text) {
     QByteArray out;
     JsonTextAnhaengen(out, text);
@@ -83,22 +121,28 @@ TAbrechnungsKasse KasseDer(TBonTabelle tabelle) {
     return tabelle == TBonTabelle::Barverkaeufe ? TAbrechnungsKasse::Shop : TAbrechnungsKasse::Gastro;
 }
 
-// The receipts one export covers: a condition on the rows (live or archived) and the binding of its parameters.
+// The receipts one export covers: a condition on the rows (live or archived) and its parameters, handed to any
+// statement's binding by name (without the colon).
+using TBinden = std::function<void(const QString&, const QVariant&)>;
 struct TDepAuswahl {
     TBonTabelle Tabelle = TBonTabelle::Barverkaeufe;
     QString Bedingung;
-    std::function<void(TQuery&)> Binden;
+    std::function<void(const TBinden&)> Binden;
 };
 
 const QString kKassenBedingung = QStringLiteral("Firma = :pfirma and KassenID = :pkassenid and Erfassung >= :pvon and Erfassung < :pbis");
 
 TDepAuswahl KassenAuswahl(int firma, const QString& kassenId, const QDate& von, const QDate& bis, TBonTabelle tabelle) {
-    return {tabelle, kKassenBedingung, [=](TQuery& q) {
-                q.Param(QStringLiteral("pfirma"), firma)
-                    .Param(QStringLiteral("pkassenid"), kassenId.trimmed())
-                    .Param(QStringLiteral("pvon"), QDateTime(von, QTime(0, 0)))
-                    .Param(QStringLiteral("pbis"), QDateTime(bis.addDays(1), QTime(0, 0)));
+    return {tabelle, kKassenBedingung, [=](const TBinden& binden) {
+                binden(QStringLiteral("pfirma"), firma);
+                binden(QStringLiteral("pkassenid"), kassenId.trimmed());
+                binden(QStringLiteral("pvon"), QDateTime(von, QTime(0, 0)));
+                binden(QStringLiteral("pbis"), QDateTime(bis.addDays(1), QTime(0, 0)));
             }};
+}
+
+TBinden InAbfrage(TQuery& q) {
+    return [&q](const QString& name, const QVariant& wert) { q.Param(name, wert); };
 }
 
 QString AbfrageUeber(const QString& quelle, const QString& bedingung) {
@@ -118,22 +162,32 @@ TDepExport Schreiben(const QString& datei, const TDepAuswahl& auswahl, const QSq
     {
         TQuery a(db, QStringLiteral("select count(*) as N from ") + BelegArchivTabelle(KasseDer(tabelle)) + QStringLiteral(" where ") +
                          auswahl.Bedingung);
-        auswahl.Binden(a);
+        auswahl.Binden(InAbfrage(a));
         a.Open();
         mitArchiv = a.AsInteger(QStringLiteral("N")) > 0;
     }
     const QString quelle = DepQuelle(tabelle, mitArchiv);
-    TQuery q(db, AbfrageUeber(quelle, auswahl.Bedingung));
-    QString zertifikatText;  // the stored certificate of the open group, as the query compares it
+    const QString sql = AbfrageUeber(quelle, auswahl.Bedingung);
+    // The rows are taken straight from the statement, each column by its place (AbfrageUeber) and the signature
+    // as the bytes the database holds: a million receipts would otherwise each pass through a variant per
+    // column and the signature through UTF-16 and back. No other statement runs while the reading does: it
+    // ends before a new certificate is read and starts again after it.
+    enum { cId, cPeriode, cNummer, cSignatur, cGleich };
+    std::unique_ptr<TZeilenLeser> q;
+    QString zertifikatText;  // the stored certificate of the open group, as the statement compares it
+    bool zeile = false;
     const auto oeffnen = [&](qint64 nach) {
-        q.Close();
-        auswahl.Binden(q);
-        q.Param(QStringLiteral("pnach"), nach).Param(QStringLiteral("pzertifikat"), zertifikatText);
-        q.Open();
+        q.reset();
+        q = std::make_unique<TZeilenLeser>(db, sql);
+        auswahl.Binden([&](const QString& name, const QVariant& wert) { q->Binden(name, wert); });
+        q->Binden(QStringLiteral("pnach"), nach);
+        q->Binden(QStringLiteral("pzertifikat"), zertifikatText);
+        q->Ausfuehren();
+        zeile = q->Naechste();
     };
     // Below every key; within 32 bits, the width of the key column on the servers.
     oeffnen(std::numeric_limits<int>::min());
-    if (q.IsEmpty())
+    if (!zeile)
         throw ETestException(kKeineDepDaten);
 
     QDir().mkpath(QFileInfo(datei).absolutePath());
@@ -145,45 +199,47 @@ TDepExport Schreiben(const QString& datei, const TDepAuswahl& auswahl, const QSq
         throw schreibfehler();
     TDepExport e;
     e.Datei = datei;
+    constexpr qsizetype kPuffer = 1 << 20;
     QByteArray puffer;
+    puffer.reserve(kPuffer + (1 << 16));
     const auto schreiben = [&](bool alles) {
-        if (!alles && puffer.size() < (1 << 20))
+        if (!alles && puffer.size() < kPuffer)
             return;
         if (f.write(puffer) != puffer.size())
             throw schreibfehler();
-        puffer.clear();
+        puffer.resize(0);  // its room is kept for the next piece
     };
     puffer += "{\r\n  \"Belege-Gruppe\": [";
     QStringList gruppe;  // the certificate of the open group (Base64 DER); empty before the first
     QStringList stellen;
     bool offen = false, ersterBeleg = true;
-    int periode = 0, nummer = 0;
-    // The columns by their place in the statement (AbfrageUeber): a million receipts would otherwise look
-    // each of them up by name.
-    enum { cId, cPeriode, cNummer, cSignatur, cGleich };
-    while (!q.Eof()) {
-        const QSqlQuery& r = q.Raw();
-        const qint64 id = r.value(cId).toLongLong();
-        if (r.value(cGleich).toInt() == 0) {
+    qint64 periode = 0, nummer = 0;
+    while (zeile) {
+        const qint64 id = q->Ganz(cId);
+        if (q->Ganz(cGleich) == 0) {
             // Another certificate: read it once, and compare from here on with it. Stored texts of one
-            // certificate that differ only in their line ends stay one group.
-            TQuery z(db, QStringLiteral("select Signaturzertifikat, Zertifizierungsstellen from ") + quelle +
-                             QStringLiteral(" where ID_Barverkaufspositionen = :pid"));
-            z.Param(QStringLiteral("pid"), id).Open();
-            zertifikatText = z.AsString(QStringLiteral("Signaturzertifikat"));
-            const QStringList zertifikat = DepZertifikate(zertifikatText);
-            if (zertifikat != gruppe) {
-                if (offen)
-                    puffer += "\r\n      ]\r\n    },";
-                offen = false;
-                gruppe = zertifikat;
-                stellen = DepZertifikate(z.AsString(QStringLiteral("Zertifizierungsstellen")));
+            // certificate that differ only in their line ends stay one group. The reading ends first, and the
+            // certificate's statement is gone (a server's driver frees it on the connection) before the next.
+            q.reset();
+            {
+                TQuery z(db, QStringLiteral("select Signaturzertifikat, Zertifizierungsstellen from ") + quelle +
+                                 QStringLiteral(" where ID_Barverkaufspositionen = :pid"));
+                z.Param(QStringLiteral("pid"), id).Open();
+                zertifikatText = z.AsString(QStringLiteral("Signaturzertifikat"));
+                const QStringList zertifikat = DepZertifikate(zertifikatText);
+                if (zertifikat != gruppe) {
+                    if (offen)
+                        puffer += "\r\n      ]\r\n    },";
+                    offen = false;
+                    gruppe = zertifikat;
+                    stellen = DepZertifikate(z.AsString(QStringLiteral("Zertifizierungsstellen")));
+                }
             }
             oeffnen(id - 1);
             continue;
         }
         // A receipt of several rows is one entry.
-        const int p = r.value(cPeriode).toInt(), n = r.value(cNummer).toInt();
+        const qint64 p = q->Ganz(cPeriode), n = q->Ganz(cNummer);
         const bool weiter = offen && p == periode && n == nummer;
         periode = p;
         nummer = n;
@@ -197,16 +253,20 @@ TDepExport Schreiben(const QString& datei, const TDepAuswahl& auswahl, const QSq
                 ++e.Gruppen;
             }
             puffer += ersterBeleg ? "\r\n        " : ",\r\n        ";
-            const QVariant signatur = r.value(cSignatur);
-            JsonTextAnhaengen(puffer, signatur.typeId() == QMetaType::QString
-                                          ? QStringView(*static_cast<const QString*>(signatur.constData())).trimmed()
-                                          : QStringView(signatur.toString()).trimmed());
+            switch (q->Art(cSignatur)) {
+            case TZeilenLeser::TArt::Text:
+                JsonUtf8Anhaengen(puffer, q->Utf8(cSignatur));
+                break;
+            default:
+                JsonTextAnhaengen(puffer, q->Wert(cSignatur).toString().trimmed());
+            }
             ersterBeleg = false;
             ++e.Belege;
             schreiben(false);
         }
-        q.Next();
+        zeile = q->Naechste();
     }
+    q.reset();
     puffer += "\r\n      ]\r\n    }\r\n  ]\r\n}\r\n";
     schreiben(true);
     if (!f.commit())
@@ -239,5 +299,6 @@ TDepExport SchreibeDepExport(const QString& datei, int firma, const QString& kas
 
 TDepExport SchreibeDepExport(const QString& datei, const TAbrechnungsListenFilter& liste, TBonTabelle tabelle, const QSqlDatabase& db) {
     const TAbrechnungsKasse kasse = KasseDer(tabelle);
-    return Schreiben(datei, {tabelle, ListenBedingung(kasse), [liste, kasse](TQuery& q) { SetzeListenParameter(q, liste, kasse); }}, db);
+    return Schreiben(datei, {tabelle, ListenBedingung(kasse), [liste, kasse](const TBinden& binden) { SetzeListenParameter(binden, liste, kasse); }},
+                     db);
 }

@@ -166,7 +166,7 @@ QString DsfinvAbfrage(const QString& tabelle, TSqlDialect dialekt) {
     return QStringLiteral("select b.Firma, b.Kassa, b.Tagesabrechnung, b.TagesabrechnungNummer, b.Periode_bv, b.Barverkauf_nr, "
                           "b.Position_X, b.Artikel, b.Menge, b.Preis, b.Rabatt, b.BarBetrag, b.Zahlungsart, b.hashTransactionItems, b.sig, b.Erfassung, b.Hinweis, "
                           "b.JWSString, b.NettoABetrag, b.NettoBBetrag, b.NettoCBetrag, b.NettoDBetrag, b.MWSTABetrag, b.MWSTBBetrag, "
-                          "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, b.KassenbuchBis, b.AngNr, "
+                          "b.MWSTCBetrag, b.MWSTDBetrag, b.MwStProzent, b.ArtikelMwSt, b.KundeBruttoNetto, b.SeqNoTransaction, b.SteuerIDNr, b.SteuerID, b.KassenbuchBis, b.AngNr, "
                           "b.Angestellte, b.Benutzer, b.AbschlussBedienerID, b.AbschlussBediener, a.Name_AR, "
                           "a.Einheit, g.Artikelgruppe as Warengruppe, g.Name_AG from ") +
            tabelle +
@@ -183,9 +183,9 @@ namespace {
 // The columns of DsfinvAbfrage in their order. A line is taken over once by position: a year of lines would
 // otherwise look every column up by name many times over.
 enum TSpalte {
-    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sErfassung, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sKassenbuchBis, sAngNr, sAngestellte, sBenutzer, sAbschlussBedienerID, sAbschlussBediener, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
+    sFirma, sKassa, sTagesabrechnung, sTagesabrechnungNummer, sPeriode_bv, sBarverkauf_nr, sPosition_X, sArtikel, sMenge, sPreis, sRabatt, sBarBetrag, sZahlungsart, shashTransactionItems, ssig, sErfassung, sHinweis, sJWSString, sNettoABetrag, sNettoBBetrag, sNettoCBetrag, sNettoDBetrag, sMWSTABetrag, sMWSTBBetrag, sMWSTCBetrag, sMWSTDBetrag, sMwStProzent, sArtikelMwSt, sKundeBruttoNetto, sSeqNoTransaction, sSteuerIDNr, sSteuerID, sKassenbuchBis, sAngNr, sAngestellte, sBenutzer, sAbschlussBedienerID, sAbschlussBediener, sName_AR, sEinheit, sWarengruppe, sName_AG, kSpalten
 };
-const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Erfassung", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "KassenbuchBis", "AngNr", "Angestellte", "Benutzer", "AbschlussBedienerID", "AbschlussBediener", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
+const char* const kSpaltenNamen[kSpalten] = {"Firma", "Kassa", "Tagesabrechnung", "TagesabrechnungNummer", "Periode_bv", "Barverkauf_nr", "Position_X", "Artikel", "Menge", "Preis", "Rabatt", "BarBetrag", "Zahlungsart", "hashTransactionItems", "sig", "Erfassung", "Hinweis", "JWSString", "NettoABetrag", "NettoBBetrag", "NettoCBetrag", "NettoDBetrag", "MWSTABetrag", "MWSTBBetrag", "MWSTCBetrag", "MWSTDBetrag", "MwStProzent", "ArtikelMwSt", "KundeBruttoNetto", "SeqNoTransaction", "SteuerIDNr", "SteuerID", "KassenbuchBis", "AngNr", "Angestellte", "Benutzer", "AbschlussBedienerID", "AbschlussBediener", "Name_AR", "Einheit", "Warengruppe", "Name_AG"};
 
 struct TZeile {
     // Checks once that the reading returns the columns in the order of TSpalte.
@@ -283,20 +283,22 @@ TSchluesselBetrag& Eintrag(std::vector<TSchluesselBetrag>& v, const QString& sch
 }
 
 // A receipt while its lines are read: its file header, its number, payment kind and class amounts (which
-// every line repeats), and of each line its number, rate and amount.
+// every line repeats), and of each line its number, rate, amount, quantity and unit price.
 struct TBelegPuffer {
     QByteArray Kopf;
     QVariant Bon;
     int Art = 0;
     double Betrag = 0;    // BarBetrag: what the customer paid
     bool Storno = false;
+    bool OhneUst = false;  // KundeBruttoNetto 1: sold to a customer without VAT ("ohne USt.")
     std::array<double, 4> Netto{}, Mwst{};
     struct TPos {
         QVariant Position;
         double Satz = 0;
-        double Betrag = 0;
-        // MENGE × STK_BR as lines.csv writes them (three decimals each), in millionths.
-        qint64 Basis = 0;
+        double Betrag = 0;  // the line's amount as stored: Preis × Menge less the discount, in cents
+        double Menge = 0, Preis = 0, Rabatt = 0;
+        qsizetype Ende = 0;  // where its line's fields up to STK_BR end among the receipt's held lines
+        double ArtikelSatz = 0;  // ArtikelMwSt: the rate of the article's own class
     };
     std::vector<TPos> Positionen;
 };
@@ -355,12 +357,35 @@ std::vector<qint64> Verteilen(qint64 summe, const std::vector<qint64>& gewichte)
     return teil;
 }
 
+// A class's VAT with net prices over its lines (net amounts in E5) as the till hands it out: each line is
+// charged its net plus the class's VAT up to it less the VAT up to the line before, so the lines of a class
+// add up to what it costs; the last line closes on the VAT the receipt stored.
+std::vector<qint64> NettoMwstAnteile(qint64 ust, double satz, const std::vector<qint64>& netto) {
+    std::vector<qint64> anteil(netto.size(), 0);
+    qint64 bisher = 0, vorher = 0;
+    for (size_t j = 0; j < netto.size(); ++j) {
+        bisher += netto[j];
+        const qint64 danach = j + 1 == netto.size() ? ust : E5(MwstAufNetto(satz, AusE5(bisher)));
+        anteil[j] = danach - vorher;
+        vorher = danach;
+    }
+    return anteil;
+}
+
 // A receipt's VAT by key, and by line: each class under the key of its rate (classes of one rate
-// together), then each key's amounts over the lines of that rate in proportion to their amounts. A key
-// whose rate no line has (an inconsistent old receipt) stands on the first line.
+// together), then each key's amounts over the lines of that rate: with gross prices each line's gross is its
+// amount, with net prices its net with its share of the VAT as the till charged it (NettoMwstAnteile), with
+// gross prices sold without VAT its amount made net at its article's rate, and for anything else (an
+// inconsistent old receipt) in proportion to their amounts. A key whose rate no line has stands on the first
+// line.
 struct TBelegSteuern {
     std::vector<TSchluesselBetrag> JeSchluessel;
     std::vector<std::vector<TSchluesselBetrag>> JePosition;
+    // STK_BR of each line in thousandths: the unit price as charged. The stored price where the line is
+    // charged its amount (gross prices); with net prices the gross that the line's VAT share makes of it.
+    std::vector<qint64> Stueckpreis;
+    // Lines sold without VAT at gross prices: STK_BR is their price made net at the article's rate.
+    std::vector<bool> NettoPreis;
     // The receipt's rounding of the amount to pay to five cents (Rundungsdifferenz): not taxable, a line of
     // its own beside the lines of its classes; zero without one.
     TSchluesselBetrag Rundung{QString::fromLatin1(kNichtSteuerbar), 0, 0, 0};
@@ -399,6 +424,7 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
         klassen += RoundToCents(b.Mwst[k]) + b.Netto[k];
     t.Rundung.Brutto = t.Rundung.Netto = E5(Rundungsdifferenz(b.Betrag, klassen));
     t.JePosition.resize(b.Positionen.size());
+    t.NettoPreis.assign(b.Positionen.size(), false);
     for (size_t i = 0; i < b.Positionen.size(); ++i)
         t.JePosition[i].push_back({DsfinvSteuerschluessel(b.Positionen[i].Satz), 0, 0, 0});
     for (const TSchluesselBetrag& e : t.JeSchluessel) {
@@ -413,6 +439,39 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
             t.JePosition[0].push_back(e);
             continue;
         }
+        qint64 zeilensumme = 0;
+        for (const qint64 g : gewichte)
+            zeilensumme += g;
+        if (zeilensumme != e.Brutto && zeilensumme == e.Netto && e.Ust != 0) {
+            // Net prices: the lines hold the net, the VAT comes on top.
+            const std::vector<qint64> ust = NettoMwstAnteile(e.Ust, b.Positionen[zeilen.front()].Satz, gewichte);
+            for (size_t j = 0; j < zeilen.size(); ++j) {
+                TSchluesselBetrag& z = t.JePosition[zeilen[j]].front();
+                z.Netto = gewichte[j];
+                z.Ust = ust[j];
+                z.Brutto = gewichte[j] + ust[j];
+            }
+            continue;
+        }
+        if (zeilensumme != e.Brutto && b.OhneUst) {
+            // Gross prices sold without VAT: each line was charged its gross made net at its article's own rate,
+            // at cents, or at five cents where the customer's country rounds every amount so.
+            for (const int rappen : {0, 2}) {
+                std::vector<qint64> berechnet;
+                qint64 summe = 0;
+                for (const size_t i : zeilen) {
+                    const TBelegPuffer::TPos& p = b.Positionen[i];
+                    berechnet.push_back(E5(KassenZeilenbetrag(NetFromGross(Zeilenwert(p.Preis, p.Menge, p.Rabatt), p.ArtikelSatz), 1, 0, rappen)));
+                    summe += berechnet.back();
+                }
+                if (summe == e.Brutto) {
+                    gewichte = berechnet;
+                    for (const size_t i : zeilen)
+                        t.NettoPreis[i] = true;
+                    break;
+                }
+            }
+        }
         const std::vector<qint64> brutto = Verteilen(e.Brutto, gewichte), ust = Verteilen(e.Ust, gewichte);
         for (size_t j = 0; j < zeilen.size(); ++j) {
             TSchluesselBetrag& z = t.JePosition[zeilen[j]].front();
@@ -420,6 +479,25 @@ TBelegSteuern BelegSteuern(const TBelegPuffer& b) {
             z.Ust = ust[j];
             z.Netto = brutto[j] - ust[j];
         }
+    }
+    // The unit price as charged: the stored price wherever the line is charged its amount; sold without VAT
+    // the stored price made net; else (net prices) the line's gross per unit, or, for a discounted line, the
+    // stored price scaled as its gross scales its amount, so the discount stays the discount it was.
+    t.Stueckpreis.resize(b.Positionen.size());
+    for (size_t i = 0; i < b.Positionen.size(); ++i) {
+        const TBelegPuffer::TPos& p = b.Positionen[i];
+        qint64 brutto = 0;
+        for (const TSchluesselBetrag& e : t.JePosition[i])
+            brutto += e.Brutto;
+        const qint64 betrag = E5(p.Betrag);
+        long double preis = p.Preis;
+        if (t.NettoPreis[i])
+            preis = NetFromGross(p.Preis, p.ArtikelSatz);
+        else if (betrag != brutto && p.Rabatt == 0 && p.Menge != 0)
+            preis = static_cast<long double>(brutto) / 1e5L / p.Menge;
+        else if (betrag != brutto && betrag != 0)
+            preis = static_cast<long double>(p.Preis) * brutto / betrag;
+        t.Stueckpreis[i] = std::llround(preis * 1000);
     }
     return t;
 }
@@ -567,6 +645,29 @@ public:
         if (!m_datei.open(QIODevice::WriteOnly | QIODevice::Truncate))
             Fehler();
         m_puffer.reset(new char[static_cast<size_t>(kGroesse)]);  // not cleared: only what was written is read
+    }
+    // A writer that holds what it is given in memory: the starts of a receipt's lines, held until the receipt
+    // is read whole and their unit prices are known.
+    TDateiSchreiber() : m_imSpeicher(true) { m_puffer.reset(new char[static_cast<size_t>(kGroesse)]); }
+    // How many bytes it holds.
+    qsizetype Gehalten() const { return m_gehalten.size() + m_n; }
+    QByteArrayView Inhalt() {
+        if (m_gehalten.isEmpty())
+            return {m_puffer.get(), m_n};
+        Leeren();
+        return m_gehalten;
+    }
+    void Verwerfen() {
+        m_n = 0;
+        m_gehalten.resize(0);
+        m_neu = true;
+    }
+    // Leaves the line open without its end: the next field is the first of another line.
+    void Absatz() { m_neu = true; }
+    // Goes on with a line whose first fields were encoded before.
+    void Fortsetzen(QByteArrayView anfang) {
+        Anhaengen(anfang.data(), anfang.size());
+        m_neu = false;
     }
     // A whole line of known text (the header).
     void Zeile(const QString& text) {
@@ -716,8 +817,12 @@ private:
                           QStringLiteral(" kann nicht geschrieben werden: ") + m_datei.errorString());
     }
     QFile m_datei;
+    const bool m_imSpeicher = false;
+    QByteArray m_gehalten;  // in memory: what left the buffer
     void Schreiben(const char* daten, qsizetype n) {
-        if (n > 0 && m_datei.write(daten, n) != n)
+        if (m_imSpeicher)
+            m_gehalten.append(daten, n);
+        else if (n > 0 && m_datei.write(daten, n) != n)
             Fehler();
     }
     void Anhaengen(const char* daten, qsizetype n) {
@@ -765,7 +870,8 @@ public:
 
     // ---- The files of the lines and receipts: the reading positioned on a line (the first of its receipt).
 
-    // A storno's lines are marked P_STORNO.
+    // A line's fields up to its unit price, into the receipt's held lines (Positionen writes them out with the
+    // unit price once the receipt is read whole). A storno's lines are marked P_STORNO.
     void Position(TDateiSchreiber& d, const TZeile& r, const QByteArray& kopf, bool storno) const {
         d.Felder(kopf);
         d.Spalte(r, sBarverkauf_nr);
@@ -784,8 +890,19 @@ public:
         d.Betrag3(r.F(sMenge));
         d.Leer(1);
         d.Spalte(r, sEinheit);
-        d.Betrag3(r.F(sPreis));
-        d.Ende();
+        d.Absatz();
+    }
+    // The receipt's lines held by Position, each with its unit price as charged (STK_BR).
+    static void Positionen(TDateiSchreiber& d, TDateiSchreiber& gehalten, const TBelegPuffer& b, const TBelegSteuern& t) {
+        const QByteArrayView alle = gehalten.Inhalt();
+        qsizetype von = 0;
+        for (size_t i = 0; i < b.Positionen.size(); ++i) {
+            d.Fortsetzen(alle.sliced(von, b.Positionen[i].Ende - von));
+            von = b.Positionen[i].Ende;
+            d.Betrag3(static_cast<double>(t.Stueckpreis[i]) / 1000.0);
+            d.Ende();
+        }
+        gehalten.Verwerfen();
     }
     // Who sold or served a receipt: the employee its rows name (the retail till's "keine Angabe" names none),
     // else the program user who stored it.
@@ -1137,8 +1254,8 @@ public:
     }
 
     // The price finding of the receipt's lines whose amount (lines_vat.csv) is not MENGE × STK_BR: the
-    // difference, a discount where it lowers the line, else an extra amount, under the line's key with its
-    // VAT in proportion; returns how many lines.
+    // difference, a discount where it lowers the line (the line's discount), else an extra amount (a unit
+    // price that cents round up), under the line's key with its VAT in proportion; returns how many lines.
     static int Preisfindung(TDateiSchreiber& d, const TBelegPuffer& b, const TBelegSteuern& t) {
         int n = 0;
         for (size_t i = 0; i < b.Positionen.size(); ++i) {
@@ -1147,7 +1264,8 @@ public:
                 brutto += e.Brutto;
                 ust += e.Ust;
             }
-            const qint64 basis = b.Positionen[i].Basis;
+            // MENGE × STK_BR as lines.csv writes them (three decimals each), in millionths.
+            const qint64 basis = std::llround(b.Positionen[i].Menge * 1000) * t.Stueckpreis[i];
             // In millionths: the product of two amounts of three decimals.
             const qint64 differenz = std::llround(static_cast<double>(brutto * 10 - basis) / 10.0);
             if (differenz == 0)
@@ -1864,8 +1982,8 @@ void LiesBelegabbrueche(const TDsfinvAuftrag& a, QList<TAbschluss>& abschluesse,
         return;
     const std::vector<TAbschluss*> reihe = NachKassenbuchBis(abschluesse);
     const QDateTime von = VorherBis(a, abschluesse, reihe, db);
-    TQuery q(db, QStringLiteral("select Transaktion, Erfassung, JWSString, Hinweis from TseBelegabbrueche where Firma = :pfirma and "
-                                "ClientID = :pclient and Erfassung < :pbis") +
+    TQuery q(db, QStringLiteral("select Transaktion, Erfassung, JWSString, Hinweis, TseSeriennummer from TseBelegabbrueche where "
+                                "Firma = :pfirma and ClientID = :pclient and Erfassung < :pbis") +
                      (von.isValid() ? QStringLiteral(" and Erfassung >= :pvon") : QString()) + QStringLiteral(" order by Erfassung, Transaktion"));
     q.Param(QStringLiteral("pfirma"), reihe.front()->Firma)
         .Param(QStringLiteral("pclient"), a.KassenID.trimmed())
@@ -1880,8 +1998,11 @@ void LiesBelegabbrueche(const TDsfinvAuftrag& a, QList<TAbschluss>& abschluesse,
         if (k >= reihe.size())
             break;
         TBewegung b;
-        b.Bon = QStringLiteral("TSE") + QString::number(q.AsLargeInt(QStringLiteral("Transaktion")));
         b.Qr = q.AsString(QStringLiteral("JWSString")).trimmed();
+        // another TSE's transaction under the same client id is that till's
+        if (!DieselbeTse(q.AsString(QStringLiteral("TseSeriennummer")), b.Qr, a.Seriennummer, a.PublicKey))
+            continue;
+        b.Bon = QStringLiteral("TSE") + QString::number(q.AsLargeInt(QStringLiteral("Transaktion")));
         b.Notiz = q.AsString(QStringLiteral("Hinweis")).trimmed();
         b.Zeit = wann;
         reihe[k]->Abbrueche.push_back(b);
@@ -1897,7 +2018,8 @@ void LiesBestellungen(const TDsfinvAuftrag& a, QList<TAbschluss>& abschluesse, c
     const std::vector<TAbschluss*> reihe = NachKassenbuchBis(abschluesse);
     const QDateTime von = VorherBis(a, abschluesse, reihe, db);
     size_t k = 0;
-    for (const TTseBestellung& o : LiesTseBestellungen(reihe.front()->Firma, a.KassenID, von, reihe.back()->KassenbuchBis, db)) {
+    for (const TTseBestellung& o : LiesTseBestellungen(reihe.front()->Firma, a.KassenID, von, reihe.back()->KassenbuchBis, db,
+                                                                  a.Seriennummer, a.PublicKey)) {
         while (k < reihe.size() && o.Erfassung >= reihe[k]->KassenbuchBis)
             ++k;
         if (k >= reihe.size())
@@ -2017,6 +2139,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
             bool belegDa = false;
             TBelegBetraege betraege;
             TBelegPuffer puffer;
+            TDateiSchreiber gehalten;  // the lines of the receipt up to their unit prices
             // The closing of the current line and of the receipt read so far (places in `abschluesse`); a
             // closing is found by till, number and date, so lines of one closing stay one also where the order
             // of storing mixes them with another's.
@@ -2030,6 +2153,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     TAbschluss& z = abschluesse[belegAbschluss];
                     betraege.Buchen(z);
                     const TBelegSteuern steuern = BelegSteuern(puffer);
+                    TZeilenschreiber::Positionen(datei(dLines), gehalten, puffer, steuern);
                     gezaehlt(dTransactionsVat, TZeilenschreiber::TransaktionUst(datei(dTransactionsVat), puffer, steuern));
                     gezaehlt(dLinesVat, TZeilenschreiber::PositionenUst(datei(dLinesVat), puffer, steuern));
                     gezaehlt(dItemamounts, TZeilenschreiber::Preisfindung(datei(dItemamounts), puffer, steuern));
@@ -2105,8 +2229,6 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     z.Zahlarten.insert(k, art);
 
                 const qint64 storno = TZeilenschreiber::StornoVon(r);
-                w.Position(datei(dLines), r, z.Kopf, storno != 0);
-                gezaehlt(dLines);
                 // The first line of a receipt gives the receipt's files: its amounts, VAT split, payment and
                 // TSE data stand in every line of it.
                 const std::array<qint64, 4> dieser{kassa, nummer, r.I(sPeriode_bv), r.I(sBarverkauf_nr)};
@@ -2120,6 +2242,7 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                     puffer.Art = art;
                     puffer.Betrag = r.F(sBarBetrag);
                     puffer.Storno = storno != 0;
+                    puffer.OhneUst = r.I(sKundeBruttoNetto) == 1;
                     for (size_t k = 0; k < 4; ++k) {
                         puffer.Netto[k] = r.F(static_cast<TSpalte>(sNettoABetrag + static_cast<int>(k)));
                         puffer.Mwst[k] = r.F(static_cast<TSpalte>(sMWSTABetrag + static_cast<int>(k)));
@@ -2134,9 +2257,12 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
                                                      TZeilenschreiber::OhneTseGrund(r));
                     gezaehlt(dTransactionsTse);
                 }
+                w.Position(gehalten, r, z.Kopf, storno != 0);
+                gezaehlt(dLines);
                 betraege.Zeile(r, art, arten);
-                puffer.Positionen.push_back({r.W(sPosition_X), satz, PositionBetrag(baBarverkauf, r.F(sMenge), r.F(sPreis), r.F(sRabatt)),
-                                             std::llround(r.F(sMenge) * 1000) * std::llround(r.F(sPreis) * 1000)});
+                const double menge = r.F(sMenge), preis = r.F(sPreis), rabatt = r.F(sRabatt);
+                puffer.Positionen.push_back({r.W(sPosition_X), satz, PositionBetrag(baBarverkauf, menge, preis, rabatt), menge, preis, rabatt,
+                                             gehalten.Gehalten(), r.F(sArtikelMwSt)});
                 if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
                     a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
             }

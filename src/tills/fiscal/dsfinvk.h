@@ -40,9 +40,12 @@ class TQuery;
 //     where the TSE recorded it; the cash carried over from before (the cash book's level before the closing
 //     before it counted up to) is one "Anfangsbestand" receipt, so the cash of a closing
 //     (cash_per_currency.csv, Z_SE_BARZAHLUNGEN) is the cash its Z report shows;
-//   - lines.csv keeps quantities and unit prices as stored; where a line's amount is not MENGE × STK_BR (a
-//     discount, a rounding) itemamounts.csv holds the difference ("discount" or "extra_amount"), so a
-//     receipt's lines add up to its total and to lines_vat.csv;
+//   - lines.csv keeps quantities as stored and STK_BR as the gross unit price the line was charged at: the
+//     stored price with gross prices; with net prices the net price with the line's share of its class's VAT
+//     as the till shows and charges it (2.50 net at 19 % charged 2.97: STK_BR 2.970, POS_BRUTTO 2.97, no
+//     price finding). Where a line's gross is not MENGE × STK_BR (a discount, a unit price that cents round)
+//     itemamounts.csv holds the difference ("discount" or "extra_amount"), so a receipt's lines add up to its
+//     total and to lines_vat.csv;
 //   - postcode and place of the firm line apart, the firm's VAT id as USTID and LOC_USTID.
 //
 // A run either replaces the whole export in the folder or leaves the folder as it was: the files are written

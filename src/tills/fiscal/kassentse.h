@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What the retail till needs of its signing devices. The TSE is the program's driver (tse_dienst.h) unless a
 // test registers another; the RKSV card check with the signing tool registers here when it is part of the
@@ -131,6 +133,12 @@ public:
     }
     // Deletes the TSE's data of the last complete export; the library's code.
     virtual int DeleteStoredData() { return -1; }
+    // The numbers of the client's transactions the TSE holds started and not finished; none when this TSE cannot
+    // tell. A till's start finishes those that no note of its journal explains (tse_journal.h).
+    virtual std::optional<QList<qint64>> OffeneTransaktionen(const QString& clientId) {
+        Q_UNUSED(clientId);
+        return std::nullopt;
+    }
 
     // Called each time the TSE's state (Zustand().Status) changes: at its start, when it is asked, and when a
     // transaction shows it failing or working again. The till's status label follows it by this, whoever used

@@ -184,6 +184,7 @@ double BucheKassenleerung(int firma, const QSqlDatabase& db, int kassa) {
 void MeldeTagesabrechnungsFehler(int firma, const QString& kassa, const QString& meldung) {
     MessageDlg(QStringLiteral("Ein Fehler ist aufgetreten!\r\rFehler: ") + meldung + QStringLiteral("\r\rTransaktion wurde zurückgesetzt."),
                mtError, mbOK);
-    WriteProtokoll(Session().CurrentUser, QString(QStringLiteral("Fehler Tagesabrechnung:Firma %1/Kassa %2 ").arg(firma).arg(kassa) + meldung).left(150),
+    // blanked before it is cut (ProtokollText): a device's error may quote its PIN
+    WriteProtokoll(Session().CurrentUser, ProtokollText(QStringLiteral("Fehler Tagesabrechnung:Firma %1/Kassa %2 ").arg(firma).arg(kassa) + meldung),
                    Now());
 }

@@ -342,6 +342,22 @@ int TTseDienst::DeleteStoredData() {
     }
 }
 
+std::optional<QList<qint64>> TTseDienst::OffeneTransaktionen(const QString& clientId) {
+    if (!m_gestartet)
+        return std::nullopt;
+    QList<qint64> nummern;
+    try {
+        if (const int code = m_treiber->ListStartedTransactions(clientId.trimmed(), nummern); code != 0) {
+            Protokollieren(QStringLiteral("Fehler worm_transaction_listStartedTransactions:") + Name(code));
+            return std::nullopt;
+        }
+    } catch (const std::exception& e) {
+        Protokollieren(QStringLiteral("Fehler worm_transaction_listStartedTransactions:") + ExceptionMessage(e));
+        return std::nullopt;
+    }
+    return nummern;
+}
+
 // ---- The archive -------------------------------------------------------------------------------------------
 
 namespace {
@@ -466,6 +482,21 @@ std::optional<QList<TTseLogTransaktion>> TseLogbuch(TKassenTse& tse, const QStri
     }
 }
 
+std::optional<QList<TTseLogTransaktion>> TseLogbuchNummer(TKassenTse& tse, const QString& clientId, qint64 nummer) {
+    auto* dienst = dynamic_cast<TTseDienst*>(&tse);
+    if (!dienst || dienst->Zustand().Status != TTseStatus::Ok || nummer < 0)
+        return std::nullopt;
+    try {
+        const TTseExportDaten daten = dienst->Treiber().ExportTarByTransaction(clientId.trimmed(), nummer, nummer);
+        if (daten.Code != 0 || !LiesTseArchiv(daten.Daten).Lesbar)
+            return std::nullopt;
+        return TseLogTransaktionen(daten.Daten);
+    } catch (const std::exception& e) {
+        Protokollieren(QStringLiteral("Fehler worm_export_tar_filtered_transaction:") + ExceptionMessage(e));
+        return std::nullopt;
+    }
+}
+
 QString PruefeTseArchivVollstaendig(const TTseArchiv& a) {
     if (!a.Lesbar)
         return a.Fehler.isEmpty() ? QStringLiteral("Das Archiv ist nicht lesbar.") : a.Fehler;
@@ -507,7 +538,13 @@ TTseNotiz Starte(TKassenTse& tse, const QString& client, const QString& starttyp
     } catch (const std::exception& e) {
         Protokollieren(QStringLiteral("TSE-Journal nicht geklärt: ") + ExceptionMessage(e));
     }
-    const TTseNotiz notiz = NotiereTseVorgang(client, starttyp, endtyp, prozessdaten, db);
+    TTseNotizDaten daten;
+    daten.ClientID = client;
+    daten.Starttyp = starttyp;
+    daten.Endtyp = endtyp;
+    daten.Prozessdaten = prozessdaten;
+    daten.TseSeriennummer = tse.Zustand().Seriennummer;
+    const TTseNotiz notiz = NotiereTseVorgang(daten, db);
     a.Start = tse.StartTransaction(client, QByteArray(), starttyp);
     if (a.Start.ResultCode != 0 || a.Start.TransactionNumber < 0) {
         // the TSE answered: nothing was started, but a note of a start it may have made without answering stays

@@ -63,6 +63,8 @@ public:
     // written only when the library answered 0 with a readable archive that holds log messages; else no file.
     TTseExportErgebnis Exportieren(const TTseExportAuftrag& auftrag) override;
     int DeleteStoredData() override;
+    // The library's list of the client's started transactions; none while the TSE is not running or cannot list.
+    std::optional<QList<qint64>> OffeneTransaktionen(const QString& clientId) override;
 
     TTSESwissBit& Treiber() { return *m_treiber; }
 

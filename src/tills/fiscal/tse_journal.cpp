@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/session.h"
 #include "tills/fiscal/kassentse.h"
+#include "tills/fiscal/tse_bestellungen.h"
 #include "tills/fiscal/tse_logbuch.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 
@@ -101,6 +102,10 @@ QSqlDatabase JournalDb(const QSqlDatabase& haupt) {
     if (!probe.exec(QStringLiteral("select count(*) from TseJournal where 1 = 0")))
         for (const QString& sql : CreateTableStatements(d, QStringLiteral("TseJournal")))
             Ausfuehren(db, sql);
+    else if (d == TSqlDialect::SQLite)
+        // a journal file an older version made lacks the columns added since (the servers' table is the main
+        // database's, brought up to date at its connect)
+        AddMissingColumns(db);
     offen.insert(name, schluessel);
     return db;
 }
@@ -116,47 +121,68 @@ bool IstGehalten(const QString& verbindung, qint64 id) {
     return g_gehalten.contains(Gehalten(verbindung, id));
 }
 
-const QString kNotizAbfrage = QStringLiteral("select ID, ClientID, Firma, Endtyp, Notiert, Transaktion, Startzeit, QRText from TseJournal");
+const QString kNotizAbfrage = QStringLiteral("select ID, ClientID, Firma, Endtyp, Prozessdaten, Notiert, Transaktion, Startzeit, QRText, "
+                                             "TseSeriennummer, Tischnummer, BedienerID, Bediener from TseJournal");
 
 struct TNotiz {
     qint64 Id = -1;
     QString ClientID;
     int Firma = 0;
     QString Endtyp;
+    QString Prozessdaten;
     QDateTime Notiert;
     qint64 Transaktion = -1;
     qint64 Startzeit = -1;
     QString Qr;
+    QString Seriennummer;  // the TSE that numbers it; empty in notes of older versions
+    int Tischnummer = 0;
+    QString BedienerID, Bediener;
+
+    // an order round of the restaurant (its note names its table): settled into an order, never into an aborted
+    // receipt. Another write signing an order (the cancellation of a table's orders) stores it in its own
+    // transaction, so what its rollback or a kill left is an aborted receipt like any other.
+    bool Bestellung() const { return Endtyp == TseProzesstyp(ptBestellung) && Tischnummer > 0; }
 };
 
-// Transaction number and signature counter of a QR text "V0;client;type;data;number;counter;…".
-bool QrNummern(const QString& qr, qint64& nummer, qint64& zaehler) {
-    const QStringList f = qr.split(QLatin1Char(';'));
-    bool a = false, b = false;
-    nummer = f.value(4).toLongLong(&a);
-    zaehler = f.value(5).toLongLong(&b);
-    return a && b;
-}
+// The TSE of a record, as a settling compares it with the records stored: its serial and its public key.
+struct TTseKennung {
+    QString Seriennummer;
+    QString PublicKey;
+};
 
-// Whether a record of the main database carries the finished transaction: a receipt or cash movement of
-// either till (its QR text), or an aborted receipt stored before. `fehlend`: tables this database lacks.
-bool Gespeichert(const QString& client, qint64 nummer, qint64 zaehler, const QSqlDatabase& db, const QStringList& fehlend) {
+// Whether a record of the main database carries the finished transaction of the client on that TSE: a receipt
+// or cash movement of either till (its QR text), an aborted receipt or an order stored before. Two TSEs number
+// alike, so a record of another client or another TSE with the same number and signature counter is another
+// transaction. `fehlend`: tables this database lacks.
+bool Gespeichert(const QString& client, const TTseKennung& tse, qint64 nummer, qint64 zaehler, const QSqlDatabase& db,
+                 const QStringList& fehlend) {
     {
-        TQuery q(db, QStringLiteral("select count(*) as N from TseBelegabbrueche where ClientID = :pclient and Transaktion = :pnummer"));
-        q.Param(QStringLiteral("pclient"), client).Param(QStringLiteral("pnummer"), nummer).Open();
-        if (q.AsInteger(QStringLiteral("N")) > 0)
-            return true;
+        TQuery q(db, QStringLiteral("select TseSeriennummer, JWSString from TseBelegabbrueche where ClientID = :pclient and "
+                                    "Transaktion = :pnummer"));
+        q.Param(QStringLiteral("pclient"), client).Param(QStringLiteral("pnummer"), nummer);
+        for (q.Open(); !q.Eof(); q.Next())
+            if (DieselbeTse(q.AsString(QStringLiteral("TseSeriennummer")), q.AsString(QStringLiteral("JWSString")), tse.Seriennummer,
+                            tse.PublicKey))
+                return true;
     }
+    if (!fehlend.contains(QStringLiteral("TseBestellungen"), Qt::CaseInsensitive) &&
+        TseBestellungGespeichert(client, tse.Seriennummer, tse.PublicKey, nummer, db))
+        return true;
     const QString muster = QStringLiteral("%;%1;%2;%").arg(nummer).arg(zaehler);
     for (const QString& tabelle : {QStringLiteral("Barverkaeufe"), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("KassenbuchShop"),
                                   QStringLiteral("KassenbuchGastro")}) {
         if (fehlend.contains(tabelle, Qt::CaseInsensitive))
             continue;
-        // the table is one of the program's, never input
-        TQuery q(db, QStringLiteral("select count(*) as N from ") + tabelle + QStringLiteral(" where JWSString like :pmuster"));
-        q.Param(QStringLiteral("pmuster"), muster).Open();
-        if (q.AsInteger(QStringLiteral("N")) > 0)
-            return true;
+        // the table is one of the program's, never input; the pattern only narrows, the QR text's own fields decide
+        TQuery q(db, QStringLiteral("select JWSString from ") + tabelle + QStringLiteral(" where JWSString like :pmuster"));
+        q.Param(QStringLiteral("pmuster"), muster);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const QString qr = q.AsString(QStringLiteral("JWSString"));
+            const std::optional<TTseQrFelder> f = LiesTseQrText(qr);
+            if (f && f->ClientID == client && f->Transaktion == nummer && f->Signaturzaehler == zaehler &&
+                DieselbeTse(QString(), qr, QString(), tse.PublicKey))
+                return true;
+        }
     }
     return false;
 }
@@ -172,6 +198,12 @@ QSet<qint64> OffeneRunden(const QString& client, const QSqlDatabase& db, const Q
         r << q.AsLargeInt(QStringLiteral("Transaktion"));
     return r;
 }
+
+const QString kBestellungAbgeschlossen = QStringLiteral("TSE-Transaktion %1 als Bestellung abgeschlossen (Kasse während der Bestellung abgebrochen)");
+const QString kBestellungNachgetragen = QStringLiteral("TSE-Transaktion %1 ohne gespeicherte Bestellung als Bestellung nachgetragen");
+const QString kAbbruchAbgeschlossen = QStringLiteral("TSE-Transaktion %1 als Belegabbruch abgeschlossen (Kasse beim Speichern abgebrochen)");
+const QString kAbbruchNachgetragen = QStringLiteral("TSE-Transaktion %1 ohne gespeicherten Beleg als Belegabbruch nachgetragen");
+const QString kOhneNotizAbgeschlossen = QStringLiteral("TSE-Transaktion %1 ohne Notiz offen, als Belegabbruch abgeschlossen");
 
 class TKlaerung {
 public:
@@ -192,6 +224,26 @@ public:
         tr.Commit();
     }
 
+    // A transaction the TSE holds open for the client that no note explains: finished as an aborted receipt.
+    void OhneNotiz(const QString& client, qint64 nummer) {
+        TTransaktion tr(m_db);
+        SperreTseClient(client, m_db);
+        TNotiz n;
+        n.ClientID = client;
+        n.Firma = Session().CurrentFirma;
+        n.Endtyp = TseProzesstyp(ptKassenbeleg);
+        TTseLogTransaktion t;
+        t.Nummer = nummer;
+        // its start as the TSE logged it, for the QR text; without it the finish's time stands there
+        if (const auto log = TseLogbuchNummer(*m_tse, client, nummer))
+            for (const TTseLogTransaktion& l : *log)
+                if (l.Nummer == nummer && !l.Beendet)
+                    t.Startzeit = l.Startzeit;
+        if (const int code = Abschliessen(n, t, false, kOhneNotizAbgeschlossen); code != 0)
+            m_r.Fehler << QStringLiteral("TSE-Transaktion %1 konnte nicht abgeschlossen werden: %2").arg(nummer).arg(code);
+        tr.Commit();
+    }
+
     std::optional<TNotiz> LiesNotiz(qint64 id) const {
         TQuery q(m_journal, kNotizAbfrage + QStringLiteral(" where ID = :pid"));
         q.Param(QStringLiteral("pid"), id).Open();
@@ -206,10 +258,15 @@ public:
         n.ClientID = q.AsString(QStringLiteral("ClientID"));
         n.Firma = q.AsInteger(QStringLiteral("Firma"));
         n.Endtyp = q.AsString(QStringLiteral("Endtyp"));
+        n.Prozessdaten = q.AsString(QStringLiteral("Prozessdaten"));
         n.Notiert = q.AsDateTime(QStringLiteral("Notiert"));
         n.Transaktion = q.IsNull(QStringLiteral("Transaktion")) ? -1 : q.AsLargeInt(QStringLiteral("Transaktion"));
         n.Startzeit = q.IsNull(QStringLiteral("Startzeit")) ? -1 : q.AsLargeInt(QStringLiteral("Startzeit"));
         n.Qr = q.AsString(QStringLiteral("QRText")).trimmed();
+        n.Seriennummer = q.AsString(QStringLiteral("TseSeriennummer")).trimmed();
+        n.Tischnummer = q.AsInteger(QStringLiteral("Tischnummer"));
+        n.BedienerID = q.AsString(QStringLiteral("BedienerID"));
+        n.Bediener = q.AsString(QStringLiteral("Bediener"));
         return n;
     }
 
@@ -217,18 +274,38 @@ public:
     QSet<qint64> m_andereNotizen;
 
 private:
+    // The TSE of the note: the one it names, else the till's.
+    TTseKennung Kennung(const TNotiz& n, const QString& qr = QString()) const {
+        TTseKennung k;
+        k.Seriennummer = !n.Seriennummer.isEmpty() ? n.Seriennummer : m_tse ? m_tse->Zustand().Seriennummer : QString();
+        if (const std::optional<TTseQrFelder> f = LiesTseQrText(qr.isEmpty() ? n.Qr : qr); f && !f->PublicKey.isEmpty())
+            k.PublicKey = f->PublicKey;
+        else if (m_tse)
+            k.PublicKey = m_tse->PublicKey();
+        return k;
+    }
+
+    // Whether the TSE at hand is the one the note's transaction lives on: a note of another TSE (the till's was
+    // replaced since) is no transaction of this one, whatever its number.
+    bool EigeneTse(const TNotiz& n) const {
+        return n.Seriennummer.isEmpty() || !m_tse || m_tse->Zustand().Seriennummer.isEmpty() ||
+               n.Seriennummer.compare(m_tse->Zustand().Seriennummer, Qt::CaseInsensitive) == 0;
+    }
+
     void Klaeren(const TNotiz& n) {
         if (!n.Qr.isEmpty()) {
-            qint64 nummer = -1, zaehler = -1;
-            if (!QrNummern(n.Qr, nummer, zaehler)) {
+            const std::optional<TTseQrFelder> f = LiesTseQrText(n.Qr);
+            if (!f) {
                 Fertig(n);
                 return;
             }
-            if (Gespeichert(n.ClientID, nummer, zaehler, m_db, m_fehlend)) {
+            if (Gespeichert(n.ClientID, Kennung(n), f->Transaktion, f->Signaturzaehler, m_db, m_fehlend)) {
                 ++m_r.Gespeichert;
                 Fertig(n);
+            } else if (n.Bestellung()) {
+                BestellungSpeichern(n, f->Transaktion, n.Qr, f->Prozessdaten, true, kBestellungNachgetragen);
             } else {
-                Speichern(n, nummer, n.Qr, QStringLiteral("TSE-Transaktion %1 ohne gespeicherten Beleg als Belegabbruch nachgetragen"));
+                Speichern(n, f->Transaktion, n.Qr, kAbbruchNachgetragen);
                 ++m_r.Nachgetragen;
             }
             return;
@@ -237,11 +314,15 @@ private:
             m_r.Fehler << QStringLiteral("TSE-Transaktion %1: die TSE ist nicht bereit").arg(n.Transaktion);
             return;
         }
+        if (!EigeneTse(n)) {
+            m_r.Fehler << QStringLiteral("TSE-Transaktion %1 der TSE %2: diese TSE ist nicht angeschlossen").arg(n.Transaktion).arg(n.Seriennummer);
+            return;
+        }
         if (n.Transaktion >= 0) {
             TTseLogTransaktion t;
             t.Nummer = n.Transaktion;
             t.Startzeit = n.Startzeit;
-            const int code = Abbrechen(n, t);
+            const int code = Abschliessen(n, t, n.Bestellung(), n.Bestellung() ? kBestellungAbgeschlossen : kAbbruchAbgeschlossen);
             if (code == 0)
                 return;
             if (code != kTseNichtOffen) {
@@ -251,35 +332,45 @@ private:
         }
         // The TSE finished it before its note knew, or the note never got its number: the TSE's log tells.
         const QDateTime seit = n.Notiert.addSecs(-kLogVorlaufSekunden);
-        const std::optional<QList<TTseLogTransaktion>> log = TseLogbuch(*m_tse, n.ClientID, seit);
+        const std::optional<QList<TTseLogTransaktion>> log =
+            n.Transaktion >= 0 ? TseLogbuchNummer(*m_tse, n.ClientID, n.Transaktion) : TseLogbuch(*m_tse, n.ClientID, seit);
         if (!log) {
             m_r.Fehler << QStringLiteral("TSE-Vorgang vom %1: das Protokoll der TSE ist nicht lesbar")
                               .arg(n.Notiert.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
             return;
         }
         const QSet<qint64> runden = OffeneRunden(n.ClientID, m_db, m_fehlend);
+        // A note without a number owns the first transaction of its client since it that nothing explains: no
+        // other note names it and no record stores it (a till runs one transaction of its client at a time); any
+        // later one is explained by nothing.
+        bool eigeneGefunden = false;
         for (TTseLogTransaktion t : *log) {
             if (n.Transaktion >= 0 ? t.Nummer != n.Transaktion : (t.Startzeit >= 0 && t.Startzeit < seit.toSecsSinceEpoch()))
                 continue;
             if (m_andereNotizen.contains(t.Nummer) || runden.contains(t.Nummer))
                 continue;
+            if (t.Beendet && Gespeichert(n.ClientID, Kennung(n), t.Nummer, t.Signaturzaehler, m_db, m_fehlend))
+                continue;
+            const bool eigene = n.Transaktion >= 0 || !eigeneGefunden;
+            eigeneGefunden = true;
+            const bool bestellung = eigene && n.Bestellung();
             if (!t.Beendet) {
-                if (const int code = Abbrechen(n, t); code != 0) {
+                if (const int code = Abschliessen(n, t, bestellung, bestellung ? kBestellungAbgeschlossen : kAbbruchAbgeschlossen); code != 0) {
                     m_r.Fehler << QStringLiteral("TSE-Transaktion %1 konnte nicht abgeschlossen werden: %2").arg(t.Nummer).arg(code);
                     return;
                 }
                 continue;
             }
-            // an order round of the restaurant is no receipt; a transaction stored before needs nothing
-            if (t.Prozesstyp == TseProzesstyp(ptBestellung) || Gespeichert(n.ClientID, t.Nummer, t.Signaturzaehler, m_db, m_fehlend))
-                continue;
-            Speichern(n, t.Nummer, QrText(n, t), QStringLiteral("TSE-Transaktion %1 ohne gespeicherten Beleg als Belegabbruch nachgetragen"));
-            ++m_r.Nachgetragen;
+            // the note's own by its kind; what the TSE signed as an order and no note explains is an order
+            if (eigene ? bestellung : t.Prozesstyp == TseProzesstyp(ptBestellung))
+                BestellungSpeichern(n, t.Nummer, QrText(n, t), t.Prozessdaten, eigene, kBestellungNachgetragen);
+            else {
+                Speichern(n, t.Nummer, QrText(n, t), kAbbruchNachgetragen);
+                ++m_r.Nachgetragen;
+            }
         }
         Fertig(n);
     }
-
-    static QString Endtyp() { return TseProzesstyp(ptKassenbeleg); }
 
     QString QrText(const TNotiz& n, const TTseLogTransaktion& t) const {
         TTseQrDaten d;
@@ -295,46 +386,78 @@ private:
         return TseQrText(d, t.Prozesstyp);
     }
 
-    // Finishes the open transaction `t` (number and start known) as an aborted receipt and stores it; the TSE's
-    // code (0: done).
-    int Abbrechen(const TNotiz& n, TTseLogTransaktion t) {
-        const TTransaktionEnde e = m_tse->FinishTransaction(n.ClientID, t.Nummer, kTseBelegabbruchDaten.toUtf8(), Endtyp());
+    // Finishes the open transaction `t` (number and start known) and stores it: an order round's own as its
+    // order with the note's order text, anything else as an aborted receipt. The TSE's code (0: done).
+    int Abschliessen(const TNotiz& n, TTseLogTransaktion t, bool alsBestellung, const QString& protokoll) {
+        const QString typ = TseProzesstyp(alsBestellung ? ptBestellung : ptKassenbeleg);
+        const QString daten = alsBestellung ? n.Prozessdaten : kTseBelegabbruchDaten;
+        const TTransaktionEnde e = m_tse->FinishTransaction(n.ClientID, t.Nummer, daten.toUtf8(), typ);
         if (e.ResultCode != 0)
             return e.ResultCode;
         t.Beendet = true;
-        t.Prozesstyp = Endtyp();
-        t.Prozessdaten = kTseBelegabbruchDaten;
+        t.Prozesstyp = typ;
+        t.Prozessdaten = daten;
         t.Signaturzaehler = e.SignatureCounter;
         t.Endzeit = e.LogTime;
         t.Signatur = e.Signature;
-        AbbruchSpeichern(n, t);
+        // the QR text goes into the note first, so a rollback of what follows leaves a note the next settling
+        // stores without the TSE
+        const QString qr = QrText(n, t);
+        if (n.Id >= 0 && t.Nummer == n.Transaktion)
+            NotiereTseEnde(TTseNotiz{n.Id, m_journal.connectionName()}, qr);
+        if (alsBestellung) {
+            BestellungSpeichern(n, t.Nummer, qr, daten, true, protokoll);
+        } else {
+            Speichern(n, t.Nummer, qr, protokoll);
+            ++m_r.Abgebrochen;
+        }
         return 0;
     }
 
-    // A transaction finished now as an aborted receipt: its QR text goes into the note first, so a rollback
-    // of what follows leaves a note the next settling stores without the TSE.
-    void AbbruchSpeichern(const TNotiz& n, const TTseLogTransaktion& t) {
-        const QString qr = QrText(n, t);
-        if (t.Nummer == n.Transaktion)
-            NotiereTseEnde(TTseNotiz{n.Id, m_journal.connectionName()}, qr);
-        Speichern(n, t.Nummer, qr, QStringLiteral("TSE-Transaktion %1 als Belegabbruch abgeschlossen (Kasse beim Speichern abgebrochen)"));
-        ++m_r.Abgebrochen;
+    void Protokollieren(const QString& zeile) {
+        WriteProtokoll(ProtokollText(zeile));
+        m_r.Protokoll << zeile;
     }
 
     void Speichern(const TNotiz& n, qint64 nummer, const QString& qr, const QString& protokoll) {
         TTransaktion tr(m_db);
-        TQuery q(m_db, QStringLiteral("insert into TseBelegabbrueche (Firma, ClientID, Transaktion, Erfassung, JWSString, Hinweis) "
-                                      "values (:pfirma, :pclient, :pnummer, :pwann, :pqr, :phinweis)"));
+        TQuery q(m_db, QStringLiteral("insert into TseBelegabbrueche (Firma, ClientID, TseSeriennummer, Transaktion, Erfassung, JWSString, "
+                                      "Hinweis) values (:pfirma, :pclient, :pserie, :pnummer, :pwann, :pqr, :phinweis)"));
         q.Param(QStringLiteral("pfirma"), n.Firma)
             .Param(QStringLiteral("pclient"), n.ClientID)
+            .Param(QStringLiteral("pserie"), Kennung(n, qr).Seriennummer)
             .Param(QStringLiteral("pnummer"), nummer)
             .Param(QStringLiteral("pwann"), Now())
             .Param(QStringLiteral("pqr"), qr)
             .Param(QStringLiteral("phinweis"), kAbbruchHinweis)
             .ExecSQL();
-        const QString zeile = protokoll.arg(nummer);
-        WriteProtokoll(ProtokollText(zeile));
-        m_r.Protokoll << zeile;
+        Protokollieren(protokoll.arg(nummer));
+        if (nummer == n.Transaktion || n.Transaktion < 0)
+            Fertig(n);
+        tr.Commit();
+    }
+
+    // An order the TSE signed, stored as the round's order: with the note's table and waiter when it is the
+    // note's own transaction.
+    void BestellungSpeichern(const TNotiz& n, qint64 nummer, const QString& qr, const QString& prozessdaten, bool eigene,
+                             const QString& protokoll) {
+        TTransaktion tr(m_db);
+        TTseBestellung b;
+        b.Firma = n.Firma;
+        b.ClientID = n.ClientID;
+        b.TseSeriennummer = Kennung(n, qr).Seriennummer;
+        b.Transaktion = nummer;
+        b.Erfassung = Now();
+        b.JWSString = TseQrOhneDaten(qr);
+        b.Prozessdaten = prozessdaten;
+        if (eigene) {
+            b.Tischnummer = n.Tischnummer;
+            b.BedienerID = n.BedienerID;
+            b.Bediener = n.Bediener;
+        }
+        SchreibeTseBestellung(b, m_db);
+        Protokollieren(protokoll.arg(nummer) + (b.Tischnummer > 0 ? QStringLiteral(" (Tisch %1)").arg(b.Tischnummer) : QString()));
+        ++m_r.Bestellungen;
         if (nummer == n.Transaktion || n.Transaktion < 0)
             Fertig(n);
         tr.Commit();
@@ -361,23 +484,27 @@ void SperreTseClient(const QString& clientId, const QSqlDatabase& haupt) {
     SperreSchreiben(QStringLiteral("TSE ") + clientId.trimmed().left(46), haupt);
 }
 
-TTseNotiz NotiereTseVorgang(const QString& clientId, const QString& starttyp, const QString& endtyp, const QString& prozessdaten,
-                            const QSqlDatabase& haupt) {
+TTseNotiz NotiereTseVorgang(const TTseNotizDaten& d, const QSqlDatabase& haupt) {
     if (!haupt.isValid() || !haupt.isOpen())
         return {};
     try {
         const QSqlDatabase j = JournalDb(haupt);
         // PostgreSQL tells the new row's key only through "returning"
         const bool pg = DialectOf(j) == TSqlDialect::PostgreSQL;
-        TQuery q(j, QStringLiteral("insert into TseJournal (ClientID, Firma, Starttyp, Endtyp, Prozessdaten, Notiert, Transaktion, Startzeit) "
-                                   "values (:pclient, :pfirma, :pstart, :pende, :pdaten, :pwann, -1, -1)") +
+        TQuery q(j, QStringLiteral("insert into TseJournal (ClientID, Firma, Starttyp, Endtyp, Prozessdaten, Notiert, Transaktion, Startzeit, "
+                                   "TseSeriennummer, Tischnummer, BedienerID, Bediener) values (:pclient, :pfirma, :pstart, :pende, :pdaten, "
+                                   ":pwann, -1, -1, :pserie, :ptisch, :pbedienerid, :pbediener)") +
                         (pg ? QStringLiteral(" returning ID") : QString()));
-        q.Param(QStringLiteral("pclient"), clientId.trimmed())
+        q.Param(QStringLiteral("pclient"), d.ClientID.trimmed())
             .Param(QStringLiteral("pfirma"), Session().CurrentFirma)
-            .Param(QStringLiteral("pstart"), starttyp)
-            .Param(QStringLiteral("pende"), endtyp)
-            .Param(QStringLiteral("pdaten"), prozessdaten)
-            .Param(QStringLiteral("pwann"), Now());
+            .Param(QStringLiteral("pstart"), d.Starttyp)
+            .Param(QStringLiteral("pende"), d.Endtyp)
+            .Param(QStringLiteral("pdaten"), d.Prozessdaten)
+            .Param(QStringLiteral("pwann"), Now())
+            .Param(QStringLiteral("pserie"), d.TseSeriennummer.trimmed())
+            .Param(QStringLiteral("ptisch"), d.Tischnummer)
+            .Param(QStringLiteral("pbedienerid"), d.BedienerID.left(50))
+            .Param(QStringLiteral("pbediener"), d.Bediener.left(50));
         TTseNotiz n;
         n.Verbindung = j.connectionName();
         if (pg) {
@@ -394,6 +521,25 @@ TTseNotiz NotiereTseVorgang(const QString& clientId, const QString& starttyp, co
         throw ETestException(QStringLiteral("Die TSE-Transaktion kann nicht vorgemerkt werden, die TSE wurde nicht angesprochen: ") +
                              ExceptionMessage(e));
     }
+}
+
+TTseNotiz NotiereTseVorgang(const QString& clientId, const QString& starttyp, const QString& endtyp, const QString& prozessdaten,
+                            const QSqlDatabase& haupt) {
+    TTseNotizDaten d;
+    d.ClientID = clientId;
+    d.Starttyp = starttyp;
+    d.Endtyp = endtyp;
+    d.Prozessdaten = prozessdaten;
+    return NotiereTseVorgang(d, haupt);
+}
+
+void NotiereTseDaten(const TTseNotiz& n, const QString& prozessdaten) {
+    if (n.Id < 0)
+        return;
+    TQuery(JournalVon(n), QStringLiteral("update TseJournal set Prozessdaten = :pdaten where ID = :pid"))
+        .Param(QStringLiteral("pdaten"), prozessdaten)
+        .Param(QStringLiteral("pid"), n.Id)
+        .ExecSQL();
 }
 
 void NotiereTseStart(const TTseNotiz& n, qint64 nummer, qint64 startzeit) {
@@ -487,4 +633,44 @@ int OffeneTseNotizen(const QString& clientId, const QSqlDatabase& haupt) {
     TQuery q(JournalDb(haupt), QStringLiteral("select count(*) as N from TseJournal where ClientID = :pclient"));
     q.Param(QStringLiteral("pclient"), clientId.trimmed()).Open();
     return q.AsInteger(QStringLiteral("N"));
+}
+
+TTseKlaerung KlaereTseBeimStart(TKassenTse& tse, const QString& clientId, const QSqlDatabase& haupt) {
+    TTseKlaerung r = KlaereTseJournal(&tse, clientId, haupt);
+    if (!haupt.isValid() || !haupt.isOpen())
+        return r;
+    const QString client = clientId.trimmed();
+    const std::optional<QList<qint64>> offen = tse.OffeneTransaktionen(client);
+    if (!offen || offen->isEmpty())
+        return r;
+    // What notes still name (held by a save under way, or waiting for a TSE that can settle them) is theirs; a
+    // note without a number may own any open one, so then nothing is taken for unexplained.
+    const QSqlDatabase j = JournalDb(haupt);
+    QSet<qint64> erklaert;
+    {
+        TQuery q(j, QStringLiteral("select Transaktion from TseJournal where ClientID = :pclient"));
+        q.Param(QStringLiteral("pclient"), client);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const qint64 nr = q.IsNull(QStringLiteral("Transaktion")) ? -1 : q.AsLargeInt(QStringLiteral("Transaktion"));
+            if (nr < 0)
+                return r;
+            erklaert << nr;
+        }
+    }
+    TTseKlaerung ohne;
+    try {
+        TKlaerung k(&tse, haupt, j, ohne);
+        erklaert += OffeneRunden(client, haupt, MissingTables(haupt, TDatenbankTeil::Haupt));
+        for (const qint64 nr : *offen)
+            if (!erklaert.contains(nr))
+                k.OhneNotiz(client, nr);
+    } catch (const std::exception& e) {
+        ohne.Fehler << QStringLiteral("TSE-Journal: ") + ExceptionMessage(e);
+    }
+    for (const QString& f : ohne.Fehler)
+        WriteProtokoll(ProtokollText(f));
+    r.Abgebrochen += ohne.Abgebrochen;
+    r.Protokoll << ohne.Protokoll;
+    r.Fehler << ohne.Fehler;
+    return r;
 }

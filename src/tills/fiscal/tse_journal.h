@@ -25,6 +25,15 @@ class TKassenTse;
 // are stored in TseBelegabbrueche, which the DSFinV-K export writes as receipts of the type "AVBelegabbruch",
 // and named in the activity log. A note that names no transaction yet (the till was killed around the start)
 // is settled from the TSE's own log of this client since the note was written.
+//
+// An order round of the restaurant ("Bestellung-V1") is noted the same way, with the order text it will sign,
+// its table (which makes the note an order round's) and its waiter: a transaction of such a note still open is finished with that text as the order,
+// and one finished without a stored order is stored from what the TSE signed (TseBestellungen), so every round
+// the TSE signed is an order of the export.
+//
+// A transaction matches a stored record only when the record names the same client and the same TSE (its
+// serial, or the public key of its QR text): two TSEs number alike, so another till's receipt with the same
+// number and signature counter never explains this one.
 
 // The process data of an aborted receipt: the type "AVBelegabbruch", no amounts, no payment.
 inline const QString kTseBelegabbruchDaten = QStringLiteral("AVBelegabbruch^0.00_0.00_0.00_0.00_0.00^");
@@ -43,10 +52,22 @@ struct TTseNotiz {
     QString Verbindung;  // the journal connection that holds it
 };
 
-// Notes the transaction about to be started for the client, committed before it returns. Throws
-// ETestException when the note cannot be written: then the TSE is not asked.
+// What a note says of the transaction about to be started.
+struct TTseNotizDaten {
+    QString ClientID;
+    QString Starttyp, Endtyp;
+    QString Prozessdaten;     // what the finish will send
+    QString TseSeriennummer;  // the TSE that will number it
+    int Tischnummer = 0;      // an order round: its table (above 0 only for an order round)
+    QString BedienerID, Bediener;  // an order round: the waiter of the order it stores
+};
+// Notes the transaction about to be started, committed before it returns. Throws ETestException when the note
+// cannot be written: then the TSE is not asked.
+TTseNotiz NotiereTseVorgang(const TTseNotizDaten& daten, const QSqlDatabase& haupt = MainDb());
 TTseNotiz NotiereTseVorgang(const QString& clientId, const QString& starttyp, const QString& endtyp, const QString& prozessdaten,
                             const QSqlDatabase& haupt = MainDb());
+// The finish will send other process data (an order round retried with the lines added meanwhile).
+void NotiereTseDaten(const TTseNotiz& notiz, const QString& prozessdaten);
 // The TSE started it: its number and start time (Unix seconds).
 void NotiereTseStart(const TTseNotiz& notiz, qint64 nummer, qint64 startzeit);
 // The TSE finished it: the QR text of the finished transaction (what the receipt stores).
@@ -64,6 +85,7 @@ struct TTseKlaerung {
     int Abgebrochen = 0;   // finished now as aborted receipts
     int Nachgetragen = 0;  // finished before without a stored receipt, stored now as aborted receipts
     int Gespeichert = 0;   // the receipt had been committed, only the note was left
+    int Bestellungen = 0;  // order rounds stored now as orders (finished now or before)
     QStringList Protokoll; // the activity log's lines (already written)
     QStringList Fehler;    // notes that stay for the next time, and why
 };
@@ -72,6 +94,12 @@ struct TTseKlaerung {
 // are written on `haupt` in its open transaction when there is one (their notes go with its commit), else each
 // in a transaction of its own.
 TTseKlaerung KlaereTseJournal(TKassenTse* tse, const QString& clientId, const QSqlDatabase& haupt = MainDb());
+
+// What the till's start settles: the notes of the client (KlaereTseJournal), then what the TSE holds open for
+// the client that no note explains (an older version started an order round before noting it): each is
+// finished as an aborted receipt. The open ones are asked only when no note of the client is left without a
+// transaction number, and only of a TSE that can list them.
+TTseKlaerung KlaereTseBeimStart(TKassenTse& tse, const QString& clientId, const QSqlDatabase& haupt = MainDb());
 
 // The notes of the client still in the journal (tests, and the till's start report).
 int OffeneTseNotizen(const QString& clientId, const QSqlDatabase& haupt = MainDb());

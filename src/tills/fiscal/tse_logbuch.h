@@ -30,3 +30,6 @@ QList<TTseLogTransaktion> TseLogTransaktionen(const QByteArray& tar);
 // The transactions of the client whose start or finish the TSE logged since `seit`, read from the TSE's export
 // filtered by time. Only the program's TSE (tse_dienst.h) can tell, and only once it has started; none otherwise.
 std::optional<QList<TTseLogTransaktion>> TseLogbuch(TKassenTse& tse, const QString& clientId, const QDateTime& seit);
+// The log messages of one transaction of the client (its start, and its finish once finished), read from the
+// TSE's export filtered by number; none when the TSE cannot tell.
+std::optional<QList<TTseLogTransaktion>> TseLogbuchNummer(TKassenTse& tse, const QString& clientId, qint64 nummer);

@@ -42,6 +42,8 @@ using export_tar_filtered_time = int (*)(Kontext*, int64_t von, int64_t bis, con
 using export_tar_filtered_transaction = int (*)(Kontext*, int64_t erste, int64_t letzte, const char* clientId, Schreiber,
                                                 void* daten);
 using export_deleteStoredData = int (*)(Kontext*);
+using transaction_listStarted = int (*)(Kontext*, const char* clientId, int ueberspringen, uint64_t* nummern, int platz,
+                                        int* geliefert);
 } // namespace worm
 
 // The loaded library and its entries (null where the library lacks one). Shared by the driver and its
@@ -67,7 +69,8 @@ struct TWormApi {
     X(worm::response_signature, worm_transaction_response_signature) X(worm::export_tar, worm_export_tar)             \
     X(worm::export_tar_filtered_time, worm_export_tar_filtered_time)                                                  \
     X(worm::export_tar_filtered_transaction, worm_export_tar_filtered_transaction)                                    \
-    X(worm::export_deleteStoredData, worm_export_deleteStoredData)
+    X(worm::export_deleteStoredData, worm_export_deleteStoredData)                                                    \
+    X(worm::transaction_listStarted, worm_transaction_listStartedTransactions)
 #define RV_WORM_ZEIGER(typ, name) typ name = nullptr;
     RV_WORM_EINTRAEGE(RV_WORM_ZEIGER)
 #undef RV_WORM_ZEIGER
@@ -315,6 +318,26 @@ TTseExportDaten TTSESwissBit::ExportTarByTransaction(const QString& clientId, qi
 }
 
 int TTSESwissBit::DeleteStoredData() { return RV_WORM(m_api, worm_export_deleteStoredData)(m_kontext); }
+
+int TTSESwissBit::ListStartedTransactions(const QString& clientId, QList<qint64>& nummern) {
+    nummern.clear();
+    const QByteArray id = clientId.toUtf8();
+    constexpr int kSeite = 64;
+    for (;;) {
+        uint64_t seite[kSeite] = {};
+        int geliefert = 0;
+        const int code = RV_WORM(m_api, worm_transaction_listStartedTransactions)(m_kontext, id.constData(),
+                                                                                  static_cast<int>(nummern.size()), seite, kSeite, &geliefert);
+        if (code != 0)
+            return code;
+        if (geliefert < 0 || geliefert > kSeite)
+            return 6;  // INVALID_RESPONSE
+        for (int i = 0; i < geliefert; ++i)
+            nummern << static_cast<qint64>(seite[i]);
+        if (geliefert < kSeite)
+            return 0;
+    }
+}
 
 QString TTSESwissBit::ErrorName(int code) {
     static const char* const namen[] = {"NOERROR",          "INVALID_PARAMETER", "NO_WORM_CARD",     "ERROR_IO",

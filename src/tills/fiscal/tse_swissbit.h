@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -115,6 +116,9 @@ public:
     TTseExportDaten ExportTarByTime(const QString& clientId, const QDateTime& von, const QDateTime& bis);
     TTseExportDaten ExportTarByTransaction(const QString& clientId, qint64 erste, qint64 letzte);
     int DeleteStoredData();
+    // The transactions of the client that the TSE holds started and not finished, in pages of the library's
+    // worm_transaction_listStartedTransactions; the library's code.
+    int ListStartedTransactions(const QString& clientId, QList<qint64>& nummern);
 
     static QString ErrorName(int code);
     static QString BytesToHex(const unsigned char* bytes, int anzahl);

@@ -83,7 +83,7 @@ void LadeSchaltflaechenbilder(QWidget* form, const QString& programmordner) {
 
 void ProtokolliereErsteZeile(const QString& meldung) {
     try {
-        WriteProtokoll(ProtokollText(meldung.section(QLatin1Char('\r'), 0, 0).left(150)));
+        WriteProtokoll(ProtokollText(meldung.section(QLatin1Char('\r'), 0, 0)));
     } catch (const std::exception&) {
         // the log's own failure does not stop anything
     }
@@ -191,7 +191,7 @@ TAblaufSchritt TseStartSchritt(const TTischplanStartDaten& d) {
                 kasse->TseZustandZeigen();
             if (d.TseGestartet)
                 d.TseGestartet(*GastroTSE);
-            // what a till killed between the start and the finish of an order left open; the
+            // what an older version's till killed between the start and the finish of an order left open; the
             // notes that cannot be read now stay for the next start
             try {
                 for (const QString& zeile : BeendeOffeneTseTransaktionen(*GastroTSE, d.ed_kassenID2).Protokoll)
@@ -199,9 +199,10 @@ TAblaufSchritt TseStartSchritt(const TTischplanStartDaten& d) {
             } catch (const std::exception& e) {
                 ProtokolliereErsteZeile(QStringLiteral("Offene TSE-Transaktionen nicht abgeschlossen: ") + ExceptionMessage(e));
             }
-            // ... and what a settlement or storno killed or failed during its TSE recording left noted
+            // ... what an order round, settlement or storno killed or failed during its TSE recording left noted (a
+            // round becomes its order), and what the TSE holds open for this till that no note explains
             try {
-                KlaereTseJournal(GastroTSE.get(), d.ed_kassenID2);
+                KlaereTseBeimStart(*GastroTSE, d.ed_kassenID2);
             } catch (const std::exception& e) {
                 ProtokolliereErsteZeile(QStringLiteral("TSE-Journal nicht geklärt: ") + ExceptionMessage(e));
             }

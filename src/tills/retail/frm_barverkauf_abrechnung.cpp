@@ -154,6 +154,11 @@ void Tfrm_barverkauf::btn_sichernClick() {
             ShowMessage(ExceptionMessage(ex));
             return;
         }
+        // the server's backup logs its failure rather than throw it: a dump that did not run is no backup
+        if (const QString grund = AutoBackupFehler(); !grund.isEmpty()) {
+            ShowMessage(QStringLiteral("Sicherungskopie konnte nicht erstellt werden!\r\r") + grund);
+            return;
+        }
         PromptRequest meldung;
         meldung.caption = QStringLiteral("Sicherung");
         meldung.text = QStringLiteral("Sicherungsprozess abgeschlossen.\rÜberprüfen Sie ob die Sicherung vorhanden ist!");

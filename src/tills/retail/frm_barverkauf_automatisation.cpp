@@ -306,7 +306,10 @@ void Tfrm_barverkauf::RunAutoSicherung(const QString& ordner) {
         return;
     }
     AutoBackupDatenbank(ziel);
-    Melden(QStringLiteral("Datenbanksicherung wurde ausgeführt."));
+    // the server's backup logs its failure rather than throw it: the night's report says it did not run
+    const QString grund = AutoBackupFehler();
+    Melden(grund.isEmpty() ? QStringLiteral("Datenbanksicherung wurde ausgeführt.")
+                           : QStringLiteral("Sicherungskopie konnte nicht erstellt werden! ") + QString(grund).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified());
 }
 
 void Tfrm_barverkauf::RunAutoArchivierung() {

@@ -529,9 +529,10 @@ std::optional<QString> TKassenStartAblauf::Schritt41_TseStart() {
     }
     MerkeTseSeriennummer(TKassenart::Shop, kassa, seriennummer);
     status->setText(TseStatusText(TTseStatus::Ok));
-    // what a till killed or failed during a TSE-recorded save left noted: finished as aborted receipts
+    // what a till killed or failed during a TSE-recorded save left noted, and what the TSE holds open for this
+    // till that no note explains: finished as aborted receipts
     try {
-        KlaereTseJournal(m_k.ShopTSE.get(), daten.ClientID);
+        KlaereTseBeimStart(*m_k.ShopTSE, daten.ClientID);
     } catch (const std::exception& e) {
         WriteProtokoll(ProtokollText(QStringLiteral("TSE-Journal nicht geklärt: ") + ExceptionMessage(e)));
     }

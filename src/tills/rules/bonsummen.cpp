@@ -21,7 +21,7 @@ namespace {
 bool HatKlasse(int klasse) { return klasse >= mkA && klasse <= mkD; }
 
 // The VAT of a class total with net prices, as the receipt's totals compute it.
-double NettoMwst(double satz, double klassensumme) { return RoundToCents(static_cast<double>(satz / 100.0L * klassensumme)); }
+double NettoMwst(double satz, double klassensumme) { return MwstAufNetto(satz, klassensumme); }
 
 double Runden(double betrag, int rappenRundung) {
     const double cent = RoundToCents(betrag);

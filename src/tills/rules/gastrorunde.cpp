@@ -6,8 +6,8 @@
 #include "core/data/transaction.h"
 #include "core/exceptions.h"
 #include "tills/fiscal/tse_bestellungen.h"
+#include "tills/fiscal/tse_journal.h"
 #include "tills/fiscal/belegfiskal.h"
-#include "tills/rules/tischplanstart.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 
 #include <QJsonArray>
@@ -168,20 +168,22 @@ TDruckAusgang Drucken(const TBonSatz& s, const QString& platz, const std::functi
     return fehler.isEmpty() ? TDruckAusgang::Gedruckt : TDruckAusgang::Fehler;
 }
 
-// The note of a started order transaction, so a till killed before the finish leaves it for the next start of
-// the floor plan (tischplanstart.h). A note that cannot be written or removed costs one log line, not the round.
-void MerkeTse(const QString& client, qint64 nummer, const QString& typ, const QString& text, int tisch, const QSqlDatabase& db) {
-    try {
-        MerkeOffeneTseTransaktion(client, nummer, typ, text, tisch, db);
-    } catch (const std::exception& x) {
-        WriteProtokoll(ProtokollText(QStringLiteral("TSE-Transaktion %1 nicht vermerkt: %2").arg(nummer).arg(QString::fromUtf8(x.what()))));
-    }
+// The order the TSE signed for the round, as TseBestellungen keeps it; `a` empty: what the round's note carries
+// before the TSE is asked (its waiter).
+TTseBestellung RundenBestellung(const TTseAufzeichnung& a, const TKassenTse& tse, const QString& client, const QString& text, int tisch) {
+    return TseBestellungAus(a, tse, client, text, tisch);
 }
-void VergissTse(const QString& client, qint64 nummer, const QSqlDatabase& db) {
+
+// Stores the round's order and lets its note go with the same commit. A failure costs one log line, not the
+// round: the note keeps the signed transaction, and the journal's next settling stores the order from it.
+void BestellungSpeichern(const TTseBestellung& b, const TTseNotiz& notiz, const QSqlDatabase& db) {
     try {
-        VergissOffeneTseTransaktion(client, nummer, db);
+        TTransaktion tr(db);
+        SchreibeTseBestellung(b, db);
+        VergissTseVorgangNachCommit(notiz, db);
+        tr.Commit();
     } catch (const std::exception& x) {
-        WriteProtokoll(ProtokollText(QStringLiteral("Vermerk der TSE-Transaktion %1 bleibt: %2").arg(nummer).arg(QString::fromUtf8(x.what()))));
+        WriteProtokoll(ProtokollText(QStringLiteral("TSE-Bestellung %1 nicht gespeichert: %2").arg(b.Transaktion).arg(QString::fromUtf8(x.what()))));
     }
 }
 
@@ -298,48 +300,83 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
     if (tseNoetig) {
         const QString client = e.ed_kassenID2.trimmed();
         const QString typ = TseProzesstyp(ptBestellung);
+        const auto halt = [this](const char* punkt) {
+            if (Abbruchpunkt)
+                Abbruchpunkt(QLatin1String(punkt));
+        };
         try {
             if (m_offen.Nummer >= 0 && (m_offen.Tisch != tisch || m_offen.Runde != runde)) {
                 // a transaction left by another round: it is ended with what it was started for
                 TTseAufzeichnung alt;
                 alt.Start.TransactionNumber = m_offen.Nummer;
+                alt.Start.LogTime = m_offen.Startzeit;
                 alt.Ende = e.GastroTSE->FinishTransaction(m_offen.ClientID, m_offen.Nummer, m_offen.Text.toUtf8(), typ);
                 if (alt.Ende.ResultCode == 0) {
-                    SpeichereTseBestellung(MitBediener(TseBestellungAus(alt, *e.GastroTSE, m_offen.ClientID, m_offen.Text, m_offen.Tisch),
-                                                       m_offen.BedienerID, m_offen.Bediener),
-                                           db);
-                    VergissTse(m_offen.ClientID, m_offen.Nummer, db);
+                    NotiereTseEnde(m_offen.Notiz, TseQrTextDer(alt, *e.GastroTSE, m_offen.ClientID, typ, m_offen.Text));
+                    BestellungSpeichern(MitBediener(RundenBestellung(alt, *e.GastroTSE, m_offen.ClientID, m_offen.Text, m_offen.Tisch),
+                                                    m_offen.BedienerID, m_offen.Bediener),
+                                        m_offen.Notiz, db);
                 }
-                m_offen = {};
+                // else its note stays for the journal's settling
+                Loslassen();
             }
             if (m_offen.Nummer >= 0) {
                 r.Tse.Start.TransactionNumber = m_offen.Nummer;
+                r.Tse.Start.LogTime = m_offen.Startzeit;
                 r.Tse.Start.ResultCode = 0;
+                if (m_offen.Text != r.Bestelltext)
+                    NotiereTseDaten(m_offen.Notiz, r.Bestelltext);
             } else {
+                // what an earlier transaction of the till left is settled first, as before every transaction
+                try {
+                    KlaereTseJournal(e.GastroTSE, client, db);
+                } catch (const std::exception& x) {
+                    WriteProtokoll(ProtokollText(QStringLiteral("TSE-Journal nicht geklärt: ") + ExceptionMessage(x)));
+                }
+                // noted before the TSE is asked, with what the round will sign: a till killed from here on
+                // leaves a note its next start settles into the order the TSE signed
+                const TTseBestellung vorlage =
+                    MitBediener(RundenBestellung(TTseAufzeichnung(), *e.GastroTSE, client, r.Bestelltext, tisch), e.BedienerID, e.Bediener);
+                TTseNotizDaten d;
+                d.ClientID = client;
+                d.Starttyp = d.Endtyp = typ;
+                d.Prozessdaten = r.Bestelltext;
+                d.TseSeriennummer = e.GastroTSE->Zustand().Seriennummer;
+                d.Tischnummer = tisch;
+                d.BedienerID = vorlage.BedienerID;
+                d.Bediener = vorlage.Bediener;
+                const TTseNotiz notiz = NotiereTseVorgang(d, db);
+                halt("vor_tse_start");
                 r.Tse.Start = e.GastroTSE->StartTransaction(client, QByteArray(), typ);
-                if (r.Tse.Start.ResultCode != 0 || r.Tse.Start.TransactionNumber < 0)
+                if (r.Tse.Start.ResultCode != 0 || r.Tse.Start.TransactionNumber < 0) {
+                    // the TSE answered: nothing was started; a start it may have made without answering is the note's
+                    if (r.Tse.Start.ResultCode != 0)
+                        VergissTseVorgang(notiz);
                     throw ETestException(kTseStartFehlgeschlagen + QString::number(r.Tse.Start.ResultCode));
-                m_offen = {tisch, runde, client, r.Bestelltext, r.Tse.Start.TransactionNumber, e.BedienerID, e.Bediener};
-                MerkeTse(client, m_offen.Nummer, typ, r.Bestelltext, tisch, db);
+                }
+                NotiereTseStart(notiz, r.Tse.Start.TransactionNumber, r.Tse.Start.LogTime);
+                m_offen = {tisch, runde, client, r.Bestelltext, r.Tse.Start.TransactionNumber, r.Tse.Start.LogTime, notiz,
+                           e.BedienerID, e.Bediener};
+                // this close finishes it itself: the journal's settling passes its note by meanwhile
+                HalteTseVorgang(notiz, true);
             }
-            if (Abbruchpunkt)
-                Abbruchpunkt(QStringLiteral("nach_tse_start"));
+            halt("nach_tse_start");
             m_offen.Text = r.Bestelltext;  // lines another till added meanwhile belong to the retried order
             r.Tse.Ende = e.GastroTSE->FinishTransaction(client, m_offen.Nummer, r.Bestelltext.toUtf8(), typ);
             if (r.Tse.Ende.ResultCode != 0)
                 throw ETestException(kTseAbschlussFehlgeschlagen + QString::number(r.Tse.Ende.ResultCode));
+            NotiereTseEnde(m_offen.Notiz, TseQrTextDer(r.Tse, *e.GastroTSE, client, typ, r.Bestelltext));
+            halt("nach_tse_ende");
             // the order stands in the DSFinV-K export as the TSE logged it
-            SpeichereTseBestellung(MitBediener(TseBestellungAus(r.Tse, *e.GastroTSE, client, r.Bestelltext, tisch), e.BedienerID, e.Bediener),
-                                   db);
-            VergissTse(client, m_offen.Nummer, db);
-            m_offen = {};
+            BestellungSpeichern(MitBediener(RundenBestellung(r.Tse, *e.GastroTSE, client, r.Bestelltext, tisch), e.BedienerID, e.Bediener),
+                                m_offen.Notiz, db);
+            Loslassen();
         } catch (...) {
             VorgemerkteAbschliessen(tisch, runde, false, db);
             throw;
         }
         r.TseAufgezeichnet = true;
-        if (Abbruchpunkt)
-            Abbruchpunkt(QStringLiteral("nach_tse"));
+        halt("nach_tse");
         VorgemerkteAbschliessen(tisch, runde, true, db);
     }
     if (Abbruchpunkt)
@@ -349,6 +386,14 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
 
     r.Gedruckt = DruckeRunde(tisch, runde, r.NichtGedruckt, Abbruchpunkt, db);
     return r;
+}
+
+TRundenAbschluss::~TRundenAbschluss() { Loslassen(); }
+
+void TRundenAbschluss::Loslassen() {
+    if (m_offen.Notiz.Id >= 0)
+        HalteTseVorgang(m_offen.Notiz, false);
+    m_offen = {};
 }
 
 int ErfasseRundenBons(int tischnummer, const QString& runde, const TRundenEinstellungen& e, const QSqlDatabase& db) {

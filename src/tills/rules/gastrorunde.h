@@ -69,17 +69,25 @@ inline const QString kBonNichtGedruckt = QStringLiteral(" nicht gedruckt");
 
 class TRundenAbschluss {
 public:
-    // Closes the round `runde` (the till's RundenZeitStempelString) of the table. A TSE that refuses the
-    // start or the finish throws ETestException with "TSE-Transaktion starten fehlgeschlagen!" or
-    // "TSE-Transaktion abschließen fehlgeschlagen!" and the code: nothing of the close is kept and nothing
-    // prints. A transaction whose finish failed stays with this object, and the next close of the same round
-    // finishes that one instead of starting another. Printer failures do not stop the close: the tickets
-    // stay recorded and are named in NichtGedruckt.
+    TRundenAbschluss() = default;
+    TRundenAbschluss(const TRundenAbschluss&) = delete;
+    TRundenAbschluss& operator=(const TRundenAbschluss&) = delete;
+    // A transaction still held (its finish failed) is left to the journal's next settling.
+    ~TRundenAbschluss();
+
+    // Closes the round `runde` (the till's RundenZeitStempelString) of the table. The round's order is noted in
+    // the TSE journal (tse_journal.h) with the text it will sign, its table and its waiter before the TSE is
+    // asked to start it, so a till killed at any step leaves a note that its next start settles into the order
+    // the TSE signed. A TSE that refuses the start or the finish throws ETestException with "TSE-Transaktion
+    // starten fehlgeschlagen!" or "TSE-Transaktion abschließen fehlgeschlagen!" and the code: nothing of the
+    // close is kept and nothing prints. A transaction whose finish failed stays with this object (its note held),
+    // and the next close of the same round finishes that one instead of starting another. Printer failures do
+    // not stop the close: the tickets stay recorded and are named in NichtGedruckt.
     TRundenErgebnis Schliessen(int tischnummer, const QString& runde, const TRundenEinstellungen& e,
                                const QSqlDatabase& db = MainDb());
 
-    // Called at the points where a crash hurts most ("nach_tse_start", "nach_tse", "nach_commit", "beim_druck"); the crash
-    // tests stop the process there.
+    // Called at the points where a crash hurts most ("vor_tse_start", "nach_tse_start", "nach_tse_ende", "nach_tse",
+    // "nach_commit", "beim_druck"); the crash tests stop the process there.
     std::function<void(const QString&)> Abbruchpunkt;
 
 private:
@@ -89,8 +97,11 @@ private:
         QString ClientID;
         QString Text;
         qint64 Nummer = -1;
+        qint64 Startzeit = -1;
+        TTseNotiz Notiz;
         QString BedienerID, Bediener;
     } m_offen;
+    void Loslassen();
 };
 
 // The tickets of a round printed outside its close (the settlement's "tickets at settlement"): recorded in the

@@ -121,7 +121,8 @@ void ComputeTischSummen(int tischnummer, const TTischSummenArt& art, TBelegSumme
         const auto [klasse, r] = schluessel;
         double mwst = 0;
         if (art.MitMwst)
-            mwst = Fuenfer(RoundToCents(art.Bruttopreise ? r / 100.0 * NetFromGross(sx, r) : r / 100.0 * sx), rr);
+            // with net prices the one computation of both tills, which the receipt's lines share out as printed
+            mwst = Fuenfer(art.Bruttopreise ? RoundToCents(r / 100.0 * NetFromGross(sx, r)) : MwstAufNetto(r, sx), rr);
         const double netto = (art.Bruttopreise && art.MitMwst) ? sx - mwst : sx;
         MwstFeld(summen, klasse) += mwst;
         NettoFeld(summen, klasse) += netto;

@@ -71,7 +71,8 @@ struct TTischSummenArt {
 // The sums of the table's lines for their quantity to bill (MengeAbrechnen): total, VAT and net per class.
 // Each line is taxed at the rates in force at its order time (ZeitStempel). Gross prices and a customer
 // with VAT: VAT X = cents(rate / 100 x net of the class sum), net X = class sum - VAT X, total = all lines.
-// A customer without VAT pays the net amounts, VAT 0. Net prices: VAT X = cents(rate / 100 x class sum),
+// A customer without VAT pays the net amounts, VAT 0. Net prices: VAT X = MwstAufNetto(rate, class sum), as the
+// shop's receipt and the printed lines compute it,
 // total = classes plus their VAT. RappenRundung 2 takes every VAT amount to five cents, 1 and 2 the total.
 // Fields the routine does not set keep what the caller's record held. `Teile` gets the split by class and rate.
 void ComputeTischSummen(int tischnummer, const TTischSummenArt& art, TBelegSummen& summen,

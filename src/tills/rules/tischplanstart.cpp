@@ -10,6 +10,7 @@
 #include "core/session.h"
 #include "tills/fiscal/fiskalpruefung.h"
 #include "tills/fiscal/tse_bestellungen.h"
+#include "tills/fiscal/tse_logbuch.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 
 #include <arpa/inet.h>
@@ -23,6 +24,37 @@ QString FehlerText(const std::exception& e) { return QString::fromUtf8(e.what())
 
 // The TSE's answer to the finish of a transaction it does not hold open (finished before).
 constexpr int kTseNichtOffen = 18;
+
+// The order of a finished order transaction as the TSE's own log holds it; none when the log cannot tell.
+std::optional<TTseBestellung> BestellungAusTseLog(TKassenTse& tse, const QString& clientId, qint64 nummer, int tisch) {
+    const std::optional<QList<TTseLogTransaktion>> log = TseLogbuchNummer(tse, clientId, nummer);
+    if (!log)
+        return std::nullopt;
+    for (const TTseLogTransaktion& t : *log) {
+        if (t.Nummer != nummer || !t.Beendet)
+            continue;
+        TTseQrDaten d;
+        d.ClientID = clientId.trimmed();
+        d.Transaktion = t.Nummer;
+        d.Signaturzaehler = t.Signaturzaehler;
+        d.Startzeit = t.Startzeit >= 0 ? t.Startzeit : t.Endzeit;
+        d.Logzeit = t.Endzeit;
+        d.Algorithmus = tse.Zustand().Algorithmus;
+        d.Signatur = t.Signatur;
+        d.PublicKey = tse.PublicKey();
+        TTseBestellung b;
+        b.Firma = Session().CurrentFirma;
+        b.ClientID = clientId.trimmed();
+        b.TseSeriennummer = tse.Zustand().Seriennummer;
+        b.Transaktion = nummer;
+        b.Erfassung = Now();
+        b.Tischnummer = tisch;
+        b.JWSString = TseQrText(d, t.Prozesstyp);
+        b.Prozessdaten = t.Prozessdaten;
+        return b;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -257,12 +289,25 @@ TOffeneTseErgebnis BeendeOffeneTseTransaktionen(TKassenTse& tse, const QString& 
             r.Fehler << QStringLiteral("TSE-Transaktion %1 (Tisch %2) konnte nicht abgeschlossen werden: %3").arg(nummer).arg(tisch).arg(ende.ResultCode);
             continue;  // the note stays; the rollback frees the row
         }
+        const bool bestellung = typ == TseProzesstyp(ptBestellung);
         // a round finished now is an order of the TSE's log like any other
-        if (ende.ResultCode == 0 && typ == TseProzesstyp(ptBestellung)) {
+        if (ende.ResultCode == 0 && bestellung) {
             TTseAufzeichnung a;
             a.Start.TransactionNumber = nummer;
             a.Ende = ende;
-            SpeichereTseBestellung(TseBestellungAus(a, tse, clientId, daten, tisch), db);
+            SchreibeTseBestellung(TseBestellungAus(a, tse, clientId, daten, tisch), db);
+        }
+        // finished before the till could store its order: the order is what the TSE logged
+        if (ende.ResultCode == kTseNichtOffen && bestellung &&
+            !TseBestellungGespeichert(clientId, tse.Zustand().Seriennummer, tse.PublicKey(), nummer, db)) {
+            const std::optional<TTseBestellung> b = BestellungAusTseLog(tse, clientId, nummer, tisch);
+            if (!b) {
+                r.Fehler << QStringLiteral("TSE-Transaktion %1 (Tisch %2): das Protokoll der TSE ist nicht lesbar").arg(nummer).arg(tisch);
+                continue;  // the note stays for a TSE that can tell
+            }
+            SchreibeTseBestellung(*b, db);
+            ++r.Nachgetragen;
+            r.Protokoll << QStringLiteral("TSE-Transaktion %1 (Tisch %2) ohne gespeicherte Bestellung als Bestellung nachgetragen").arg(nummer).arg(tisch);
         }
         TQuery(db, QStringLiteral("delete from GastroTseOffen where ID = :pid")).Param(QStringLiteral("pid"), id).ExecSQL();
         tr.Commit();

@@ -88,6 +88,10 @@ std::optional<QString> PruefeRksvStart(int firma, const QDateTime& jetzt, const 
 
 // ---- TSE transactions left open -----------------------------------------------------------------------------
 
+// The order rounds of older versions noted their transaction here after the TSE had started it (the rounds of
+// this version note theirs in the TSE journal before the start, tse_journal.h); what such a till left is
+// settled at the floor plan's start.
+//
 // Notes a started TSE transaction (in a transaction of its own: a till killed before the finish leaves the
 // note); `prozessdaten` is what the finish will send.
 void MerkeOffeneTseTransaktion(const QString& clientId, qint64 transaktion, const QString& prozesstyp, const QString& prozessdaten,
@@ -98,11 +102,14 @@ void VergissOffeneTseTransaktion(const QString& clientId, qint64 transaktion, co
 struct TOffeneTseErgebnis {
     int Beendet = 0;            // finished now
     int SchonBeendet = 0;       // the TSE knew them finished already (the note outlived the finish)
+    int Nachgetragen = 0;       // of those, order rounds whose order was missing, stored now from the TSE's log
     QStringList Fehler;         // the finishes the TSE refused; their notes stay for the next start
     QStringList Protokoll;      // the lines for the activity log (the caller writes them)
 };
 // Finishes the transactions this workstation left open for the client id, each with the process type and
-// data it was started for. Every note is taken under its row's lock and removed in the same
+// data it was started for, and stores an order round's order. One the TSE had finished already (the till died
+// between the finish and storing the order) is stored from the TSE's own log when its order is missing; a note
+// whose log cannot be read stays. Every note is taken under its row's lock and removed in the same
 // transaction, so of two plans starting at once only one sends the finish.
 TOffeneTseErgebnis BeendeOffeneTseTransaktionen(TKassenTse& tse, const QString& clientId, const QSqlDatabase& db = MainDb(),
                                                 const QString& arbeitsplatz = GastroArbeitsplatz());

@@ -301,6 +301,44 @@ TEST_P(SchemaTest, AnOlderDatabaseGetsItsIndexesWithTheColumnsTheSchemaDeclares)
     EXPECT_EQ(spalten("ix_Artikelpositionen_1"), lieferschein);
 }
 
+// The TSE records of an older database were keyed by client and transaction only, so a second TSE's
+// transaction 1 under the same client could not be stored beside the first one's: the connect adds the TSE's
+// serial to the rows and to the key, and the rows stored before stay as they were.
+TEST_P(SchemaTest, AnOlderDatabasesTseRecordsAreKeyedByTheTseSerialAsWell) {
+    TTestDatabase t(GetParam());
+    RV_REQUIRE_DB(t);
+    QSqlDatabase& db = t.Db();
+    const bool mysql = GetParam() == TSqlDialect::MySQL;
+    for (const char* tabelle : {"TseBestellungen", "TseBelegabbrueche"}) {
+        SCOPED_TRACE(tabelle);
+        const QString name = QString::fromLatin1(tabelle);
+        Exec(db, QStringLiteral("create table %1 (ID integer primary key, Firma integer, ClientID varchar(100), Transaktion bigint, "
+                                "Erfassung %2, JWSString %3)")
+                     .arg(name, mysql ? QStringLiteral("datetime") : QStringLiteral("timestamp"), mysql ? QStringLiteral("text") : QStringLiteral("text")));
+        Exec(db, QStringLiteral("create unique index ix_%1_1 on %1 (ClientID, Transaktion)").arg(name));
+        Exec(db, QStringLiteral("insert into %1 (ID, Firma, ClientID, Transaktion, JWSString) values (1, 1, 'KASSE1', 1, 'alt')").arg(name));
+    }
+    AddMissingColumns(db);
+    for (const TSchluesselBericht& b : AddMissingIndexes(db))
+        ADD_FAILURE() << b.Meldung().toStdString();
+    for (const char* tabelle : {"TseBestellungen", "TseBelegabbrueche"}) {
+        SCOPED_TRACE(tabelle);
+        const QString name = QString::fromLatin1(tabelle);
+        QStringList spalten;
+        for (const QString& s : ExistingIndexColumns(db).value(QStringLiteral("ix_%1_1").arg(name).toLower()))
+            spalten << s.toLower();
+        EXPECT_EQ(spalten, (QStringList{"clientid", "transaktion", "tseseriennummer"}));
+        EXPECT_EQ(Count(db, QStringLiteral("select count(*) as n from %1 where JWSString = 'alt' and TseSeriennummer is null").arg(name)), 1);
+        // the second TSE's transaction 1 of the same client stands beside the first one's, once
+        Exec(db, QStringLiteral("insert into %1 (ID, Firma, ClientID, Transaktion, TseSeriennummer) values (2, 1, 'KASSE1', 1, 'B2')").arg(name));
+        EXPECT_THROW(Exec(db, QStringLiteral("insert into %1 (ID, Firma, ClientID, Transaktion, TseSeriennummer) values (3, 1, 'KASSE1', 1, "
+                                             "'B2')")
+                                  .arg(name)),
+                     EDoppelterSchluessel);
+    }
+    EXPECT_TRUE(AddMissingIndexes(db).isEmpty());
+}
+
 TEST_P(SchemaTest, MappedTypesKeepTheValuesTheProgramStores) {
     TTestDatabase t(GetParam());
     RV_REQUIRE_DB(t);

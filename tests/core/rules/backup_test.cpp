@@ -520,5 +520,65 @@ TEST_P(ServerBackupTest, FailuresAreLoggedAndANameThatIsNoPlainNameIsRefused) {
     EXPECT_EQ(still.AsInteger(QStringLiteral("N")), 1);
 }
 
+// A dump that did not run leaves no file: not when the connection is not open (a server that refused the
+// login), not when the tool cannot be started, fails in the middle or writes nothing; and a dump an earlier
+// run left is no backup of now either. The reason is there for the caller.
+TEST_P(ServerBackupTest, ADumpThatDidNotRunLeavesNoFile) {
+    RV_REQUIRE_DB(*t);
+    struct Fall {
+        const char* name;
+        const char* werkzeug;  // the stand-in dump tool's script; empty: no tool in the PATH; "-": the real one
+        bool verbunden;
+    };
+    const Fall faelle[] = {
+        {"Verbindung nicht offen", "-", false},
+        {"Werkzeug fehlt", "", true},
+        {"Werkzeug bricht ab",
+         "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --file=*) f=\"${a#--file=}\";; --result-file=*) f=\"${a#--result-file=}\";; "
+         "esac; done\necho 'CREATE TABLE halb' > \"$f\"\necho 'Verbindung verloren' >&2\nexit 1\n",
+         true},
+        {"Werkzeug schreibt nichts", "#!/bin/sh\nexit 0\n", true},
+    };
+    const QString name = Session().SqlDatabaseName;
+    const QString dump = ProgramPath(QStringLiteral("Sicherungen/") + name + QStringLiteral(".bak"));
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        SchreibeDatei(dump, "die Sicherung eines früheren Laufs");
+        QTemporaryDir bin;
+        const QByteArray oldPath = qgetenv("PATH");
+        if (QString::fromLatin1(f.werkzeug) != QLatin1String("-")) {
+            if (*f.werkzeug) {
+                ASSERT_TRUE(LegeDumpWerkzeugeAn(bin, QString::fromLatin1(f.werkzeug)));
+            }
+            qputenv("PATH", bin.path().toLocal8Bit());
+        }
+        QSqlDatabase geschlossen = QSqlDatabase::cloneDatabase(t->Db(), QStringLiteral("geschlossen"));
+        SetMainDb(f.verbunden ? t->Db() : geschlossen);
+        AutoBackupDatenbank(target.path());
+        SetMainDb(t->Db());
+        geschlossen = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("geschlossen"));
+        qputenv("PATH", oldPath);
+
+        EXPECT_EQ(QDir(ProgramPath(QStringLiteral("Sicherungen"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_FALSE(AutoBackupFehler().isEmpty());
+    }
+    // the direct call says why, and leaves nothing either
+    QTemporaryDir bin;
+    ASSERT_TRUE(LegeDumpWerkzeugeAn(bin, QStringLiteral("#!/bin/sh\necho 'Zugriff verweigert' >&2\nexit 2\n")));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    try {
+        DumpServerDatenbank(t->Db(), dump);
+        ADD_FAILURE() << "the failed dump was not reported";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(ExceptionMessage(e).contains(QStringLiteral("Zugriff verweigert"))) << ExceptionMessage(e).toStdString();
+    }
+    qputenv("PATH", oldPath);
+    EXPECT_FALSE(QFileInfo::exists(dump));
+    EXPECT_EQ(QDir(ProgramPath(QStringLiteral("Sicherungen"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, ServerBackupTest, ::testing::Values(TSqlDialect::PostgreSQL, TSqlDialect::MySQL),
                          DialectParamName);

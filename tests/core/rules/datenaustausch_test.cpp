@@ -131,6 +131,32 @@ TEST_P(DatenaustauschTest, ImportFailingAtLineFiveUndoesEverythingKeepsTheFileAn
     EXPECT_FALSE(TTransaktion::InTransaction(db));
 }
 
+// An owner whose errors name their line as it counts them (from its first data line) asks for no physical line
+// of the job's: the refused line is named once.
+TEST_P(DatenaustauschTest, AnImportWhoseErrorsNameTheirLineAddsNoLineOfItsOwn) {
+    RV_REQUIRE_DB(*t);
+    QSqlDatabase& db = t->Db();
+    const QString path = File(QStringLiteral("import.csv"));
+    WriteBytes(path, "Kopf\r\n1\r\nkaputt\r\n");
+    TImport job;
+    job.SetFileName(path);
+    job.Connection = db;
+    job.FirstDataLine = 2;
+    job.NameErrorLine = false;
+    job.OnZeile = [&](const QString& line, int n) {
+        if (line == QLatin1String("kaputt"))
+            throw ETestException(QStringLiteral("Zeile %1, Feld 1 (Nummer): „kaputt“ ist keine Zahl").arg(n));
+        Insert(db, line);
+    };
+    prompts->Expect(QStringLiteral("Ein Fehler ist aufgetreten .Daten werden zurückgesetzt.Dies kann einige Minuten dauern.\r\rFehler : "
+                                   "Zeile 2, Feld 1 (Nummer): „kaputt“ ist keine Zahl"),
+                    mrOk);
+    EXPECT_FALSE(job.Execute());
+    EXPECT_FALSE(prompts->SawText(QStringLiteral("Bei Zeile")));
+    EXPECT_EQ(job.ErrorLine, 3);
+    EXPECT_EQ(Count(db, QStringLiteral("Ziel")), 0);
+}
+
 TEST_P(DatenaustauschTest, ImportInsideTheCallersTransactionNeverEndsIt) {
     RV_REQUIRE_DB(*t);
     QSqlDatabase& db = t->Db();

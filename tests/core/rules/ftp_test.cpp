@@ -158,12 +158,12 @@ TEST_F(FtpTest, RefusedLoginAndMissingFolderSayWhy) {
     TFtpTestServer server;
     RV_REQUIRE_FTP(server);
     TFtpZugang z = Zugang(server);
-    z.Passwort = QStringLiteral("falsch");
+    z.Passwort = QStringLiteral("falsch-Kw-7");
     TFtpErgebnis e = Hochladen(z);
     EXPECT_FALSE(e.Gesendet);
     EXPECT_TRUE(e.Verbindungsfehler);
     EXPECT_EQ(e.Meldung, kFtpVerbindungsfehler + QStringLiteral("\r\rDer FTP-Server hat die Anmeldung mit Benutzer und Passwort abgelehnt."));
-    EXPECT_TRUE(protokoll.filter(QStringLiteral("falsch")).isEmpty());
+    EXPECT_TRUE(protokoll.filter(QStringLiteral("falsch-Kw-7")).isEmpty());
 
     z = Zugang(server);
     z.Ordner = QStringLiteral("/FEHLT");
@@ -290,14 +290,14 @@ TEST_F(FtpTest, OverFtpsARefusedLoginOrUploadIsAFailure) {
             TFtpTestServer server(o);
             RV_REQUIRE_FTP(server);
             TFtpZugang z = Zugang(server, o);
-            z.Passwort = QStringLiteral("falsch");
+            z.Passwort = QStringLiteral("falsch-Kw-7");
             const TFtpErgebnis e = Hochladen(z);
             EXPECT_FALSE(e.Gesendet);
             EXPECT_TRUE(e.Verbindungsfehler);
             EXPECT_EQ(e.Meldung, kFtpVerbindungsfehler + QStringLiteral("\r\rDer FTP-Server hat die Anmeldung mit Benutzer und Passwort abgelehnt."));
             EXPECT_EQ(Stelle(server.Befehle(), QStringLiteral("AUTH TLS")), 0);
             EXPECT_TRUE(server.Befehle().filter(QStringLiteral("STOR")).isEmpty());
-            EXPECT_TRUE(protokoll.filter(QStringLiteral("falsch")).isEmpty());
+            EXPECT_TRUE(protokoll.filter(QStringLiteral("falsch-Kw-7")).isEmpty());
         }
         o.NurLesen = true;
         TFtpTestServer server(o);

@@ -108,6 +108,24 @@ TEST(PositionBetragTest, TheTillsLineTotalIsTheLineValueInCents) {
     }
 }
 
+// The VAT (or net) a payment contains: its share of the invoice, never more than the invoice holds.
+TEST(BezahlterAnteilTest, TheShareOfThePaymentRoundedToCentsAndAtMostTheWhole) {
+    struct Fall {
+        double betrag, bezahlt, rechnung, anteil;
+    } faelle[] = {
+        {74.00, 543.33, 543.33, 74.00},  // the whole invoice
+        {74.00, 348.33, 543.33, 47.44},  // 74 x 348,33 / 543,33 = 47,441
+        {9.03, 348.33, 543.33, 5.79},
+        {20.00, 117.50, 235.00, 10.00},
+        {74.00, 548.33, 543.33, 74.00},  // 5,00 of a reminder fee on top carries none of the invoice's VAT
+        {74.00, 0, 543.33, 0},
+        {15.00, 50, 0, 0},               // a zero invoice contains nothing
+        {-40.00, -240, -240, -40.00},    // a cancellation paid back whole
+    };
+    for (const Fall& f : faelle)
+        EXPECT_DOUBLE_EQ(BezahlterAnteil(f.betrag, f.bezahlt, f.rechnung), f.anteil) << f.betrag << " " << f.bezahlt << " " << f.rechnung;
+}
+
 TEST(NetFromGrossTest, DividesOutTheRateExceptForZeroAndMinusHundred) {
     EXPECT_DOUBLE_EQ(NetFromGross(119, 19), 100);
     EXPECT_DOUBLE_EQ(NetFromGross(107, 7), 100);

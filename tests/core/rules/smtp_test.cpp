@@ -214,7 +214,7 @@ TEST_F(SmtpTest, ARefusedLoginDoesNotStopAServerThatNeedsNone) {
     o.Passwort = QStringLiteral("richtig-123");
     TSmtpTestServer server(o);
     RV_REQUIRE_SMTP(server);
-    const TSmtpErgebnis e = SmtpSenden(Konto(server, TSmtpVerschluesselung::Keine, o.Benutzer, QStringLiteral("falsch")), Mail());
+    const TSmtpErgebnis e = SmtpSenden(Konto(server, TSmtpVerschluesselung::Keine, o.Benutzer, QStringLiteral("falsch-Kw-7")), Mail());
     EXPECT_TRUE(e.Gesendet) << e.Meldung.toStdString();
     EXPECT_TRUE(e.AnmeldungAbgelehnt);
     ASSERT_EQ(server.AnzahlMails(), 1);

@@ -1,4 +1,5 @@
 #include "core/ui/formstorage.h"
+#include "core/ui/anfangsgroesse.h"
 #include "core/ui/frm_auswahlfenster.h"
 #include "core/ui/frm_datumsuebergabe.h"
 #include "core/ui/frm_kundematchcodeliste.h"
@@ -10,11 +11,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QVBoxLayout>
 #include <functional>
 
 class FormStorageTest : public RvTest {};
@@ -197,6 +200,32 @@ TEST_F(FormStorageTest, APlacementLargerThanTheScreenComesBackInsideItsWorkArea)
     d->hide();
     delete d.data();
     OpenSettingsStore(true, QString())->remove(key);
+}
+
+// A window placed before it is shown: centred in the work area as it will show, and a window nobody gave a size
+// still takes the size of its layout when it shows (placing it does not freeze the size it had before).
+TEST_F(FormStorageTest, AWindowPlacedBeforeItIsShownKeepsTheSizeOfItsLayout) {
+    const QRect frei = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog d;
+    auto* layout = new QVBoxLayout(&d);
+    auto* text = new QLabel(QStringLiteral("Eine Zeile, die breiter ist als ein Fenster, dem niemand eine Größe gab, "
+                                           "und noch ein gutes Stück länger."),
+                            &d);
+    layout->addWidget(text);
+    ImArbeitsbereich(&d);
+    d.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.size(), d.sizeHint());
+    EXPECT_TRUE(frei.contains(d.geometry()));
+
+    // one that has its size keeps it and lies centred as placed
+    QDialog e;
+    e.resize(400, 300);
+    ImArbeitsbereich(&e);
+    e.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.size(), QSize(400, 300));
+    EXPECT_EQ(e.geometry().center(), frei.center());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ablage, FormPlacementTest, ::testing::Values(false, true),

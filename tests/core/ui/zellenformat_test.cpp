@@ -54,4 +54,27 @@ TEST_F(ZellenformatTest, EveryGridOfTheProgramTakesTheCellLookWhenShown) {
     EXPECT_EQ(format->displayText(model.index(0, 0).data(), QLocale(QLocale::German)), QStringLiteral("05.03.2024"));
     EXPECT_EQ(eigen.itemDelegate(), anders);
 }
+// A cell of a value of a hundred million characters shows its first thousand: the column's sizing and the
+// painting lay out no more (the grid of such a value stays up and small), the value stays whole in the model.
+TEST_F(ZellenformatTest, ACellShowsAtMostAThousandCharactersOfAHugeValue) {
+    QStandardItemModel model(1, 2);
+    const QString riesig(100000000, QLatin1Char('x'));
+    model.setData(model.index(0, 0), riesig);
+    model.setData(model.index(0, 1), QStringLiteral("kurz"));
+    QTableView grid;
+    grid.setModel(&model);
+    grid.resize(800, 200);
+    grid.show();
+    auto* format = qobject_cast<TZellenFormat*>(grid.itemDelegate());
+    ASSERT_NE(format, nullptr);
+    const QString text = format->displayText(model.index(0, 0).data(), QLocale(QLocale::German));
+    EXPECT_EQ(text, QString(kZellenZeichen, QLatin1Char('x')) + QStringLiteral("…"));
+    EXPECT_EQ(format->displayText(QStringLiteral("kurz"), QLocale(QLocale::German)), QStringLiteral("kurz"));
+    // the column as wide as the thousand characters it shows, measured and drawn without laying out the rest
+    grid.resizeColumnsToContents();
+    EXPECT_GT(grid.columnWidth(0), grid.columnWidth(1));
+    EXPECT_LT(grid.columnWidth(0), 100 * kZellenZeichen);
+    EXPECT_FALSE(grid.grab().isNull());
+    EXPECT_EQ(model.index(0, 0).data().toString().size(), riesig.size());
+}
 } // namespace

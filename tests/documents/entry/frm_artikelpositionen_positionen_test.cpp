@@ -170,6 +170,65 @@ TEST_P(PositionenTest, EveryPageKeysThreePositionsByKeyboardAndSavesThem) {
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
+// On every page a unit price typed over the article's (49,99) stays when the cursor merely passes the
+// quantity without changing it, also after another field of the row was edited, and is stored and saved as
+// typed; a changed quantity reads the price of the quantity again.
+TEST_P(PositionenTest, PassingAnUnchangedQuantityKeepsATypedPriceAChangedOneReadsItAgain) {
+    RV_REQUIRE_DB(*tdb);
+    ZeigeOhneDruck();
+    const TSeitenFall gespeichert[] = {
+        {baLieferschein, "select Preis from Artikelpositionen where Lieferschein_nr > 0 order by Position_X"},
+        {baRechnung, "select Preis from Artikelpositionen where Rechnung_nr > 0 and Status = 50 order by Position_X"},
+        {baAuftrag, "select Preis from Artikelpositionen where Auftrag_nr > 0 and Lieferschein_nr = 0 order by Position_X"},
+        {baAngebot, "select Preis from Angebotspositionen where Angebot_nr > 0 order by Position_X"},
+    };
+    const auto ueberschreibe = [](QWidget* feld, const QString& text) {
+        feld->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        Tippe(text);
+    };
+    for (const TSeitenFall& f : gespeichert) {
+        TBelegSeite& s = form->Seite(f.art);
+        SCOPED_TRACE(s.Name.toStdString());
+        KopfPerTastatur(f.art);
+        Tippe(QStringLiteral("A1"));
+        ASSERT_TRUE(TabBis(s.ed_menge));
+        Taste(Qt::Key_Tab);
+        TErfassungsTabelle* t = form->Tabelle(f.art);
+        ASSERT_TRUE(t);
+        const double listenpreis = t->AsFloat(QStringLiteral("Preis"));
+        EXPECT_GT(listenpreis, 0);
+        ueberschreibe(s.ed_einzelpreis, QStringLiteral("49,99"));
+        ueberschreibe(s.ed_text, QStringLiteral("Sonderpreis"));  // the row is being edited again
+        s.ed_menge->setFocus();
+        s.ed_text->setFocus();  // through the quantity and out, nothing changed
+        EXPECT_DOUBLE_EQ(t->AsFloat(QStringLiteral("Preis")), 49.99);
+        EXPECT_DOUBLE_EQ(t->AsFloat(QStringLiteral("Gesamt")), RoundToCents(49.99 * (100 - t->AsFloat(QStringLiteral("Rabatt"))) / 100));
+        EXPECT_EQ(s.ed_einzelpreis->currentText(), QStringLiteral("49,99"));
+        // the same quantity typed again changes nothing either
+        ueberschreibe(s.ed_menge, QStringLiteral("1"));
+        s.ed_text->setFocus();
+        EXPECT_DOUBLE_EQ(t->AsFloat(QStringLiteral("Preis")), 49.99);
+        // a second position with a changed quantity reads the price of that quantity
+        Plus(f.art)->click();
+        ASSERT_EQ(Fokus(), s.ed_artikel);
+        Tippe(QStringLiteral("A1"));
+        ASSERT_TRUE(TabBis(s.ed_menge));
+        Taste(Qt::Key_Tab);
+        ueberschreibe(s.ed_einzelpreis, QStringLiteral("49,99"));
+        ueberschreibe(s.ed_menge, QStringLiteral("2"));
+        s.ed_text->setFocus();
+        EXPECT_DOUBLE_EQ(t->AsFloat(QStringLiteral("Preis")), listenpreis);
+        Taste(Qt::Key_F8);
+        QList<double> preise;
+        TQuery q(Db(), QString::fromLatin1(f.gespeichert));
+        for (q.Open(); !q.Eof(); q.Next())
+            preise << q.AsFloat(QStringLiteral("Preis"));
+        EXPECT_EQ(preise, (QList<double>{49.99, listenpreis}));
+        EXPECT_TRUE(s.pnl_kopf->isEnabled());  // saved
+    }
+}
+
 // A line's designation is as long as the column its document is stored in: on every page a 200-character
 // designation pasted over the article's name is kept whole and stored whole. A text longer than the field is
 // taken as far as it fits and the user is told how much was left out, typing stops at the field's end, and a

@@ -2,7 +2,10 @@
 #include "core/data/sqlwindowmodel.h"
 #include "core/exceptions.h"
 #include "core/ui/fenstergrid.h"
+#include "core/settingsstore.h"
+#include "documents/rules/belegtexte.h"
 #include "documents/rules/rechnungsuebersicht.h"
+#include "documents/entry/frm_artikelpositionen_re.h"
 #include "editor_formtest.h"
 
 #include <QSpinBox>
@@ -258,11 +261,17 @@ TEST_P(RechnungsUebersichtTest, MailGoesToTheInvoiceRecipient) {
 TEST_P(RechnungsUebersichtTest, PaymentStatusOpensTheDialogAndReloadsAtTheSameInvoice) {
     RV_REQUIRE_DB(*tdb);
     QList<TRechnungAufruf> aufrufe;
+    QStringList ablage;
     RegisterRechnungOpener(QStringLiteral("Tfrm_mahnung"), [&](const TRechnungAufruf& a) {
         aufrufe << a;
+        // the dunning letter reads the invoice page's PDF folder from the settings store
+        auto store = OpenProgramSettings();
+        ablage << store->value(kBelegEditorSektion + QStringLiteral("/ed_pdf_ablage_faktura.text")).toString();
         TQuery(Db(), QStringLiteral("update Artikelpositionen set ZahlungsStatus = 'Bezahlt' where Rechnung_nr = 1")).ExecSQL();
     });
     ZeigeUebersicht();
+    // a folder typed on the invoice page counts for the letter at once, without reopening the editor
+    ReSeite()->ed_pdf_ablage_faktura->setText(QStringLiteral("/tmp/Mahnungsablage"));
     Waehle(1);
     ASSERT_FALSE(M()->data(M()->index(ReUebersicht()->gr_rechnungen->CurrentRow(), 0), Qt::DecorationRole).isValid());
     ReUebersicht()->btn_zahlungsstatusClick();
@@ -271,6 +280,7 @@ TEST_P(RechnungsUebersichtTest, PaymentStatusOpensTheDialogAndReloadsAtTheSameIn
     EXPECT_EQ(aufrufe[0].Periode, kPeriode);
     EXPECT_EQ(aufrufe[0].Nummer, 1);
     EXPECT_EQ(aufrufe[0].Kundenname, QStringLiteral("Huber GmbH"));
+    EXPECT_EQ(ablage, QStringList{QStringLiteral("/tmp/Mahnungsablage")});
     EXPECT_EQ(Gewaehlt(), 1);
     EXPECT_TRUE(M()->data(M()->index(ReUebersicht()->gr_rechnungen->CurrentRow(), 0), Qt::DecorationRole).isValid());
 }

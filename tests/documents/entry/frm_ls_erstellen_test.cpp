@@ -9,6 +9,7 @@
 #include "documents/rules/belegausgabe.h"
 #include "documents/entry/documents_instances.h"
 #include "documents/rules/erfassungsdienste.h"
+#include "documents/rules/rechnungspeichern.h"
 #include "documents/entry/frm_groessenauswahl.h"
 #include "documents/entry/frm_ls_erstellen.h"
 #include "documents/rules/editor_testdaten.h"
@@ -183,6 +184,29 @@ TEST_P(FrmLsErstellenTest, SizeChoiceOfADoubleClickStaysInTheFormAndTheDeliveryN
     EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Menge2")), 2);
     EXPECT_EQ(GespeicherteAuswahl(), 1);  // the command stored the choice it used
     EXPECT_FALSE(form && form->isVisible());
+}
+
+// The fixture's A1: 5 ordered, 2 delivered and invoiced. On the "Lieferschein erstellen" path "LS+Rechn." with
+// the whole 5 chosen would deliver 7: the form asks first, naming ordered, delivered and chosen; "Nein" makes
+// nothing and keeps the form open, "Ja" makes the documents as chosen.
+TEST_P(FrmLsErstellenTest, MoreThanIsLeftToDeliverIsAskedFirst) {
+    RV_REQUIRE_DB(*tdb);
+    form->btn_rechnung->setEnabled(false);  // as the order overview's "Lieferschein erstellen" opens it
+    RegisterRechnungsausgabe([](const TRechnungsausgabeAuftrag&, const QSqlDatabase&) { return QString(); });
+    form->Positionen[0].TeilMenge = 5;
+    form->Positionen[1].TeilMenge = 0;
+    const QString zeile = QStringLiteral("A1: bestellt 5, bereits geliefert 2, bereits verrechnet 2, gewählt 5");
+    for (const int antwort : {int(mrNo), int(mrYes)}) {
+        prompts->Expect(QStringLiteral("Lieferschein und Rechnung von Auftrag %1 erstellen?").arg(auftrag), mrYes);
+        prompts->Expect(zeile, antwort);
+        form->btn_teil_ls_reClick();
+        ASSERT_EQ(prompts->Remaining(), 0);
+        EXPECT_TRUE(prompts->seen.last().text.endsWith(QStringLiteral("Trotzdem Lieferschein und Rechnung erstellen?")));
+        EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelpositionen"), QStringLiteral("Lieferschein_nr = 1 and Rechnung_nr <> 0")),
+                  antwort == mrYes ? 1 : 0);
+        EXPECT_EQ(bool(form) && form->isVisible(), antwort == mrNo);
+    }
+    RegisterRechnungsausgabe({});
 }
 
 TEST_P(FrmLsErstellenTest, ADeletedArticleIsNamedAndNoChoiceIsRefused) {

@@ -180,6 +180,10 @@ TEST_P(FakturaTest, RefusalsComeBeforeAnyNumberIsDrawnAndLeaveEverythingAsItWas)
         {"recipient deleted", [&] { TQuery(Db(), QStringLiteral("delete from Kundenstamm where Kunde = 11")).ExecSQL(); },
          "Kunde 11, Rechnungsempfänger 11", 0},
         {"no VAT on the value date", [&] { TQuery(Db(), QStringLiteral("delete from MWST")).ExecSQL(); }, "MWST existiert nicht!", 0},
+        // a note stored before discounts were bounded would give a negative invoice
+        {"discount beyond 100 %",
+         [&] { TQuery(Db(), QStringLiteral("update Artikelpositionen set Rabatt = 1234.56 where Lieferschein_nr = 2")).ExecSQL(); },
+         "Lieferschein 2 (Periode 20240101): Artikel B1, Rabatt 1.234,56 %", 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -223,7 +227,10 @@ TEST_P(FakturaTest, OutputOnlyWritesRepeatPdfsIntoAFolderMadeOnFirstUseAndRefuse
         RunFaktura(a, Db());
         ADD_FAILURE() << "a folder that cannot be made must be refused";
     } catch (const ETestException& e) {
-        EXPECT_EQ(ExceptionMessage(e), QStringLiteral("Pfad für PDF-Ablage existiert nicht!"));
+        // the message names the folder and where it is set
+        EXPECT_TRUE(ExceptionMessage(e).startsWith(QStringLiteral("Pfad für PDF-Ablage existiert nicht!"))) << ExceptionMessage(e).toStdString();
+        EXPECT_TRUE(ExceptionMessage(e).contains(QDir::toNativeSeparators(home->file(QStringLiteral("datei/archiv"))))) << ExceptionMessage(e).toStdString();
+        EXPECT_TRUE(ExceptionMessage(e).contains(QStringLiteral("\"PDF-Ablage\""))) << ExceptionMessage(e).toStdString();
     }
     EXPECT_TRUE(QDir(home->path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
 

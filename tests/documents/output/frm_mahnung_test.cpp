@@ -3,6 +3,8 @@
 #include "core/data/transaction.h"
 #include "core/rules/mail.h"
 #include "core/settingsstore.h"
+#include "core/paths.h"
+#include "core/report/report.h"
 #include "core/uebergabe.h"
 #include "documents/rules/belegtexte.h"
 #include "core/report/frm_vorschau.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -104,14 +107,28 @@ TEST_P(MahnungDialogTest, PartPaymentRoundTrip) {
         q.Next();
         EXPECT_TRUE(q.Eof()) << spalte;
     }
-    // "Bezahlt" now proposes the whole invoice, and paying it stores the VAT of the whole invoice as paid
+    // "Bezahlt" now proposes the whole invoice and shows beside it the 150,00 it contains. The remainder
+    // typed alone asks first: answered "Nein", nothing is stored and the dialog stays for the whole amount,
+    // which is stored without a question with the VAT of the whole invoice as paid.
     Oeffnen([&](Tfrm_mahnung& f) {
         EXPECT_EQ(f.lb_mahnstatus->currentRow(), int(zsTeilBezahlt));
         EXPECT_EQ(f.ed_bereitsbezahlt->text(), QStringLiteral("150,00"));
         EXPECT_EQ(f.ed_zahlbetrag->text(), QStringLiteral("1.234,50"));
         Waehle(f, zsBezahlt);
+        EXPECT_TRUE(Sichtbar(f.lbl_bisherbezahlt));
+        EXPECT_EQ(f.lbl_bisherbezahlt->text(), QStringLiteral("bis jetzt teilbezahlt: 150,00 (im Zahlbetrag enthalten)"));
+        f.ed_zahlbetrag->setText(QStringLiteral("1.084,50"));
+        prompts->Expect(QStringLiteral("Der Zahlbetrag 1.084,50 ist kleiner als der Rechnungsbetrag 1.234,50."), mrNo);
+        f.btn_uebernehmen->click();
+        ASSERT_EQ(prompts->Remaining(), 0);
+        EXPECT_TRUE(prompts->seen.last().text.contains(QStringLiteral("teilbezahlten 150,00")));
+        EXPECT_TRUE(prompts->seen.last().text.contains(QStringLiteral("1.234,50 ein")));  // the sum the owner may have meant
+        EXPECT_TRUE(frm_mahnung);  // still open
+        EXPECT_EQ(LeseZahlungsstatus(kPeriode, 17, Db(), 1).StatusText, QStringLiteral("Teil bezahlt 150,00"));
+        f.ed_zahlbetrag->setText(QStringLiteral("1.234,50"));
         f.btn_uebernehmen->click();
     });
+    EXPECT_EQ(prompts->Remaining(), 0);
     TQuery q(Db(), QStringLiteral("select ZahlungsStatus, Rechnungsbetrag_Bezahlt, MWSTABetrag, MWSTABetrag_O from Artikelpositionen "
                                   "where Rechnung_nr = 17"));
     for (q.Open(); !q.Eof(); q.Next()) {
@@ -120,6 +137,86 @@ TEST_P(MahnungDialogTest, PartPaymentRoundTrip) {
         EXPECT_EQ(q.AsFloat(QStringLiteral("MWSTABetrag")), 205.75);  // 1.234,50 gross at 20 %
         EXPECT_EQ(q.AsFloat(QStringLiteral("MWSTABetrag")), q.AsFloat(QStringLiteral("MWSTABetrag_O")));
     }
+}
+
+// A cash discount: "Bezahlt" with 2 % less than the invoice is stored once the owner said "Ja", with the VAT of
+// the amount paid; no part payment was made, so none is shown.
+TEST_P(MahnungDialogTest, ACashDiscountIsStoredOnceConfirmed) {
+    RV_REQUIRE_DB(*tdb);
+    Oeffnen([&](Tfrm_mahnung& f) {
+        Waehle(f, zsBezahlt);
+        EXPECT_FALSE(Sichtbar(f.lbl_bisherbezahlt));
+        f.ed_zahlbetrag->setText(QStringLiteral("1.209,81"));
+        prompts->Expect(QStringLiteral("Die Differenz von 24,69 gilt dann als Skonto oder Abschreibung."), mrYes);
+        f.btn_uebernehmen->click();
+    });
+    EXPECT_EQ(prompts->Remaining(), 0);
+    TQuery q(Db(), QStringLiteral("select ZahlungsStatus, Rechnungsbetrag_Bezahlt, MWSTABetrag, MWSTABetrag_O from Artikelpositionen "
+                                  "where Rechnung_nr = 17"));
+    for (q.Open(); !q.Eof(); q.Next()) {
+        EXPECT_EQ(q.AsString(QStringLiteral("ZahlungsStatus")), QStringLiteral("Bezahlt"));
+        EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("Rechnungsbetrag_Bezahlt")), 1209.81);
+        // 205,75 x 1.209,81 / 1.234,50 is 201,635 on paper; as the double the program keeps it lies below the half
+        EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("MWSTABetrag")), 201.63);
+        EXPECT_DOUBLE_EQ(q.AsFloat(QStringLiteral("MWSTABetrag_O")), 205.75);
+    }
+}
+
+// A new program folder on a workstation without a printer, the editor never opened: the reminder prints to
+// the "PDF-Datei" printer the invoice page proposes, and "PDF" goes to the PDF folder the invoice page
+// proposes, made on its first use. The files carry the amounts.
+TEST_P(MahnungDialogTest, ANewFolderWithoutAPrinterPrintsTheReminderAsPdf) {
+    RV_REQUIRE_DB(*tdb);
+    RV_REQUIRE_TOOL("pdftotext");
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    prompts->Expect(QStringLiteral("PDF wurde erzeugt: ") + ReportPdfDruckOrdner());
+    Oeffnen([&](Tfrm_mahnung& f) {
+        Waehle(f, zsMahnung1);
+        f.ed_mahnspesen->setText(QStringLiteral("5,00"));
+        f.btn_drucken->click();
+    });
+    ASSERT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(LeseZahlungsstatus(kPeriode, 17, Db(), 1).StatusText, QStringLiteral("Mahnung Nr 1"));
+    const QString gedruckt = prompts->seen.last().text.mid(QStringLiteral("PDF wurde erzeugt: ").size());
+    ASSERT_TRUE(QFileInfo(gedruckt).isFile()) << gedruckt.toStdString();
+    QString text = PdfText(gedruckt);
+    EXPECT_TRUE(Zeigt(text, QStringLiteral("1 Zahlungserinnerung zu Rechnung Nr. 17"))) << text.toStdString();
+    EXPECT_TRUE(Zeigt(text, QStringLiteral("Mahnspesen 5,00 EUR"))) << text.toStdString();
+    EXPECT_TRUE(Zeigt(text, QStringLiteral("Forderung 1.239,50 EUR"))) << text.toStdString();
+
+    const QString ordner = ProgramFolder() + QStringLiteral("Rechnungen_PDF");
+    ASSERT_FALSE(QFileInfo::exists(ordner));
+    prompts->Expect(QStringLiteral("PDF wurde erzeugt in ") + ordner);
+    Oeffnen([&](Tfrm_mahnung& f) {
+        Waehle(f, zsMahnung2);
+        f.btn_pdf->click();
+    });
+    ASSERT_EQ(prompts->Remaining(), 0);
+    text = PdfText(ordner + QStringLiteral("/20240101_MahnungNr_17.pdf"));
+    EXPECT_TRUE(Zeigt(text, QStringLiteral("2 Zahlungserinnerung zu Rechnung Nr. 17"))) << text.toStdString();
+    EXPECT_TRUE(Zeigt(text, QStringLiteral("Rechnungsbetrag 1.234,50 EUR"))) << text.toStdString();
+}
+
+// The editor's invoice page decides printer and PDF folder: what it stores counts at once, and a folder that
+// cannot be made is named with where it is set.
+TEST_P(MahnungDialogTest, AChangedPdfFolderCountsAtOnceAndOneThatCannotBeMadeIsNamed) {
+    RV_REQUIRE_DB(*tdb);
+    RV_REQUIRE_TOOL("pdftotext");
+    auto store = OpenProgramSettings();
+    const QString erster = home->path() + QStringLiteral("/Ablage1");
+    const QString zweiter = home->path() + QStringLiteral("/Ablage2");
+    for (const QString& ordner : {erster, zweiter}) {
+        store->setValue(kBelegEditorSektion + QStringLiteral("/ed_pdf_ablage_faktura.text"), ordner);
+        store->sync();
+        prompts->Expect(QStringLiteral("PDF wurde erzeugt in ") + ordner);
+        Oeffnen([&](Tfrm_mahnung& f) {
+            Waehle(f, zsMahnung1);
+            f.btn_pdf->click();
+        });
+        EXPECT_TRUE(QFileInfo(ordner + QStringLiteral("/20240101_MahnungNr_17.pdf")).isFile()) << ordner.toStdString();
+    }
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 // Invoice 500,00, "Teil bezahlt" 300,00, then the first, the second and the final reminder: each letter and its
@@ -296,7 +393,10 @@ TEST_P(MahnungDialogTest, ArchivePdfAndItsFailures) {
             f.btn_uebernehmenClick(f.btn_pdf);
             ADD_FAILURE() << "no error";
         } catch (const ETestException& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Pfad für PDF-Ablage existiert nicht!"));
+            // the folder is named, and where it is set
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Pfad für PDF-Ablage existiert nicht!"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(home->path() + QStringLiteral("/datei/Ablage"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Seite Rechnung unter \"Einstellungen\""))) << e.Message().toStdString();
         }
     });
     EXPECT_TRUE(LeseZahlungsstatus(kPeriode, 17, Db(), 1).StatusText.isEmpty());

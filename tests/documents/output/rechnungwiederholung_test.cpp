@@ -47,7 +47,10 @@ TEST_P(RechnungWiederholungTest, PdfOfAnInvoiceAndOfItsCancellationCarryTheRepea
         RechnungWiederholen(a);
         ADD_FAILURE() << "a folder that cannot be made must be refused";
     } catch (const ETestException& e) {
-        EXPECT_EQ(ExceptionMessage(e), QStringLiteral("Pfad für PDF-Ablage existiert nicht!"));
+        // the message names the folder and where it is set
+        EXPECT_TRUE(ExceptionMessage(e).startsWith(QStringLiteral("Pfad für PDF-Ablage existiert nicht!"))) << ExceptionMessage(e).toStdString();
+        EXPECT_TRUE(ExceptionMessage(e).contains(QDir::toNativeSeparators(home->file(QStringLiteral("datei/fehlt"))))) << ExceptionMessage(e).toStdString();
+        EXPECT_TRUE(ExceptionMessage(e).contains(QStringLiteral("\"PDF-Ablage\""))) << ExceptionMessage(e).toStdString();
     }
 
     // A missing archive folder is made on its first use.

@@ -469,10 +469,13 @@ TEST_P(AuftragserfuellungTest, SizeRuleKeepsOrderedSizesTakesChosenOnesAndRefuse
     EXPECT_DOUBLE_EQ(z[0]["Menge1u"].toDouble(), 0);
     EXPECT_EQ(z[0]["Zusatztext1u"].toString(), QString());
 
-    // The whole ordered quantity keeps the ordered sizes without a choice.
+    // The whole ordered quantity keeps the ordered sizes without a choice (beyond the 2 delivered before,
+    // which the user agreed to).
     p[0].TeilMenge = 5;
     p[0].TeilMengen.fill(0);
-    ASSERT_TRUE(ErstelleAusAuftrag(Erfuellung(TErfuellungsArt::Lieferschein, p, au), {}, Db(), 1).has_value());
+    TErfuellungsAuftrag ganz = Erfuellung(TErfuellungsArt::Lieferschein, p, au);
+    ganz.MehrAlsOffen = true;
+    ASSERT_TRUE(ErstelleAusAuftrag(ganz, {}, Db(), 1).has_value());
     z = Zeilen("Lieferschein_nr = 2");
     ASSERT_EQ(z.size(), 1);
     EXPECT_DOUBLE_EQ(z[0]["Menge1"].toDouble(), 2);
@@ -507,6 +510,74 @@ TEST_P(AuftragserfuellungTest, RefusalsComeBeforeAnythingIsWritten) {
     EXPECT_EQ(prompts->Remaining(), 0);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Artikelpositionen")), 1);
     EXPECT_EQ(CountRows(Db(), QStringLiteral("Protokoll")), 0);
+}
+
+// An order of 10 with a note of 4 still open: the choice proposes 10, what is left to invoice. A note, or a
+// note with its invoice, of 10 would deliver 14: it is made only once the user agreed, and the question names
+// ordered, delivered, invoiced and chosen. An invoice of 10 takes no more than is left to invoice.
+TEST_P(AuftragserfuellungTest, MoreThanIsLeftToDeliverOrInvoiceIsMadeOnlyOnceAgreed) {
+    RV_REQUIRE_DB(*tdb);
+    const int au = Auftrag({Zeile("A1", 10, 5), Zeile("A2", 3, 5)});
+    QList<TAuftragsposition> p = LeseAuftragserfuellung(kPeriode, au, Db(), 1);
+    p[0].TeilMenge = 4;
+    p[1].TeilMenge = 0;
+    SchreibeErfuellung(Erfuellung(TErfuellungsArt::Lieferschein, p, au), Db(), 1);
+    p = LeseAuftragserfuellung(kPeriode, au, Db(), 1);
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_DOUBLE_EQ(p[0].Geliefert.Menge, 4);
+    EXPECT_DOUBLE_EQ(p[0].TeilMenge, 10);
+    EXPECT_DOUBLE_EQ(p[1].TeilMenge, 3);
+    const QString zeile = QStringLiteral("A1: bestellt 10, bereits geliefert 4, bereits verrechnet 0, gewählt 10");
+
+    const auto belegZeilen = [&] { return CountRows(Db(), QStringLiteral("Artikelpositionen"), QStringLiteral("Auftrag_nr_merken = %1").arg(au)); };
+    struct Fall {
+        TErfuellungsArt art;
+        bool frage;
+    } faelle[] = {{TErfuellungsArt::Lieferschein, true}, {TErfuellungsArt::LieferscheinUndRechnung, true}, {TErfuellungsArt::Rechnung, false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(int(f.art));
+        const QStringList ueber = Ueberlieferungen(f.art, p);
+        EXPECT_EQ(ueber, f.frage ? QStringList{zeile} : QStringList{});  // A2 stays within its 3
+        const QString frage = UeberlieferungFrage(f.art, p);
+        EXPECT_EQ(frage.contains(zeile), f.frage) << frage.toStdString();
+        if (!f.frage)
+            continue;
+        EXPECT_TRUE(frage.endsWith(QStringLiteral("erstellen?"))) << frage.toStdString();
+        // not agreed: refused inside the transaction, nothing written
+        const int vorher = belegZeilen();
+        prompts->Expect(QStringLiteral("wurde nicht bestätigt"));
+        EXPECT_FALSE(ErstelleAusAuftrag(Erfuellung(f.art, p, au), {}, Db(), 1).has_value());
+        EXPECT_EQ(belegZeilen(), vorher);
+        EXPECT_EQ(Bestand("A1"), 96.0);
+    }
+    EXPECT_EQ(prompts->Remaining(), 0);
+
+    // "Diff. zu gel. füllen" chooses what is left to deliver: no question
+    FuelleDifferenzZuGeliefert(p);
+    EXPECT_DOUBLE_EQ(p[0].TeilMenge, 6);
+    EXPECT_TRUE(Ueberlieferungen(TErfuellungsArt::LieferscheinUndRechnung, p).isEmpty());
+
+    // What is left is read again under the lock: a note of 5 made meanwhile at another workstation turns the
+    // 6 chosen on this one into a delivery beyond the order.
+    {
+        QList<TAuftragsposition> anderer = LeseAuftragserfuellung(kPeriode, au, Db(), 1);
+        anderer[0].TeilMenge = 5;
+        anderer[1].TeilMenge = 0;
+        SchreibeErfuellung(Erfuellung(TErfuellungsArt::Lieferschein, anderer, au), Db(), 1);
+    }
+    prompts->Expect(QStringLiteral("bereits geliefert 9, bereits verrechnet 0, gewählt 6"));
+    EXPECT_FALSE(ErstelleAusAuftrag(Erfuellung(TErfuellungsArt::Lieferschein, p, au), {}, Db(), 1).has_value());
+    EXPECT_FALSE(UeberlieferungFrage(TErfuellungsArt::Lieferschein, MitAktuellenMengen(p, Db(), 1)).isEmpty());
+
+    // agreed: made as chosen
+    TErfuellungsAuftrag a = Erfuellung(TErfuellungsArt::LieferscheinUndRechnung, p, au);
+    a.MehrAlsOffen = true;
+    const auto e = ErstelleAusAuftrag(a, {}, Db(), 1);
+    ASSERT_TRUE(e.has_value());
+    p = LeseAuftragserfuellung(kPeriode, au, Db(), 1);
+    EXPECT_DOUBLE_EQ(p[0].Geliefert.Menge, 15);
+    EXPECT_DOUBLE_EQ(p[0].Verrechnet.Menge, 6);
+    EXPECT_EQ(prompts->Remaining(), 0);
 }
 
 // The chosen quantity is typed on the form: one that is no number or too large makes no document and books

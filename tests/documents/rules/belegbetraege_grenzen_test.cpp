@@ -65,6 +65,11 @@ TEST_P(BelegBetragsgrenzenTest, EverySaveRefusesQuantitiesAndPricesThatAreNoNumb
         {"quantity 999 999 999 999", &TErfassungsZeile::Menge, 999999999999.0,
          "Position 2: Die Menge 999.999.999.999 liegt außerhalb des erlaubten Bereichs von -999.999.999 bis 999.999.999."},
         {"price -inf", &TErfassungsZeile::Preis, -inf, "Position 2: Der Preis ist keine gültige Zahl."},
+        // a discount beyond 100 % (as an import file once brought it) would make the document negative
+        {"discount 1234,56 %", &TErfassungsZeile::Rabatt, 1234.56,
+         "Position 2: Der Rabatt 1.234,56 % liegt über 100 % und machte die Position und den Beleg negativ."},
+        {"discount 100,01 %", &TErfassungsZeile::Rabatt, 100.01,
+         "Position 2: Der Rabatt 100,01 % liegt über 100 % und machte die Position und den Beleg negativ."},
     };
     const struct {
         const char* art;
@@ -128,9 +133,10 @@ TEST_P(BelegBetragsgrenzenTest, EverySaveRefusesQuantitiesAndPricesThatAreNoNumb
             EXPECT_EQ(Stand(), vorher);
         }
     }
-    // The same rows with sound amounts are stored, so the refusal was the amount's.
+    // The same rows with sound amounts are stored, so the refusal was the amount's; a discount of 100 % is one.
     EXPECT_TRUE(saves[0].speichern(Zeilen(&TErfassungsZeile::Menge, 3)));
     EXPECT_EQ(Bestand("A2"), 47.0);
+    EXPECT_TRUE(saves[0].speichern(Zeilen(&TErfassungsZeile::Rabatt, 100)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, BelegBetragsgrenzenTest, AllDialects(), DialectParamName);

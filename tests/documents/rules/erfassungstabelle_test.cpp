@@ -123,6 +123,7 @@ TEST_F(ErfassungstabelleTest, AmountsThatAreNoNumberOrTooLargeAreRefusedAsTheyAr
          "Position 2: Die Menge 999.999.999.999 liegt außerhalb des erlaubten Bereichs von -999.999.999 bis 999.999.999."},
         {"Preis", QStringLiteral("-inf"), "Position 2: Der Preis ist keine gültige Zahl."},
         {"Menge5", QStringLiteral("nan"), "Position 2: Die Menge der Größe 5 ist keine gültige Zahl."},
+        {"Rabatt", 1234.56, "Position 2: Der Rabatt 1.234,56 % liegt über 100 % und machte die Position und den Beleg negativ."},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.meldung);

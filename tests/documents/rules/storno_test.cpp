@@ -193,6 +193,23 @@ TEST_P(StornoTest, CancelledInvoicesAndCancellationsAreNeverDunned) {
             }
         }
     EXPECT_EQ(Zeilen(QStringLiteral("ZahlungsStatus like 'Mahnung%' or ZahlungsStatus = 'letzte Mahnung'")), 0);
+    // no other state brings the cancelled invoice back among the open items either
+    Session().UserRights[brRE_Erfassung] = true;
+    for (const int status : {int(zsKeineZahlung), int(zsBezahlt), int(zsTeilBezahlt), int(zsUneinbringbar)}) {
+        TZahlungsstatusEingabe e = mahnung;
+        e.Status = status;
+        e.Zahlbetrag = 1000;
+        e.BereitsBezahlt = 10;
+        e.BetragBestaetigt = true;
+        try {
+            SetzeZahlungsstatus(kPeriode, nummer, e, Db(), 1);
+            ADD_FAILURE() << "state " << status << " on a cancelled invoice";
+        } catch (const ETestException& f) {
+            EXPECT_EQ(f.Message(), QStringLiteral("Rechnung Nr. %1 wurde storniert (Storno Nr. %2); ihr Zahlungsstatus bleibt "
+                                                  "\"Storniert\".").arg(nummer).arg(storno.Nummer));
+        }
+    }
+    EXPECT_EQ(Zeilen(QStringLiteral("Rechnung_nr = %1 and ZahlungsStatus = 'Storniert'").arg(nummer)), 2);
     // a state that is no reminder gives the cancellation no due date either
     TZahlungsstatusEingabe offen;
     offen.Status = zsKeineZahlung;

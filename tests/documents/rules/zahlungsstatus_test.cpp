@@ -27,12 +27,13 @@ protected:
         Session().UserRights.fill(false);
         RechnungDbTest::TearDown();
     }
-    TZahlungsstatusEingabe Eingabe(int status, double zahlbetrag = 0, double bereits = 0) {
+    TZahlungsstatusEingabe Eingabe(int status, double zahlbetrag = 0, double bereits = 0, bool bestaetigt = false) {
         TZahlungsstatusEingabe e;
         e.Status = status;
         e.Datum = QDate(2024, 4, 2);
         e.Zahlbetrag = zahlbetrag;
         e.BereitsBezahlt = bereits;
+        e.BetragBestaetigt = bestaetigt;
         return e;
     }
     // One column of every row of the invoice.
@@ -83,13 +84,14 @@ TEST_P(ZahlungsstatusTest, PaidStoresTheVatContainedInThePaymentPerClass) {
         double zahlbetrag;
         double mwstA, mwstB;
     } faelle[] = {
-        {17, 117.5, 10.00, 7.50},  // half the total: half of each class's VAT
+        {17, 117.5, 10.00, 7.50},  // half the total (a confirmed write-off): half of each class's VAT
         {17, 100, 8.51, 6.38},     // 20 x 100 / 235 = 8,5106; 15 x 100 / 235 = 6,383
         {17, 235, 20.00, 15.00},
+        {17, 240, 20.00, 15.00},   // 5,00 beyond the invoice (a reminder fee) carries none of its VAT
         {18, 50, 0, 0},            // a zero invoice: no VAT paid whatever the payment
     };
     for (const Fall& f : faelle) {
-        SetzeZahlungsstatus(kPeriode, f.nummer, Eingabe(zsBezahlt, f.zahlbetrag), Db(), 1);
+        SetzeZahlungsstatus(kPeriode, f.nummer, Eingabe(zsBezahlt, f.zahlbetrag, 0, true), Db(), 1);
         const QVariantList a = Spalte(f.nummer, QStringLiteral("MWSTABetrag"));
         const QVariantList b = Spalte(f.nummer, QStringLiteral("MWSTBBetrag"));
         ASSERT_FALSE(a.isEmpty());
@@ -110,7 +112,7 @@ TEST_P(ZahlungsstatusTest, PaidStoresTheVatContainedInThePaymentPerClass) {
 
 TEST_P(ZahlungsstatusTest, StatesKeepTheColumnsTheyDoNotSet) {
     RV_REQUIRE_DB(*tdb);
-    SetzeZahlungsstatus(kPeriode, 17, Eingabe(zsBezahlt, 100), Db(), 1);
+    SetzeZahlungsstatus(kPeriode, 17, Eingabe(zsBezahlt, 100, 0, true), Db(), 1);
     TZahlungsstatusEingabe mahnung = Eingabe(zsLetzteMahnung);
     mahnung.Datum = QDate(2024, 5, 10);
     SetzeZahlungsstatus(kPeriode, 17, mahnung, Db(), 1);
@@ -150,7 +152,73 @@ TEST_P(ZahlungsstatusTest, RefusesBeforeWritingAnything) {
     EXPECT_EQ(SetzeZahlungsstatus(kPeriode, 17, Eingabe(zsMahnung2), Db(), 1), 2);
 }
 
+// After a part payment of 100,00 on 235,00, "Bezahlt" takes the whole amount paid: the whole invoice is
+// stored without a question; the remainder alone (135,00) or a cash discount is stored only once confirmed,
+// and until then nothing is written.
+TEST_P(ZahlungsstatusTest, PaidBelowTheTotalIsStoredOnlyOnceConfirmed) {
+    RV_REQUIRE_DB(*tdb);
+    struct Fall {
+        const char* was;
+        double zahlbetrag;
+        bool frage;  // refused without confirmation
+        double mwstA, mwstB;
+    } faelle[] = {
+        {"whole amount", 235, false, 20.00, 15.00},
+        {"remainder only", 135, true, 11.49, 8.62},      // 20 x 135 / 235 = 11,489; 15 x 135 / 235 = 8,617
+        {"cash discount 2 %", 230.30, true, 19.60, 14.70},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        SetzeZahlungsstatus(kPeriode, 17, Eingabe(zsTeilBezahlt, 0, 100), Db(), 1);
+        const TGespeicherterZahlungsstatus vorher = LeseZahlungsstatus(kPeriode, 17, Db(), 1);
+        EXPECT_DOUBLE_EQ(vorher.BisherBezahlt(), 100);
+        EXPECT_EQ(ZahlbetragFrage(f.zahlbetrag, vorher.Rechnungsbetrag, vorher.BisherBezahlt()).isEmpty(), !f.frage);
+        if (f.frage) {
+            EXPECT_TRUE(Fehler([&] { SetzeZahlungsstatus(kPeriode, 17, Eingabe(zsBezahlt, f.zahlbetrag), Db(), 1); })
+                            .contains(QStringLiteral("nicht bestätigt")));
+            EXPECT_EQ(LeseZahlungsstatus(kPeriode, 17, Db(), 1).StatusText, QStringLiteral("Teil bezahlt 100,00"));
+        }
+        SetzeZahlungsstatus(kPeriode, 17, Eingabe(zsBezahlt, f.zahlbetrag, 0, f.frage), Db(), 1);
+        const TGespeicherterZahlungsstatus g = LeseZahlungsstatus(kPeriode, 17, Db(), 1);
+        EXPECT_EQ(g.Status, zsBezahlt);
+        EXPECT_DOUBLE_EQ(g.RechnungsbetragBezahlt, f.zahlbetrag);
+        EXPECT_DOUBLE_EQ(g.BisherBezahlt(), 0);  // once paid, nothing is a part payment any more
+        for (const QVariant& v : Spalte(17, QStringLiteral("MWSTABetrag")))
+            EXPECT_NEAR(v.toDouble(), f.mwstA, 1e-9);
+        for (const QVariant& v : Spalte(17, QStringLiteral("MWSTBBetrag")))
+            EXPECT_NEAR(v.toDouble(), f.mwstB, 1e-9);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialekte, ZahlungsstatusTest, AllDialects(), DialectParamName);
+
+// The question names the amount, the invoice, what was part-paid before (with the sum the owner may have
+// meant) and the difference; no question once the amount covers the invoice, compared in cents.
+TEST(Zahlungsstatus, ThePaymentQuestion) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Fall {
+        double zahlbetrag, rechnung, bisher;
+        QStringList enthaelt;  // empty: no question
+    } faelle[] = {
+        {543.33, 543.33, 200, {}},
+        {543.334, 543.33, 0, {}},
+        {600, 543.33, 0, {}},
+        {0, 0, 0, {}},                // a zero invoice
+        {-10, -10, 0, {}},            // a cancellation
+        {543.32, 543.33, 0, {"543,32", "543,33", "0,01", "Skonto oder Abschreibung"}},
+        {348.33, 543.33, 200, {"348,33", "543,33", "teilbezahlten 200,00", "548,33", "195,00"}},
+        {1000, 1234.5, 0, {"1.000,00", "1.234,50", "234,50"}},
+    };
+    for (const Fall& f : faelle) {
+        const QString frage = ZahlbetragFrage(f.zahlbetrag, f.rechnung, f.bisher);
+        SCOPED_TRACE(frage.toStdString());
+        EXPECT_EQ(frage.isEmpty(), f.enthaelt.isEmpty()) << f.zahlbetrag;
+        for (const QString& teil : f.enthaelt)
+            EXPECT_TRUE(frage.contains(teil)) << teil.toStdString();
+        EXPECT_EQ(frage.contains(QStringLiteral("teilbezahlt")), !f.enthaelt.isEmpty() && f.bisher != 0);
+    }
+    QLocale::setDefault(QLocale::c());
+}
 
 TEST(Zahlungsstatus, TextsAndLetterAmounts) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -169,6 +169,36 @@ TEST_P(DepExportTest, ADamagedTextStaysValidJson) {
     EXPECT_TRUE(DepZertifikate(QStringLiteral(" A ")).isEmpty());
 }
 
+// A signature is copied as it is only while every character needs no escaping: a character JSON must escape or
+// one beyond ASCII, at any place of a long text (the export tests eight bytes at a time), gives valid JSON with
+// the stored text, trimmed as the export trims it; a plain text stays byte for byte.
+TEST_P(DepExportTest, EveryCharacterThatNeedsEscapingIsFoundWhereverItStands) {
+    const QString basis = QStringLiteral("eyJhbGciOiJFUzI1NiJ9.X1IxLUFUMV9LQVNTRTFfMjAyNDAxMDEtMQ");
+    QStringList texte{basis, QStringLiteral("  ") + basis + QStringLiteral("\r\n")};
+    for (const QString& zeichen : {QStringLiteral("\""), QStringLiteral("\\"), QStringLiteral("\x7f"), QStringLiteral("\x1f"), QStringLiteral("\t"),
+                                   QStringLiteral("\u00ff"), QStringLiteral("\u20ac"), QStringLiteral("\u0080")})
+        for (const int stelle : {0, 1, 7, 8, 9, 15, 16, 23, 30, 31, 50})
+            texte << QString(basis).insert(stelle + 3, zeichen);
+    int id = 0;
+    for (const QString& t : texte)
+        InsertRow(Db(), QStringLiteral("Barverkaeufe"),
+                  {{QStringLiteral("ID_Barverkaufspositionen"), ++id}, {QStringLiteral("Firma"), 1}, {QStringLiteral("Barverkauf_nr"), id},
+                   {QStringLiteral("KassenID"), QStringLiteral("KASSE1")}, {QStringLiteral("Erfassung"), Zeit(5, 12)},
+                   {QStringLiteral("Signaturzertifikat"), QStringLiteral("QUJD")}, {QStringLiteral("JWSSignatur"), t},
+                   {QStringLiteral("JWSString"), QStringLiteral("_R1-AT1_KASSE1")}});
+    const TDepExport e = Export(QDate(2024, 3, 5), QDate(2024, 3, 5));
+    ASSERT_EQ(e.Belege, texte.size());
+    const QByteArray json = Lesen(e.Datei);
+    QJsonParseError fehler;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &fehler);
+    ASSERT_EQ(fehler.error, QJsonParseError::NoError) << fehler.errorString().toStdString();
+    const QJsonArray belege = doc.object().value(QStringLiteral("Belege-Gruppe")).toArray().at(0).toObject().value(QStringLiteral("Belege-kompakt")).toArray();
+    ASSERT_EQ(belege.size(), texte.size());
+    for (qsizetype i = 0; i < texte.size(); ++i)
+        EXPECT_EQ(belege.at(i).toString(), texte.at(i).trimmed()) << i;
+    EXPECT_TRUE(json.contains(QByteArray("\"" + basis.toLatin1() + "\"")));
+}
+
 // The export reads the cash box's receipts through an index, never by scanning the table.
 TEST_P(DepExportTest, TheExportReadsThroughAnIndex) {
     if (GetParam() != TSqlDialect::SQLite)

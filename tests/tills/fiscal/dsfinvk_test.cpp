@@ -11,6 +11,7 @@
 #include "core/programmversion.h"
 #include "core/rules/prices.h"
 #include "support/rulesdb.h"
+#include "tills/fiscal/belegsummen.h"
 #include "tills/fiscal/dsfinvk.h"
 #include "tills/fiscal/tse_prozessdaten.h"
 #include "support/schemas.h"
@@ -37,6 +38,7 @@ struct TPos {
     double Menge;
     double Preis;
     int Klasse;  // 0..3 = A..D
+    double Rabatt = 0;
 };
 
 const double kSaetze[4] = {19, 7, 10.7, 0};
@@ -100,6 +102,38 @@ protected:
             z["Artikel"] = p.Artikel;
             z["Menge"] = p.Menge;
             z["Preis"] = p.Preis;
+            z["MwStProzent"] = kSaetze[p.Klasse];
+            InsertRow(Db(), tabelle, z);
+        }
+    }
+
+    // A receipt as a till with net prices stores it: the lines at their net prices, each class's net the sum of
+    // its lines and its VAT taxed on that sum, the receipt's total the classes with their VAT.
+    void NettoBon(int nr, const QList<TPos>& pos, const QDateTime& abschluss, int znr, const QString& hinweis = QString()) {
+        double netto[4] = {0, 0, 0, 0};
+        for (const TPos& p : pos)
+            netto[p.Klasse] += PositionBetrag(baBarverkauf, p.Menge, p.Preis, p.Rabatt);
+        QVariantMap zeile{{"Firma", 1}, {"Kassa", 1}, {"Periode_bv", 2024}, {"Barverkauf_nr", nr}, {"Zahlungsart", 0}, {"Status", 1},
+                          {"Erfassung", abschluss.addSecs(-3600)}, {"Tagesabrechnung", abschluss}, {"TagesabrechnungNummer", znr},
+                          {"SteuerID", QStringLiteral("Muster GmbH;Hauptstr. 1;;10115 Berlin;DE;12345;KASSE1;")}, {"Hinweis", hinweis},
+                          {"JWSString", QStringLiteral("A")}};
+        double gesamt = 0;
+        for (int k = 0; k < 4; ++k) {
+            const double mwst = MwstAufNetto(kSaetze[k], netto[k]);
+            zeile[QStringLiteral("Netto%1Betrag").arg(QChar('A' + k))] = netto[k];
+            zeile[QStringLiteral("MWST%1Betrag").arg(QChar('A' + k))] = mwst;
+            gesamt += netto[k] + mwst;
+        }
+        zeile["BarBetrag"] = RoundToCents(gesamt);
+        int position = 0;
+        for (const TPos& p : pos) {
+            QVariantMap z = zeile;
+            z["ID_Barverkaufspositionen"] = ++id;
+            z["Position_X"] = ++position;
+            z["Artikel"] = p.Artikel;
+            z["Menge"] = p.Menge;
+            z["Preis"] = p.Preis;
+            z["Rabatt"] = p.Rabatt;
             z["MwStProzent"] = kSaetze[p.Klasse];
             InsertRow(Db(), tabelle, z);
         }
@@ -329,6 +363,82 @@ TEST_P(DsfinvkTest, ARoundingToFiveCentsIsALineOfItsOwn) {
     EXPECT_EQ(faelleDesAbschlusses, (QStringList{"Aufschlag 5 0.01000", "Rabatt 5 0.02000", "Umsatz 1 0.48000", "Umsatz 2 2.14000"}));
     EXPECT_EQ(Wo(b.Dateien.value("vat.csv"), "UST_SCHLUESSEL", "5").size(), 1);
     EXPECT_EQ(b.Dateien.value("cashpointclosing.csv").at(0).value("Z_SE_BARZAHLUNGEN"), "-0.85");
+}
+
+// A till with net prices charges each line its net price with its share of the class's VAT, as it shows it: the
+// VAT of a class is taxed on the class's net once, and each line takes the VAT up to it less the VAT up to the
+// line before (2 x 2.50 at 19 %: 0.95 VAT, the lines 2.97 and 2.98). STK_BR is that gross unit price, lines_vat.csv
+// the line's gross, net and VAT, and no price finding declares the VAT a surcharge; a discount stays the discount
+// it was, a quantity whose unit price cents cannot state exactly leaves the rounding, a 0 % line its price. The
+// checker recomputes every line, receipt and closing against the receipts' totals.
+TEST_P(DsfinvkTest, NetPriceLinesStandAsCharged) {
+    const QDateTime z1(QDate(2024, 3, 1), QTime(20, 0));
+    NettoBon(1, {{"A1", 1, 2.50, 0}}, z1, 1);                                          // 2.50 + 0.47
+    NettoBon(2, {{"A1", 1, 2.50, 0}, {"A3", 1, 10.00, 2}, {"A1", 1, 2.50, 0}}, z1, 1);  // A: 5.00 + 0.95, C: 10.00 + 1.07
+    NettoBon(3, {{"A2", 3, 2.50, 1}, {"A3", 2, 1.00, 3}}, z1, 1);                      // B: 7.50 + 0.53, D: 2.00
+    NettoBon(4, {{"A1", 2, 2.50, 0, 10}}, z1, 1);                                      // 4.50 + 0.85
+    NettoBon(5, {{"A1", -1, 2.50, 0}, {"A3", -1, 10.00, 2}, {"A1", -1, 2.50, 0}}, z1, 1, "Storno von Barverkauf Nr. 2");
+    SchreibeDsfinvExport(Auftrag(), Db());
+    TKassenSoll soll;
+    const struct {
+        const char* bon;
+        const char* position;
+        const char* stkBr;
+        const char* brutto;
+        const char* netto;
+        const char* ust;
+        const char* preisfindung;  // TYP=PF_BRUTTO, empty for none
+        double rabatt;
+    } faelle[] = {
+        {"1", "1", "2.970", "2.97000", "2.50000", "0.47000", "", 0},
+        {"2", "1", "2.970", "2.97000", "2.50000", "0.47000", "", 0},
+        {"2", "2", "11.070", "11.07000", "10.00000", "1.07000", "", 0},
+        {"2", "3", "2.980", "2.98000", "2.50000", "0.48000", "", 0},
+        {"3", "1", "2.677", "8.03000", "7.50000", "0.53000", "discount=-0.00100", 0},
+        {"3", "2", "1.000", "2.00000", "2.00000", "0.00000", "", 0},
+        {"4", "1", "2.972", "5.35000", "4.50000", "0.85000", "discount=-0.59400", 10},
+        {"5", "1", "2.970", "-2.97000", "-2.50000", "-0.47000", "", 0},
+        {"5", "2", "11.070", "-11.07000", "-10.00000", "-1.07000", "", 0},
+        {"5", "3", "2.980", "-2.98000", "-2.50000", "-0.48000", "", 0},
+    };
+    for (const auto& f : faelle)
+        soll.Zeilen << TKassenSoll::TZeilenSoll{f.bon, f.position, QString::fromLatin1(f.brutto).toDouble(), f.rabatt};
+    const TBefund b = PruefeDsfinv(ordner.path(), qr, soll);
+    ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.bon) + "/" + f.position);
+        const QList<TSatz> l = Wo(Wo(b.Dateien.value("lines.csv"), "BON_ID", f.bon), "POS_ZEILE", f.position);
+        ASSERT_EQ(l.size(), 1);
+        EXPECT_EQ(l.at(0).value("STK_BR"), f.stkBr);
+        const QList<TSatz> ust = Wo(Wo(b.Dateien.value("lines_vat.csv"), "BON_ID", f.bon), "POS_ZEILE", f.position);
+        ASSERT_EQ(ust.size(), 1);
+        EXPECT_EQ(ust.at(0).value("POS_BRUTTO") + ' ' + ust.at(0).value("POS_NETTO") + ' ' + ust.at(0).value("POS_UST"),
+                  QString::fromLatin1(f.brutto) + ' ' + f.netto + ' ' + f.ust);
+        QStringList pf;
+        for (const TSatz& s : Wo(Wo(b.Dateien.value("itemamounts.csv"), "BON_ID", f.bon), "POS_ZEILE", f.position))
+            pf << s.value("TYP") + '=' + s.value("PF_BRUTTO");
+        EXPECT_EQ(pf.join(' '), QString::fromLatin1(f.preisfindung));
+    }
+    // The receipts are what they cost: 2.97, 17.02, 10.03, 5.35 and the storno's -17.02.
+    QStringList umsatz;
+    for (const TSatz& s : b.Dateien.value("transactions.csv"))
+        umsatz << s.value("UMS_BRUTTO");
+    EXPECT_EQ(umsatz, (QStringList{"2.97", "17.02", "10.03", "5.35", "-17.02"}));
+
+    // Written as the net price with the VAT declared as a surcharge, the files still add up; the checker finds
+    // the surcharge no one gave.
+    const QString lines = QDir(ordner.path()).filePath("lines.csv"), items = QDir(ordner.path()).filePath("itemamounts.csv");
+    QByteArray l = LiesDatei(lines), i = LiesDatei(items);
+    const QByteArray zeile1 = "KASSE1;2024-03-01T20:00:00;1;1;1;;Kaffee;1;Umsatz;;;0;0;A1;;1;Getr\xe4nke;1.000;;Stk;";
+    const QByteArray geschrieben = zeile1 + "2.970\r\n", netto = zeile1 + "2.500\r\n";
+    ASSERT_TRUE(l.contains(geschrieben));
+    l.replace(geschrieben, netto);
+    i += "KASSE1;2024-03-01T20:00:00;1;1;1;extra_amount;1;0.47000;0.39496;0.07504\r\n";
+    SchreibeDatei(lines, l);
+    SchreibeDatei(items, i);
+    const QString fehler = PruefeDsfinv(ordner.path(), qr).Fehler.join('\n');
+    EXPECT_TRUE(fehler.contains("Aufschlag 0.47000")) << fehler.toStdString();
+    EXPECT_FALSE(fehler.contains("ergibt")) << "the sums still close: " << fehler.toStdString();
 }
 
 TEST_P(DsfinvkTest, TheCheckerFindsBrokenFiles) {

@@ -27,6 +27,9 @@
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/restaurant/gastroformstorage.h"
 #include "tills/rules/gastrorunde.h"
+#include "tills/fiscal/tse_bestellungen.h"
+#include "tills/fiscal/tse_journal.h"
+#include "tills/tsetest.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 
 #include <QCoreApplication>
@@ -396,6 +399,11 @@ public:
     std::map<qint64, int> Abschluesse;
     std::map<qint64, QString> Daten;
     int AbschlussCode = 0;
+    // a transaction a till started before this program ran, still open on the TSE
+    void HaeltOffen(qint64 nummer) {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_offen.insert(nummer);
+    }
 
 private:
     std::mutex m_mutex;
@@ -511,7 +519,10 @@ TEST_P(TischplanStartDbTest, ALeftOpenTransactionIsFinishedOnceEvenWithTwoPlansS
     EXPECT_EQ(Rows("GastroTseOffen", QStringLiteral("Arbeitsplatz = 'Platz2'")), 1);
 }
 
-TEST_P(TischplanStartDbTest, ARefusedFinishKeepsTheNoteAndAFinishedOneIsOnlyRemoved) {
+// An older version's round note: a finish the TSE refuses keeps it. One the TSE had finished before (the till
+// died between the finish and storing the order) is the round's order as the TSE signed it: stored from the
+// TSE's own log, and where the log cannot be read the note stays until it can.
+TEST_P(TischplanStartDbTest, ARefusedFinishKeepsTheNoteAndAFinishedRoundBecomesItsOrderFromTheTseLog) {
     TZaehlendeTse tse;
     const qint64 a = tse.StartTransaction(QStringLiteral("KASSE1"), {}, QStringLiteral("Bestellung-V1")).TransactionNumber;
     MerkeOffeneTseTransaktion(QStringLiteral("KASSE1"), a, QStringLiteral("Bestellung-V1"), QStringLiteral("x"), 5, Db(), QStringLiteral("Platz1"));
@@ -524,11 +535,42 @@ TEST_P(TischplanStartDbTest, ARefusedFinishKeepsTheNoteAndAFinishedOneIsOnlyRemo
     ASSERT_EQ(tse.FinishTransaction(QStringLiteral("KASSE1"), a, {}, QStringLiteral("Bestellung-V1")).ResultCode, 0);  // finished, note left
     r = BeendeOffeneTseTransaktionen(tse, QStringLiteral("KASSE1"), Db(), QStringLiteral("Platz1"));
     EXPECT_EQ(r.Beendet, 0);
+    EXPECT_EQ(r.Nachgetragen, 0);
+    ASSERT_EQ(r.Fehler.size(), 1);
+    EXPECT_TRUE(r.Fehler[0].contains(QStringLiteral("Protokoll der TSE ist nicht lesbar"))) << r.Fehler[0].toStdString();
+    EXPECT_EQ(Rows("GastroTseOffen"), 1);
+    EXPECT_EQ(Rows("TseBestellungen"), 0);
+    TQuery(Db(), QStringLiteral("delete from GastroTseOffen")).ExecSQL();
+
+    // The software TSE tells what it signed.
+    const std::unique_ptr<TTseDienst> echt = StarteSoftwareTse(home->file(QStringLiteral("tse")));
+    const QString text = QStringLiteral("1;\"Cola\";3.50");
+    const TTransaktionStart s = echt->StartTransaction(QStringLiteral("KASSE1"), {}, QStringLiteral("Bestellung-V1"));
+    ASSERT_EQ(s.ResultCode, 0);
+    MerkeOffeneTseTransaktion(QStringLiteral("KASSE1"), s.TransactionNumber, QStringLiteral("Bestellung-V1"), text, 6, Db(), QStringLiteral("Platz1"));
+    const TTransaktionEnde e = echt->FinishTransaction(QStringLiteral("KASSE1"), s.TransactionNumber, text.toUtf8(), QStringLiteral("Bestellung-V1"));
+    ASSERT_EQ(e.ResultCode, 0);
+    r = BeendeOffeneTseTransaktionen(*echt, QStringLiteral("KASSE1"), Db(), QStringLiteral("Platz1"));
+    EXPECT_TRUE(r.Fehler.isEmpty()) << r.Fehler.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.SchonBeendet, 1);
+    EXPECT_EQ(r.Nachgetragen, 1);
     EXPECT_EQ(Rows("GastroTseOffen"), 0);
+    const QList<TTseBestellung> b = LiesTseBestellungen(1, QStringLiteral("KASSE1"), QDateTime(), Now().addDays(1), Db());
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_EQ(b[0].Transaktion, s.TransactionNumber);
+    EXPECT_EQ(b[0].Tischnummer, 6);
+    EXPECT_EQ(b[0].Prozessdaten, text);
+    EXPECT_EQ(b[0].TseSeriennummer, echt->Zustand().Seriennummer);
+    EXPECT_EQ(b[0].JWSString.section(QLatin1Char(';'), 0, 5),
+              QStringLiteral("V0;KASSE1;Bestellung-V1;;%1;%2").arg(s.TransactionNumber).arg(e.SignatureCounter));
+    EXPECT_TRUE(b[0].JWSString.contains(e.Signature));
+    // a second start finds nothing left
+    r = BeendeOffeneTseTransaktionen(*echt, QStringLiteral("KASSE1"), Db(), QStringLiteral("Platz1"));
+    EXPECT_EQ(r.Nachgetragen + r.SchonBeendet + r.Beendet, 0);
+    EXPECT_EQ(Rows("TseBestellungen"), 1);
 }
 
-TEST_P(TischplanStartDbTest, TheRoundCloseNotesItsTransactionUntilItIsFinished) {
+TEST_P(TischplanStartDbTest, TheRoundCloseNotesItsTransactionUntilItsOrderIsStored) {
     InsertRow(Db(), QStringLiteral("GastroPositionen"),
               {{"Tischnummer", 5}, {"Position_X", 1}, {"Artikel", "COLA"}, {"ArtikelName", "Cola"}, {"Preis", 3.5}, {"Menge", 1.0},
                {"MengeAbrechnen", 1.0}, {"Rabatt", 0.0}, {"Gesamt", 3.5}, {"ZeitStempelString", "20261215100000000"}});
@@ -541,12 +583,18 @@ TEST_P(TischplanStartDbTest, TheRoundCloseNotesItsTransactionUntilItIsFinished) 
     TRundenAbschluss runde;
     tse.AbschlussCode = 3;
     EXPECT_THROW(runde.Schliessen(5, QStringLiteral("20261215100000000"), e, Db()), ETestException);
-    // the started transaction is noted: a till killed now leaves it for the next start of the plan
-    EXPECT_EQ(Rows("GastroTseOffen", QStringLiteral("Tischnummer = 5 and Prozesstyp = 'Bestellung-V1'")), 1);
+    // the started transaction is noted in the journal: a till killed now leaves it for its next start
+    EXPECT_EQ(OffeneTseNotizen(QStringLiteral("KASSE1"), Db()), 1);
+    EXPECT_EQ(Rows("GastroTseOffen"), 0);
+    // held by the round while it may still finish it: another transaction's settling passes it by
+    EXPECT_EQ(KlaereTseJournal(&tse, QStringLiteral("KASSE1"), Db()).Bestellungen, 0);
+    EXPECT_EQ(OffeneTseNotizen(QStringLiteral("KASSE1"), Db()), 1);
     tse.AbschlussCode = 0;
     const TRundenErgebnis r = runde.Schliessen(5, QStringLiteral("20261215100000000"), e, Db());
     EXPECT_TRUE(r.TseAufgezeichnet);
-    EXPECT_EQ(Rows("GastroTseOffen"), 0);
+    EXPECT_EQ(OffeneTseNotizen(QStringLiteral("KASSE1"), Db()), 0);
+    EXPECT_EQ(Rows("TseBestellungen", QStringLiteral("Tischnummer = 5 and Transaktion = %1").arg(r.Tse.Start.TransactionNumber)), 1);
+    EXPECT_EQ(tse.Abschluesse[r.Tse.Start.TransactionNumber], 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, TischplanStartDbTest, AllDialects(), DialectParamName);
@@ -876,11 +924,15 @@ TEST_P(TischplanStartPlanTest, AReadyCardAndTseStartTheTillsTseItsTimersAndEndAL
             return p;
         };
         d.KarteBereit = [&gueltig](const TRksvKartenpruefung&, const QString& bis) { gueltig = bis; };
-        d.TseGestartet = [&tse](TKassenTse& t) { tse = dynamic_cast<TZaehlendeTse*>(&t); };
+        d.TseGestartet = [&tse](TKassenTse& t) {
+            tse = dynamic_cast<TZaehlendeTse*>(&t);
+            if (tse)
+                tse->HaeltOffen(7);
+        };
     };
     // rates the card check and the TSE both take: a 5 % rate, and every class with its slot in the TSE's data
     Saetze(16, 5, 10.7, 0);
-    // an order a till killed between start and finish left open on this workstation
+    // an order an older version's till killed between start and finish left open on this workstation
     MerkeOffeneTseTransaktion(QStringLiteral("KASSE1"), 7, QStringLiteral("Bestellung-V1"), QStringLiteral("1;COLA"), 5, Db());
     plan->FormShow();
     EXPECT_EQ(gueltig, QStringLiteral("31.03.2027"));
@@ -893,6 +945,7 @@ TEST_P(TischplanStartPlanTest, AReadyCardAndTseStartTheTillsTseItsTimersAndEndAL
     ASSERT_TRUE(tse);
     EXPECT_EQ(tse->Abschluesse[7], 1);
     EXPECT_EQ(Rows("GastroTseOffen"), 0);
+    EXPECT_EQ(Rows("TseBestellungen", QStringLiteral("Transaktion = 7 and Tischnummer = 5")), 1);
     // the export folders left empty get the program's folders
     EXPECT_EQ(frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_tar"))->text(), ProgramFolder() + QStringLiteral("Sicherungen"));
     EXPECT_EQ(frm_barverkauf_g->findChild<QLineEdit*>(QStringLiteral("ed_dsfinv"))->text(), ProgramFolder() + QStringLiteral("Finanzpruefung"));

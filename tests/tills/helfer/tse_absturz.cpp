@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     // as the tills at their start: what the killed run left is settled, after its commit still under way
-    const TTseKlaerung k = KlaereTseJournal(&tse, d.ClientID, db);
+    const TTseKlaerung k = KlaereTseBeimStart(tse, d.ClientID, db);
     if (!k.Fehler.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(k.Fehler.join(QLatin1Char('\n'))));
         return 5;

@@ -1,10 +1,13 @@
-// A till killed between the TSE's start and finish of an order round leaves the started transaction noted;
-// the floor plan's next start on that workstation finishes it with the round's order text, once.
+// A till killed between the TSE's start and finish of an order round leaves the started transaction noted in
+// the TSE journal; the floor plan's next start finishes it with the round's order text, once, and stores it as
+// the round's order.
 
 #include "core/clock.h"
 #include "support/rulesdb.h"
 #include "tills/rules/tischplanstart.h"
 #include "tills/rules/gastrorunde.h"
+#include "tills/fiscal/tse_bestellungen.h"
+#include "tills/fiscal/tse_journal.h"
 
 #include <QProcess>
 #include <map>
@@ -49,19 +52,29 @@ TEST_P(GastroRundeTseOffenTest, AnOrderLeftOpenByAKilledTillIsFinishedAtTheNextS
     ASSERT_EQ(gelesen.trimmed(), QByteArray("HALT nach_tse_start")) << helfer.readAllStandardError().toStdString();
     helfer.kill();
     ASSERT_TRUE(helfer.waitForFinished(30000));
-    ASSERT_EQ(CountRows(Db(), QStringLiteral("GastroTseOffen"), QStringLiteral("Tischnummer = 5 and Prozesstyp = 'Bestellung-V1'")), 1);
+    ASSERT_EQ(OffeneTseNotizen(QStringLiteral("KASSE1"), Db()), 1);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroTseOffen")), 0);
 
     TOffeneTse tse;
-    const TOffeneTseErgebnis r = BeendeOffeneTseTransaktionen(tse, QStringLiteral("KASSE1"), Db());
-    EXPECT_EQ(r.Beendet, 1);
+    const TTseKlaerung r = KlaereTseBeimStart(tse, QStringLiteral("KASSE1"), Db());
+    EXPECT_TRUE(r.Fehler.isEmpty()) << r.Fehler.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.Bestellungen, 1);
+    EXPECT_EQ(r.Abgebrochen, 0);
     ASSERT_EQ(tse.Abschluesse.size(), 1u);
     EXPECT_EQ(tse.Abschluesse.begin()->second, 1);
     EXPECT_EQ(tse.Typ, QStringLiteral("Bestellung-V1"));
     EXPECT_EQ(tse.Client, QStringLiteral("KASSE1"));
     EXPECT_EQ(tse.Text, BestellText(5, QStringLiteral("20250301120000000"), Db()));
-    EXPECT_EQ(CountRows(Db(), QStringLiteral("GastroTseOffen")), 0);
+    EXPECT_EQ(OffeneTseNotizen(QStringLiteral("KASSE1"), Db()), 0);
+    // the round stands as its order, with its table and the text the TSE signed
+    const QList<TTseBestellung> b = LiesTseBestellungen(1, QStringLiteral("KASSE1"), QDateTime(), Now().addDays(1), Db());
+    ASSERT_EQ(b.size(), 1);
+    EXPECT_EQ(b[0].Transaktion, tse.Abschluesse.begin()->first);
+    EXPECT_EQ(b[0].Tischnummer, 5);
+    EXPECT_EQ(b[0].Prozessdaten, tse.Text);
+    EXPECT_EQ(CountRows(Db(), QStringLiteral("TseBelegabbrueche")), 0);
     // a second start finds nothing left to finish
-    EXPECT_EQ(BeendeOffeneTseTransaktionen(tse, QStringLiteral("KASSE1"), Db()).Beendet, 0);
+    EXPECT_EQ(KlaereTseBeimStart(tse, QStringLiteral("KASSE1"), Db()).Bestellungen, 0);
     EXPECT_EQ(tse.Abschluesse.begin()->second, 1);
 }
 #endif

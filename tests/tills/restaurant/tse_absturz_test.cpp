@@ -146,7 +146,7 @@ TEST_P(TseAbsturzTest, KilledGermanSavesLeaveEveryTseTransactionExplained) {
     d.Pin = QString::fromLatin1(kTestTsePin);
     d.Laufwerk = ordner;
     ASSERT_TRUE(tse.Starten(d).Bereit);
-    const TTseKlaerung k = KlaereTseJournal(&tse, client, db);
+    const TTseKlaerung k = KlaereTseBeimStart(tse, client, db);
     EXPECT_TRUE(k.Fehler.isEmpty()) << k.Fehler.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(OffeneTseNotizen(client, db), 0);
 

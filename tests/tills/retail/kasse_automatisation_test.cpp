@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
@@ -247,7 +248,9 @@ TEST_P(KasseAutomatisationTest, AFailingArchiveIsReportedAndChangesNothing) {
 }
 
 // "Datenbank sichern [F8]": on the embedded database a CAB archive in the backup folder that gcab lists and
-// unpacks into a sound database; on a server a missing folder is said.
+// unpacks into a sound database; on a server a missing folder is said, and so is a dump that did not run (no
+// dump tool to be found), by the button and by the night's backup, neither of which leaves a file or says
+// the database was backed up.
 TEST_P(KasseAutomatisationTest, TheBackupButton) {
     Zeige();
     if (GetParam() != TSqlDialect::SQLite) {
@@ -256,6 +259,23 @@ TEST_P(KasseAutomatisationTest, TheBackupButton) {
         prompts->Expect(QStringLiteral("Ablageort existiert nicht!"));
         kasse->ts_tagesabrechnung->btn_sichern->click();
         EXPECT_EQ(prompts->Remaining(), 0);
+
+        Session().BackupFolder = ablage;
+        QDir().mkpath(ProgramPath(QStringLiteral("Sicherungen")));
+        QTemporaryDir ohneWerkzeug;
+        const QByteArray pfad = qgetenv("PATH");
+        qputenv("PATH", ohneWerkzeug.path().toLocal8Bit());
+        prompts->seen.clear();
+        prompts->Expect(QStringLiteral("Sicherungskopie konnte nicht erstellt werden!"));
+        kasse->ts_tagesabrechnung->btn_sichern->click();
+        kasse->RunAutoSicherung(ablage);
+        qputenv("PATH", pfad);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        EXPECT_EQ(prompts->seen.size(), 1);
+        EXPECT_TRUE(ProtokolliertMit(QStringLiteral("Automatisation: Sicherungskopie konnte nicht erstellt werden!")));
+        EXPECT_FALSE(ProtokolliertMit(QStringLiteral("Automatisation: Datenbanksicherung wurde ausgeführt.")));
+        EXPECT_EQ(QDir(ablage).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(ProgramPath(QStringLiteral("Sicherungen"))).entryList(QDir::Files | QDir::Hidden), QStringList());
         return;
     }
     RV_REQUIRE_TOOL("gcab");

@@ -200,6 +200,8 @@ TEST_P(GastroBuchungTest, TableSums) {
         {"five cents on the total", {{"A", 10.0}, {"A", 10.02}}, {true, false, 0, 1, true}, 20.00, 3.34, 0, 16.68, 0},
         {"five cents up", {{"A", 10.0}, {"A", 10.03}}, {true, false, 0, 1, true}, 20.05, 3.34, 0, 16.69, 0},
         {"net prices, with VAT", {{"B", 10.0}}, {true, false, 0, 0, false}, 11.00, 0, 1.00, 0, 10.00},
+        // 10 % of 1.85 is 0.185 exactly: the VAT of the shop's receipt and of the restaurant's printed lines
+        {"net prices, half a cent", {{"B", 1.85}}, {true, false, 0, 0, false}, 2.03, 0, 0.18, 0, 1.85},
         {"gross, without VAT", {{"A", 12.0}, {"B", 11.0}}, {false, false, 0, 0, true}, 20.00, 0, 0, 10.00, 10.00},
         {"net, without VAT", {{"A", 10.0}, {"B", 5.0}}, {false, false, 0, 0, false}, 15.00, 0, 0, 10.00, 5.00},
         {"out of house into B", {{"H", 11.0}, {"A", 12.0}}, {true, true, 1, 0, true}, 23.00, 2.00, 1.00, 10.00, 10.00},

@@ -1,9 +1,11 @@
 // Random till days at the shop and the restaurant (tills/kassentage.h), each closing's DSFinV-K export checked
 // by the auditor's invariants: per receipt the lines and their price findings give the receipt and its VAT
 // lines, the cash of each closing is its Z report's and the cash book's, every key resolves, every receipt has
-// its start and end, the receipts run without a gap and every transaction the TSE logged is exported. A
-// hundred days on SQLite, fewer on the servers; the card payments go through the terminal stand-in. The
-// long run is bench/kassentage_bench.cpp.
+// its start and end, the receipts run without a gap and every transaction each till's own TSE logged (a
+// software TSE per till, all counting from 1) stands in that till's export: receipts, aborted receipts and the
+// order rounds. Now and then a till is killed at a step of a sale or an order round (the crash helper
+// tse_schritt) and started again. 120 days on SQLite, fewer on the servers; the card payments go through the
+// terminal stand-in. The long run is bench/kassentage_bench.cpp.
 
 #include "tills/kartenterminaltest.h"
 #include "tills/kassentage.h"
@@ -30,14 +32,22 @@ protected:
         RulesDbTest::TearDown();
     }
     // Days on SQLite; the servers run fewer, as each statement there crosses a socket.
-    int Tage() const { return GetParam() == TSqlDialect::SQLite ? 100 : 15; }
+    int Tage() const { return GetParam() == TSqlDialect::SQLite ? 120 : 25; }
+    // Tills killed now and then at a step of a sale or an order round, by the crash helper on this database.
+    kassentage::TSzenario MitAbstuerzen(kassentage::TSzenario s = {}) const {
+#ifdef RV_TSE_SCHRITT
+        s.Absturzhelfer = QStringLiteral(RV_TSE_SCHRITT);
+        s.DbArgumente = tdb->ProcessArguments();
+#endif
+        return s;
+    }
 
     std::unique_ptr<KartenTerminal> terminal;
 };
 
 TEST_P(KassentageDsfinvkTest, EveryClosingOfRandomDaysPassesTheAuditorsInvariants) {
     for (const quint32 seed : {20210301u}) {
-        kassentage::TKassentage tage(Db(), seed, ZvtKartenzahlung);
+        kassentage::TKassentage tage(Db(), seed, ZvtKartenzahlung, MitAbstuerzen());
         tage.Anlegen();
         for (int tag = 0; tag < Tage(); ++tag) {
             const QStringList fehler = tage.Tag();
@@ -47,6 +57,14 @@ TEST_P(KassentageDsfinvkTest, EveryClosingOfRandomDaysPassesTheAuditorsInvariant
             }
         }
         EXPECT_GT(tage.Belege(), Tage() * 3) << "the days stored receipts";
+        EXPECT_GT(tage.Runden(), Tage()) << "the days closed order rounds";
+#ifdef RV_TSE_SCHRITT
+        // the long run kills a sale and a round at each step of theirs
+        if (GetParam() == TSqlDialect::SQLite) {
+            for (const QString& art : {QStringLiteral("laden"), QStringLiteral("runde")})
+                EXPECT_GE(tage.Abstuerze(art), static_cast<int>(tsevorgang::kSchritte.size())) << art.toStdString();
+        }
+#endif
         for (const TAbrechnungsKasse kasse : {TAbrechnungsKasse::Shop, TAbrechnungsKasse::Gastro})
             EXPECT_GT(tage.Gerundete(kasse), 0) << "the days rounded amounts to pay to five cents";
         // The index of the last export of each till is valid against the published GDPdU DTD.
@@ -74,9 +92,9 @@ TEST_P(KassentageDsfinvkTest, TwoWorkstationsWithSettingsSwitchedMidDayKeepEachT
     szenario.MitteTagsEinschalten = true;
     szenario.RestAmTisch = true;
     {
-        kassentage::TKassentage tage(Db(), 20210302u, ZvtKartenzahlung, szenario);
+        kassentage::TKassentage tage(Db(), 20210302u, ZvtKartenzahlung, MitAbstuerzen(szenario));
         tage.Anlegen();
-        const int anzahl = GetParam() == TSqlDialect::SQLite ? 30 : 8;
+        const int anzahl = GetParam() == TSqlDialect::SQLite ? 30 : 10;
         for (int tag = 0; tag < anzahl; ++tag) {
             const QStringList fehler = tage.Tag();
             if (!fehler.isEmpty()) {
