@@ -20,6 +20,8 @@
 #include "core/data/query.h"
 #include "core/paths.h"
 #include "core/report/frm_vorschau.h"
+#include "core/report/report.h"
+#include "core/report/report_files.h"
 #include "core/rules/prices.h"
 #include "core/secrets.h"
 #include "core/session.h"
@@ -53,6 +55,7 @@
 #include "support/wennmodal.h"
 #include "tills/dsfinvk_pruefer.h"
 #include "tills/fiscal/dsfinvk.h"
+#include "tills/fiscal/kassenbuch.h"
 #include "tills/rules/zvtbruecke.h"
 #include "tills/layout/frm_artikelgruppezuordnen.h"
 #include "tills/layout/frm_artikelzuordnen.h"
@@ -62,6 +65,7 @@
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/rules/gastrorunde.h"
 #include "tills/restaurant/frm_pineingabe.h"
+#include "tills/restaurant/gastroberichtsdruck.h"
 #include "tills/restaurant/gastrobondruck.h"
 #include "tills/rules/gastrostorno.h"
 #include "tills/rules/gastrozugang.h"
@@ -102,6 +106,11 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QSet>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -819,6 +828,107 @@ protected:
         EXPECT_DOUBLE_EQ(RoundToCents(Summe(QStringLiteral("max(Anfangsbestand)"), QStringLiteral("BarverkaeufeGastro"), QStringLiteral("1 = 1"))), 0);
     }
 
+    // Till `kassa`'s day closed on its closing page and exported from its DSFinV-K page; its export then holds only
+    // its own receipts and order rounds, each round with its waiter (`bediener`: id and name of the rounds'
+    // operators), under its own client id; its Z report, its export and its cash book show the same cash.
+    void SchliessenUndExportieren(int kassa, const QSet<std::pair<QString, QString>>& bediener) {
+        const QString ordner = home->file(QStringLiteral("DSFinV-K-%1").arg(kassa));
+        ASSERT_TRUE(QDir().mkpath(ordner));
+        uhr->Set(Now().addSecs(3600));
+        Tisch(2, [&](Tfrm_barverkauf_g& kasse) {
+            // the chef closes the day: her button, her PIN
+            WennModal<Tfrm_pineingabe> pad([](Tfrm_pineingabe* p) {
+                for (const QChar c : QStringLiteral("1357"))
+                    p->btn_ziffern[c.digitValue()]->click();
+                QTest::keyClick(p->ed_passwort, Qt::Key_Return);
+            });
+            kasse.Kellner()->A[0]->click();
+            ASSERT_EQ(kasse.Kellner()->lbl_angestelltename->text(), QStringLiteral("Maria Chef"));
+            kasse.pc_main->setCurrentWidget(kasse.ts_tagesabrechnungen);
+            prompts->AllowMessages();
+            prompts->Expect(QStringLiteral("Tagesabrechnung starten?"), mrYes);
+            kasse.SeiteTagesabrechnung()->btn_kassa_abrechnen->click();
+            EXPECT_EQ(prompts->Remaining(), 0);
+            Foto(&kasse, QStringLiteral("kasse%1_abrechnung").arg(kassa));
+            kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+            TDsfinvExportSeite& ausfuhr = *kasse.pc_exporte->ts_export_dsfinv;
+            Tippe(ausfuhr.ed_dsfinv, ordner);
+            ausfuhr.ed_dsfinv_von->setDate(Date());
+            ausfuhr.ed_dsfinv_bis->setDate(Date());
+            prompts->Expect(kDsfinvFertig + QDir::toNativeSeparators(ordner));
+            ausfuhr.btn_dsfinv_export->click();
+            EXPECT_EQ(prompts->Remaining(), 0);
+            kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+        });
+        prompts->seen.clear();
+        prompts->AllowMessages(false);
+        EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Kassa = %1 and Status = 0").arg(kassa)), 0);
+        // the Z report of the closing, as its page prints it
+        const QString vorlage = QStringLiteral("Tagesabrechnung_w_gastro_bonformat.rtm");
+        QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/") + vorlage, ReportTemplatePath(vorlage));
+        TGastroAbrechnungsdruck z;
+        z.O = frm_barverkauf_g->BerichtsOptionen;
+        z.O.cb_bondrucktagesabrechnungen = true;
+        z.Auswahl.Art = TBerichtsauswahl::TArt::Abrechnung;
+        z.Auswahl.Firma = 1, z.Auswahl.Kassa = kassa, z.Auswahl.Nummer = 1;
+        z.Ziel.Ziel = TKassenDruck::TZiel::Pdf;
+        z.Ziel.PdfDatei = home->file(QStringLiteral("z%1.pdf").arg(kassa));
+        TReport r(QStringLiteral("rp_tagesabrechnung_w"));
+        ASSERT_TRUE(DruckeGastroTagesabrechnung(r, z, MainDb()));
+        const QString text = PdfText(z.Ziel.PdfDatei).simplified();
+        const QRegularExpressionMatch soll = QRegularExpression(QStringLiteral("Kassensoll: (-?[0-9.]+,[0-9]{2})")).match(text);
+        ASSERT_TRUE(soll.hasMatch()) << text.toStdString();
+        const double kassensoll = QLocale(QLocale::German).toDouble(soll.captured(1));
+        EXPECT_DOUBLE_EQ(RoundToCents(ReadKassenstandGastro(1, MainDb(), kassa)), kassensoll) << "the cash book";
+        // the export, read by the independent checker with the Z report's cash
+        QMap<QString, QString> qrTexte;
+        TQuery q(MainDb(), QStringLiteral("select Barverkauf_nr, JWSString from BarverkaeufeGastro where Kassa = :k and ID_Barverkaufspositionen = ") +
+                               kErsteZeile);
+        QSet<QString> belege;
+        for (q.Param(QStringLiteral("k"), kassa).Open(); !q.Eof(); q.Next()) {
+            belege << q.AsString(QStringLiteral("Barverkauf_nr"));
+            qrTexte.insert(q.AsString(QStringLiteral("Barverkauf_nr")), q.AsString(QStringLiteral("JWSString")));
+        }
+        dsfinvk::TKassenSoll kasse;
+        kasse.Bargeld.insert(QStringLiteral("1"), kassensoll);
+        const dsfinvk::TBefund befund = dsfinvk::PruefeDsfinv(ordner, qrTexte, kasse);
+        EXPECT_TRUE(befund.Fehler.isEmpty()) << befund.Fehler.join(QLatin1Char('\n')).toStdString();
+        const QList<dsfinvk::TSatz> abschluss = befund.Dateien.value(QStringLiteral("cashpointclosing.csv"));
+        ASSERT_EQ(abschluss.size(), 1);
+        EXPECT_EQ(abschluss.first().value(QStringLiteral("Z_KASSE_ID")), QStringLiteral("KASSE%1").arg(kassa));
+        EXPECT_EQ(abschluss.first().value(QStringLiteral("Z_NR")), QStringLiteral("1"));
+        QSet<QString> exportiert, runden;
+        QSet<std::pair<QString, QString>> wer;
+        for (const dsfinvk::TSatz& t : befund.Dateien.value(QStringLiteral("transactions.csv"))) {
+            if (t.value(QStringLiteral("BON_TYP")) == QLatin1String("Beleg"))
+                exportiert << t.value(QStringLiteral("BON_ID"));
+            if (t.value(QStringLiteral("BON_TYP")) == QLatin1String("AVBestellung")) {
+                runden << t.value(QStringLiteral("BON_ID")).mid(3);
+                wer << std::pair{t.value(QStringLiteral("BEDIENER_ID")), t.value(QStringLiteral("BEDIENER_NAME"))};
+            }
+        }
+        EXPECT_EQ(exportiert, belege) << "the receipts of this till, and only those";
+        QSet<QString> eigeneRunden;
+        TQuery b(MainDb(), QStringLiteral("select Transaktion from TseBestellungen where ClientID = :c"));
+        for (b.Param(QStringLiteral("c"), QStringLiteral("KASSE%1").arg(kassa)).Open(); !b.Eof(); b.Next())
+            eigeneRunden << b.AsString(QStringLiteral("Transaktion"));
+        EXPECT_EQ(runden, eigeneRunden) << "the order rounds of this till's TSE, and only those";
+        EXPECT_EQ(wer, bediener);
+        exportSerien[kassa] = befund.Dateien.value(QStringLiteral("tse.csv")).value(0).value(QStringLiteral("TSE_SERIAL"));
+        EXPECT_FALSE(exportSerien[kassa].isEmpty());
+    }
+    QMap<int, QString> exportSerien;  // the TSE serial of each till's export
+    // Run with RV_BILDSCHIRMFOTOS=<folder> on a display (Xvfb at 1024 x 768): the screen as the owner sees it.
+    static void Foto(QWidget* fenster, const QString& name) {
+        const QString fotos = qEnvironmentVariable("RV_BILDSCHIRMFOTOS");
+        if (fotos.isEmpty())
+            return;
+        if (fenster)
+            fenster->showMaximized();
+        QTest::qWait(400);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(fotos).filePath(name + QStringLiteral(".png")));
+    }
+
     // The first row of each receipt, which carries its header as every row does.
     const QString kErsteZeile = QStringLiteral("(select min(g.ID_Barverkaufspositionen) from BarverkaeufeGastro g "
                                                "where g.Barverkauf_nr = BarverkaeufeGastro.Barverkauf_nr)");
@@ -1086,6 +1196,197 @@ TEST_P(ErsterTagGastro, AMasterArticleOnAButtonIsOrderedAndSettled) {
     PruefeKopf(kopf, z);
     kopf.Next();
     EXPECT_TRUE(kopf.Eof());
+}
+
+// A second workstation joins the restaurant on its database server: a program folder and a settings store of its
+// own, the connection entered on its page "Client-Server Einstellungen", nothing else. It starts as till 1, which
+// the bar's workstation runs, so it becomes till 2; it takes the firm's KassenSichV without till 1's client id and
+// sells nothing until its own TSE and client id are set on its settings page, where till 1's client id is
+// refused. Its rounds (a waiter with his PIN, one who needs none) and its receipts stand only in its own export,
+// each with the waiter who keyed it; each till's Z report, export and cash book show the same cash.
+TEST_P(ErsterTagGastro, ASecondWorkstationSellsAsTillTwoWithItsOwnTseAndExport) {
+    if (!server)
+        GTEST_SKIP() << "two workstations share a database on a server";
+    Einrichten();
+    const QString tse1 = home->file(QStringLiteral("TSE")), tse2 = home->file(QStringLiteral("TSE2"));
+    TseBibliothekBereitstellen();
+    ::TseEinrichten(tse1);
+    ::TseEinrichten(tse2);
+    // the cash book switched on behind the second service key (Ctrl+Shift+F11), approved by the chef's PIN
+    const auto kassenbuch = [&](Tfrm_barverkauf_g& kasse) {
+        prompts->Expect(kFreigabePinText, mrOk, QStringLiteral("1357"));
+        QWidget* fokus = QApplication::focusWidget() ? QApplication::focusWidget() : &kasse;
+        QTest::keyPress(fokus, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyRelease(fokus, Qt::Key_F11, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(prompts->Remaining(), 0);
+        auto* buch = kasse.findChild<QCheckBox*>(QStringLiteral("sw_kassenbuchg"));
+        ASSERT_TRUE(buch && buch->isEnabled());
+        if (!buch->isChecked())
+            buch->click();
+    };
+    // the chef chooses her button with her PIN, typed on the pad and sent with Enter
+    const auto chefin = [&](Tfrm_barverkauf_g& kasse) {
+        WennModal<Tfrm_pineingabe> pad([](Tfrm_pineingabe* p) {
+            for (const QChar c : QStringLiteral("1357"))
+                p->btn_ziffern[c.digitValue()]->click();
+            QTest::keyClick(p->ed_passwort, Qt::Key_Return);
+        });
+        kasse.Kellner()->A[0]->click();
+        EXPECT_TRUE(pad.gesehen);
+        EXPECT_EQ(kasse.Kellner()->lbl_angestelltename->text(), QStringLiteral("Maria Chef"));
+    };
+    const auto bestellen = [](Tfrm_barverkauf_g& kasse, int knopf) {
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+        kasse.Artikel()->bg[0]->click();
+        kasse.Artikel()->b[knopf]->click();
+    };
+
+    // ---- the bar's workstation, till 1: its TSE, its cash book; a round by the chef, settled in cash
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+        KellnerUndDienst(kasse);
+        Fiskalschalter(kasse, "sw_kassensichv",
+                       {{"ed_pin", QString::fromLatin1(kTestTsePin)}, {"ed_puk", QString::fromLatin1(kTestTsePuk)},
+                        {"ed_zeitpin", QString::fromLatin1(kTestTseZeitPin)}, {"ed_laufwerk", tse1}});
+        kassenbuch(kasse);
+        kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+    });
+    NurMeldungen({kFreigabePinText, kWahlGefordert});
+    ASSERT_TRUE(frm_barverkauf_g && frm_barverkauf_g->GastroTSE);
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        chefin(kasse);
+        bestellen(kasse, 2);  // Helles
+        bestellen(kasse, 2);
+    });
+    Tisch(1, [&](Tfrm_barverkauf_g& kasse) {
+        prompts->AllowMessages();
+        kasse.Zahlung()->btn_speichern_bon->click();
+        EXPECT_TRUE(kasse.LetzteAbrechnung.Gespeichert);
+    });
+    NurMeldungen({kKeinDrucker});
+    Beenden();
+
+    // ---- the second workstation: its own program folder and settings store, the server's connection entered
+    const QByteArray speicherEins = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir speicherZwei;
+    ASSERT_TRUE(speicherZwei.isValid());
+    {
+        TempProgramFolder zweiterOrdner;
+        PrepareTestSettingsStore(speicherZwei.path());
+        ResetSession();
+        KellnerschlossModus = ksKeines;
+        RegisterAllInstances();
+        CreateRegisteredInstance(QStringLiteral("dm_datenbank"));
+        CreateRegisteredInstance(QStringLiteral("frm_einstellungen"));
+        ServerEintragen();
+        w = std::make_unique<Tfrm_hauptfenster>();
+        TStartUmgebung umgebung;
+        umgebung.StandardDrucker = [] { return QStringLiteral("PDF"); };
+        // the database's first-run choices were taken: they are not asked again
+        WennModal<Tfrm_ersteeinstellungen> wahl([](Tfrm_ersteeinstellungen* d) { d->btn_uebernehmen->click(); });
+        ASSERT_EQ(RunHauptfensterStart(w.get(), umgebung), TStartErgebnis::Fertig);
+        EXPECT_FALSE(wahl.gesehen);
+        NurMeldungen();
+        ASSERT_EQ(DialectOf(MainDb()), GetParam().dialekt);
+        KopiereGastroVorlagen();
+        TseBibliothekBereitstellen();  // the TSE's library beside this workstation's program too
+        CreateRegisteredInstance(QStringLiteral("frm_barverkauf_g"));
+        plan = new Tfrm_tischeverwaltung;
+        plan->show();
+        QApplication::processEvents();
+        // it is not till 1: it becomes till 2, under the firm's KassenSichV, with no client id nor TSE of its own
+        EXPECT_TRUE(prompts->SawText(QStringLiteral("Die Gastro-Kasse 1 wird schon am Arbeitsplatz")));
+        EXPECT_TRUE(prompts->SawText(QStringLiteral("Dieser Arbeitsplatz ist jetzt die Gastro-Kasse 2")));
+        EXPECT_TRUE(prompts->SawText(QStringLiteral("Die TSE konnte nicht gestartet werden")));
+        NurMeldungen({QStringLiteral("Die Gastro-Kasse 1 wird schon am Arbeitsplatz"), QStringLiteral("Die TSE konnte nicht gestartet werden")});
+        EXPECT_FALSE(frm_barverkauf_g->GastroTSE);
+        Foto(plan, QStringLiteral("kasse2_tischplan"));
+
+        Tisch(2, [&](Tfrm_barverkauf_g& kasse) {
+            EXPECT_EQ(kasse.windowTitle(), QStringLiteral("KASSE NR.: 2"));
+            EXPECT_EQ(kasse.findChild<QLineEdit*>(QStringLiteral("ed_kassanummer"))->text(), QStringLiteral("2"));
+            EXPECT_TRUE(kasse.findChild<QCheckBox*>(QStringLiteral("sw_kassensichv"))->isChecked());
+            QLineEdit* clientId = kasse.findChild<QLineEdit*>(QStringLiteral("ed_kassenID2"));
+            EXPECT_TRUE(clientId->text().isEmpty());
+            QLabel* status = kasse.findChild<QLabel*>(QStringLiteral("lbl_kartenleseratrust"));
+            EXPECT_TRUE(status->isVisible());
+            EXPECT_EQ(status->text(), QStringLiteral("TSE NICHT OK"));
+            Foto(&kasse, QStringLiteral("kasse2_tse_nicht_ok"));
+            // a beer sold at once: refused, nothing stored under any number
+            prompts->AllowMessages();
+            bestellen(kasse, 2);
+            kasse.Zahlung()->btn_speichern_bon->click();
+            EXPECT_FALSE(kasse.LetzteAbrechnung.Gespeichert);
+            EXPECT_TRUE(prompts->SawText(kWegenTse));
+            EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Kassa <> 1")), 0);
+            prompts->AllowMessages(false);
+            prompts->seen.clear();
+            // the owner sets this till up: waiters, the service key, its own TSE; till 1's client id is refused
+            kasse.pc_main->setCurrentWidget(kasse.ts_einstellungen);
+            kasse.findChild<QLineEdit*>(QStringLiteral("ed_kassanummer"))->setFocus();
+            KellnerUndDienst(kasse);
+            for (const auto& [name, text] : {std::pair{"ed_pin", QString::fromLatin1(kTestTsePin)}, std::pair{"ed_puk", QString::fromLatin1(kTestTsePuk)},
+                                             std::pair{"ed_zeitpin", QString::fromLatin1(kTestTseZeitPin)}, std::pair{"ed_laufwerk", tse2}}) {
+                auto* feld = kasse.findChild<QLineEdit*>(QLatin1String(name));
+                ASSERT_TRUE(feld && feld->isEnabled()) << name;
+                Tippe(feld, text);
+            }
+            prompts->Expect(QStringLiteral("Die Kassen-ID (Client-ID) \"KASSE1\" der TSE verwendet schon die Gastro-Kasse 1."));
+            Tippe(clientId, QStringLiteral("KASSE1"));
+            QTest::keyClick(clientId, Qt::Key_Return);
+            EXPECT_EQ(prompts->Remaining(), 0);
+            EXPECT_TRUE(clientId->text().isEmpty());
+            Tippe(clientId, QStringLiteral("KASSE2"));
+            QTest::keyClick(clientId, Qt::Key_Return);
+            if (auto* seite = kasse.pc_einstellungen->findChild<QWidget*>(QStringLiteral("ts_kassensichv")))
+                kasse.pc_einstellungen->setCurrentWidget(seite);
+            Foto(&kasse, QStringLiteral("kasse2_tse_einstellungen"));
+            if (auto* erzwingen = kasse.findChild<QCheckBox*>(QStringLiteral("cb_angestellteerzwingen")); erzwingen->isChecked())
+                erzwingen->click();
+            kassenbuch(kasse);
+            // now the beer is paid, as till 2, signed by its own TSE
+            kasse.pc_main->setCurrentWidget(kasse.ts_barverkauf);
+            prompts->AllowMessages();
+            kasse.Zahlung()->btn_speichern_bon->click();
+            EXPECT_TRUE(kasse.LetzteAbrechnung.Gespeichert);
+            EXPECT_EQ(status->text(), QStringLiteral("TSE OK"));
+            Foto(&kasse, QStringLiteral("kasse2_verkauft"));
+        });
+        NurMeldungen({kFreigabePinText, kWahlGefordert, kKeinDrucker, kWegenTse, QStringLiteral("Die TSE konnte nicht gestartet werden"),
+                      QStringLiteral("verwendet schon die Gastro-Kasse 1")});
+        ASSERT_TRUE(frm_barverkauf_g->GastroTSE);
+        // table 3: a round by the chef (her PIN), one by the waiter who needs none, then settled
+        Tisch(3, [&](Tfrm_barverkauf_g& kasse) {
+            chefin(kasse);
+            bestellen(kasse, 0);  // Schnitzel
+        });
+        Tisch(3, [&](Tfrm_barverkauf_g& kasse) {
+            kasse.Kellner()->A[1]->click();
+            EXPECT_EQ(kasse.Kellner()->lbl_angestelltename->text(), QStringLiteral("Lena Service"));
+            bestellen(kasse, 2);  // Helles
+        });
+        Tisch(3, [&](Tfrm_barverkauf_g& kasse) {
+            prompts->AllowMessages();
+            kasse.Zahlung()->btn_speichern_bon->click();
+            EXPECT_TRUE(kasse.LetzteAbrechnung.Gespeichert);
+        });
+        NurMeldungen({kKeinDrucker});
+        SchliessenUndExportieren(2, {{QStringLiteral("1"), QStringLiteral("Maria Chef")}, {QStringLiteral("2"), QStringLiteral("Lena Service")}});
+        Beenden();
+    }
+
+    // ---- the bar's workstation again: still till 1, its day holds only its own receipt
+    PrepareTestSettingsStore(QString::fromLocal8Bit(speicherEins));
+    Neustart();
+    PlanOeffnen();
+    ASSERT_TRUE(frm_barverkauf_g && frm_barverkauf_g->GastroTSE);
+    EXPECT_EQ(frm_barverkauf_g->AbrechnungsOptionen.Kassennummer, QStringLiteral("1"));
+    SchliessenUndExportieren(1, {{QStringLiteral("1"), QStringLiteral("Maria Chef")}});
+    // two TSEs, two clients
+    EXPECT_EQ(Zeilen(QStringLiteral("TseBestellungen"), QStringLiteral("ClientID not in ('KASSE1', 'KASSE2')")), 0);
+    EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Kassa = 1 and JWSString not like 'V0;KASSE1;%'")), 0);
+    EXPECT_EQ(Zeilen(QStringLiteral("BarverkaeufeGastro"), QStringLiteral("Kassa = 2 and JWSString not like 'V0;KASSE2;%'")), 0);
+    EXPECT_NE(exportSerien[1], exportSerien[2]);
 }
 
 // Austria: the same day with the RKSV signing tool's stand-in in the program folder instead of the TSE, the

@@ -59,6 +59,7 @@ KEYS = {
     'OnlineBestellungen': ['ID'],
     'PinFehlversuche': ['Arbeitsplatz', 'Wer'],
     'Kassenidentitaeten': ['Kassenart', 'Kassa'],
+    'Kassenplaetze': ['Kassenart', 'Kassa'],
     'Schreibsperren': ['Sperre'],
     'Sperrnamen': ['Sperre'],
     'GastroObjekte': ['Tischnummer'],
@@ -766,6 +767,13 @@ ADDED_TABLES = [
      [('Kassenart', 'Text(1)', None), ('Kassa', 'Long', None), ('RKSV', 'smallInt', '0'), ('KassenID', 'Text(100)', None),
       ('KassenSichV', 'smallInt', '0'), ('TseClientID', 'Text(100)', None), ('ZertifikatSeriennummer', 'Text(100)', None),
       ('ZertifikatSeriennummerHex', 'Text(100)', None), ('ZdaID', 'Text(100)', None)]),
+    # Which workstation each till number is, one row per kind of till ('S' retail, 'G' restaurant) and number:
+    # the program folder's id of the workstation that holds it (the first to run the till under it, or the one
+    # the owner let take it over), its machine name and since when; and the serial of the TSE the till's last
+    # TSE start found, so no other till signs with that TSE. Claimed in one statement on the key.
+    ('Kassenplaetze', 'main',
+     [('Kassenart', 'Text(1)', None), ('Kassa', 'Long', None), ('Arbeitsplatz', 'Text(100)', None), ('Rechner', 'Text(100)', None),
+      ('Seit', 'Date/Time', None), ('TseSeriennummer', 'Text(255)', None)]),
     # The wrong PINs typed at a workstation, one row per workstation and employee login (or the approval of
     # protected commands), kept in the database so a restart or a second instance of the program does not
     # free a wait: Fehler counts the wrong PINs in a row, no try before Frei. The phones' bridge counts in
@@ -785,8 +793,8 @@ ADDED_TABLES = [
 
 # Columns of this program in tables the index lists: table, then (name, Access type, default) each, after the
 # index's columns. The retail till 1 keeps its fiscal identity in the shared settings row as well as on the
-# workstation (every other till in `Kassenidentitaeten`), so a lost workstation store cannot silently start a
-# new signature chain or TSE client. The
+# workstation (every other till in `Kassenidentitaeten`), and so does the restaurant till 1 its switches, cash box
+# id and TSE client id, so a lost workstation store cannot silently start a new signature chain or TSE client. The
 # data upkeep that completes the invoice sums of an older file marks there that it is done, so a start does
 # not read every position again.
 #
@@ -841,7 +849,8 @@ ADDED_COLUMNS = {
     'Einstellungen': [('KassenSichVS', 'smallInt', None), ('TseClientIDS', 'Text(100)', None),
                       ('ZertifikatSeriennummerS', 'Text(100)', None), ('ZertifikatSeriennummerHexS', 'Text(100)', None),
                       ('ZdaIDS', 'Text(100)', None), ('RechnungssummenErgaenzt', 'smallInt', None),
-                      ('ErsteEinstellungen', 'smallInt', None)],
+                      ('ErsteEinstellungen', 'smallInt', None), ('KassenSichVG', 'smallInt', None),
+                      ('TseClientIDG', 'Text(100)', None)],
     ('Artikelpositionen', 'main'): [('ID_Auftragsposition_merken', 'Long', '0'), ('Empfaenger_MWST', 'smallInt', None),
                                     ('Empfaenger_Land', 'Long', None)],
     'DruckAuftraege': [('Arbeitsplatz', 'Text(100)', None), ('Fehler', 'Text(255)', None)],

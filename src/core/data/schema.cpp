@@ -627,6 +627,9 @@ QList<TSpaltenErgaenzung> SpaltenErgaenzungen() {
         {"TseJournal", "Tischnummer", "Long"},
         {"TseJournal", "BedienerID", "Text(50)"},
         {"TseJournal", "Bediener", "Text(50)"},
+        // The restaurant till 1's KassenSichV switch and TSE client id beside its RKSV switch and cash box id.
+        {"Einstellungen", "KassenSichVG", "smallInt"},
+        {"Einstellungen", "TseClientIDG", "Text(100)"},
     };
     QList<TSpaltenErgaenzung> out;
     int nr = 0;

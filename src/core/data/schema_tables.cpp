@@ -1475,6 +1475,8 @@ static const TSpaltenDef kEinstellungen_main[] = {
     {"ZdaIDS", "Text(100)", nullptr},
     {"RechnungssummenErgaenzt", "smallInt", nullptr},
     {"ErsteEinstellungen", "smallInt", nullptr},
+    {"KassenSichVG", "smallInt", nullptr},
+    {"TseClientIDG", "Text(100)", nullptr},
 };
 static const char* const kKey_Einstellungen_main[] = {nullptr};
 static const char* const kIdx_Einstellungen_main[] = {nullptr};
@@ -2319,6 +2321,17 @@ static const TSpaltenDef kKassenidentitaeten_main[] = {
 static const char* const kKey_Kassenidentitaeten_main[] = {"Kassenart", "Kassa", nullptr};
 static const char* const kIdx_Kassenidentitaeten_main[] = {nullptr};
 
+static const TSpaltenDef kKassenplaetze_main[] = {
+    {"Kassenart", "Text(1)", nullptr},
+    {"Kassa", "Long", nullptr},
+    {"Arbeitsplatz", "Text(100)", nullptr},
+    {"Rechner", "Text(100)", nullptr},
+    {"Seit", "Date/Time", nullptr},
+    {"TseSeriennummer", "Text(255)", nullptr},
+};
+static const char* const kKey_Kassenplaetze_main[] = {"Kassenart", "Kassa", nullptr};
+static const char* const kIdx_Kassenplaetze_main[] = {nullptr};
+
 static const TSpaltenDef kPinFehlversuche_main[] = {
     {"Arbeitsplatz", "Text(100)", nullptr},
     {"Wer", "Text(100)", nullptr},
@@ -2367,7 +2380,7 @@ const TTabellenDef kTabellen[] = {
     {"BestellungenVorschau", TDatenbankTeil::Haupt, kBestellungenVorschau_main, 66, kKey_BestellungenVorschau_main, kIdx_BestellungenVorschau_main, nullptr, nullptr},
     {"Bilder", TDatenbankTeil::Haupt, kBilder_main, 2, kKey_Bilder_main, kIdx_Bilder_main, nullptr, nullptr},
     {"DruckAuftraege", TDatenbankTeil::Haupt, kDruckAuftraege_main, 23, kKey_DruckAuftraege_main, kIdx_DruckAuftraege_main, nullptr, nullptr},
-    {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 43, kKey_Einstellungen_main, kIdx_Einstellungen_main, nullptr, nullptr},
+    {"Einstellungen", TDatenbankTeil::Haupt, kEinstellungen_main, 45, kKey_Einstellungen_main, kIdx_Einstellungen_main, nullptr, nullptr},
     {"ElPayDrucktext", TDatenbankTeil::Lokal, kElPayDrucktext_local, 1, kKey_ElPayDrucktext_local, kIdx_ElPayDrucktext_local, nullptr, nullptr},
     {"Firmenstamm", TDatenbankTeil::Haupt, kFirmenstamm_main, 39, kKey_Firmenstamm_main, kIdx_Firmenstamm_main, nullptr, nullptr},
     {"GastroObjekte", TDatenbankTeil::Haupt, kGastroObjekte_main, 17, kKey_GastroObjekte_main, kIdx_GastroObjekte_main, kChk_GastroObjekte_main, kFk_GastroObjekte_main},
@@ -2415,6 +2428,7 @@ const TTabellenDef kTabellen[] = {
     {"TseBestellungen", TDatenbankTeil::Haupt, kTseBestellungen_main, 11, kKey_TseBestellungen_main, kIdx_TseBestellungen_main, nullptr, nullptr},
     {"OnlineBestellungen", TDatenbankTeil::Haupt, kOnlineBestellungen_main, 8, kKey_OnlineBestellungen_main, kIdx_OnlineBestellungen_main, nullptr, nullptr},
     {"Kassenidentitaeten", TDatenbankTeil::Haupt, kKassenidentitaeten_main, 9, kKey_Kassenidentitaeten_main, kIdx_Kassenidentitaeten_main, nullptr, nullptr},
+    {"Kassenplaetze", TDatenbankTeil::Haupt, kKassenplaetze_main, 6, kKey_Kassenplaetze_main, kIdx_Kassenplaetze_main, nullptr, nullptr},
     {"PinFehlversuche", TDatenbankTeil::Haupt, kPinFehlversuche_main, 4, kKey_PinFehlversuche_main, kIdx_PinFehlversuche_main, nullptr, nullptr},
     {"Schreibsperren", TDatenbankTeil::Haupt, kSchreibsperren_main, 1, kKey_Schreibsperren_main, kIdx_Schreibsperren_main, nullptr, nullptr},
     {"Sperrnamen", TDatenbankTeil::Haupt, kSperrnamen_main, 2, kKey_Sperrnamen_main, kIdx_Sperrnamen_main, nullptr, nullptr},

@@ -246,7 +246,9 @@ QString PdfDruckDatei(const QString& jobName) {
     if (!QDir().mkpath(ordner))
         throw EReportFehler(QStringLiteral("Der Ordner \"%1\" für PDF-Ausdrucke kann nicht angelegt werden.").arg(ordner));
     QString name = jobName.trimmed();
-    static const QRegularExpression unerlaubt(QStringLiteral("[^\\w .,()+-]"));
+    // Letters and digits of every script stay ("Küchenbon"); path separators, control characters and every
+    // other sign become "_".
+    static const QRegularExpression unerlaubt(QStringLiteral("[^\\w .,()+-]"), QRegularExpression::UseUnicodePropertiesOption);
     name.replace(unerlaubt, QStringLiteral("_"));
     name = name.simplified().left(80);
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))

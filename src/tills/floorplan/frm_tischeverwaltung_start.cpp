@@ -23,6 +23,7 @@
 #include "tills/floorplan/seite_tischeinstellungen.h"
 #include "tills/floorplan/tischplanstart_kasse.h"
 #include "tills/rules/dm_tischeverwaltung.h"
+#include "tills/fiscal/fiskalidentitaet.h"
 #include "tills/fiscal/fiskalpruefung.h"
 #include "tills/rules/handybruecke.h"
 #include "tills/fiscal/rksvkarte.h"
@@ -108,9 +109,17 @@ QString FiskalStartMeldung(const QString& schritt, const QString& fehler) {
 // finished and the timers armed. A start that did not go through leaves no TSE and throws why.
 TAblaufSchritt TseStartSchritt(const TTischplanStartDaten& d) {
     return TAblaufSchritt{QStringLiteral("TSE"), [d] {
+            // nothing signs until the start went through
+            if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
+                kasse->RundenOptionen.TseStatus = TseStatusText(TTseStatus::NichtOk);
+                kasse->ZeigeKartenleser();
+            }
             // no receipt may leave an amount out of its signed process data
             if (const auto falsch = PruefeTseSaetzeAm(Session().CurrentFirma, Now()))
                 Abbruch(*falsch);
+            // never under another till's client id
+            if (const QString vergeben = TseNameVergeben(TKassenart::Gastro, d.Kassa, d.ed_kassenID2); !vergeben.isEmpty())
+                Abbruch(vergeben);
             GastroTSE = d.TseFabrik ? d.TseFabrik() : CreateKassenTse();
             if (!GastroTSE)
                 Abbruch(kKeinTseTreiber);
@@ -161,6 +170,21 @@ TAblaufSchritt TseStartSchritt(const TTischplanStartDaten& d) {
                     kasse->TseZustandZeigen();
                 Abbruch(start.Meldung.isEmpty() ? TseStatusText(TTseStatus::NichtOk) : start.Meldung);
             }
+            // nor with another till's TSE
+            if (const QString vergeben = TseNameVergeben(TKassenart::Gastro, d.Kassa, QString(), GastroTSE->Zustand().Seriennummer);
+                !vergeben.isEmpty()) {
+                if (kasse) {
+                    kasse->GastroTSE = nullptr;
+                    kasse->RundenOptionen.GastroTSE = nullptr;
+                    kasse->RundenOptionen.TseStatus = TseStatusText(TTseStatus::NichtOk);
+                }
+                GastroTSE.reset();
+                if (kasse)
+                    kasse->TseZustandZeigen();
+                Abbruch(vergeben);
+            }
+            if (d.Kassa > 0)
+                MerkeTseSeriennummer(TKassenart::Gastro, d.Kassa, GastroTSE->Zustand().Seriennummer);
             // every receipt prints the serial of the TSE that runs, as the DSFinV-K export writes it
             GastroDruckOptionen.ed_seriennummer = GastroTSE->Zustand().Seriennummer;
             if (kasse)
@@ -204,8 +228,9 @@ TTischplanStartDaten Tfrm_tischeverwaltung::LiesStartDaten() {
     if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g) {
         d.sw_rksv2017 = kasse->AbrechnungsOptionen.sw_rksv2017;
         d.sw_kassensichv = kasse->AbrechnungsOptionen.sw_kassensichv;
-        if (!kasse->AbrechnungsOptionen.ed_kassenID2.trimmed().isEmpty())
-            d.ed_kassenID2 = kasse->AbrechnungsOptionen.ed_kassenID2.trimmed();
+        // an empty client id stays empty: the TSE's start says so, the till never signs as another till
+        d.ed_kassenID2 = kasse->AbrechnungsOptionen.ed_kassenID2.trimmed();
+        d.Kassa = kasse->AbrechnungsOptionen.Kassennummer.trimmed().toInt();
         d.cb_schankverwenden = kasse->Optionen.cb_schankverwenden;
         d.Schank = kasse->Optionen.Schank;
         d.Karte.ZdaID = kasse->AbrechnungsOptionen.ZdaID;
@@ -256,6 +281,9 @@ TTischplanStartDaten Tfrm_tischeverwaltung::LiesStartDaten() {
 
 bool Tfrm_tischeverwaltung::StartAblauf() {
     TMobilEinstellungenSeite* m = ts_mobiletischpositionen;
+    // the till's own number and identity before its card or TSE starts with them
+    if (Tfrm_barverkauf_g* kasse = frm_barverkauf_g)
+        kasse->FiskalIdentitaetUebernehmen();
     const TTischplanStartDaten d = LiesStartDaten();
     const bool android = m->sw_android->isChecked();
     // what the activity log gets of a stop when it is not the message's first line

@@ -18,6 +18,7 @@ struct TTischplanStartDaten {
     bool sw_rksv2017 = false;
     bool sw_kassensichv = false;
     QString ed_kassenID2 = QStringLiteral("KASSE1");
+    int Kassa = 1;         // ed_kassanummer: the till whose TSE it is
     QString TsePin;        // ed_pin, from the secret store
     QString TseLaufwerk;   // ed_laufwerk
     int ed_zeitaktualisieren = 3600000;

@@ -187,7 +187,7 @@ void Tfrm_barverkauf_g::OeffneTisch(int tischnummer, const QString& titel) {
 }
 
 void Tfrm_barverkauf_g::FormShow() {
-    RksvAusEinstellungen();
+    FiskalIdentitaetUebernehmen();
     RundenZeitStempel = Now();
     BonKopfAusFirmendaten();
     m_kopf->M1->setChecked(true);

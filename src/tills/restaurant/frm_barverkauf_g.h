@@ -7,6 +7,7 @@
 #include "tills/rules/gastrozugang.h"
 #include "tills/rules/gastrorunde.h"
 #include "tills/rules/gastrostorno.h"
+#include "tills/fiscal/fiskalidentitaet.h"
 #include "tills/fiscal/kassentse.h"
 #include "core/report/druckerwahl.h"
 
@@ -245,6 +246,8 @@ public:
     void gr_barverkaufAbrClick(const QModelIndex& zelle);
     void gr_barverkaufTitleBtnClick(int spalte);
     void ReduceBestellmengen(int tischnummer);
+    // The round's waiter into its settings: the one the till shows (frm_barverkauf_g_runde.cpp).
+    void RundenBediener(TRundenEinstellungen& e) const;
 
     // ---- settlement: payment buttons and tip (frm_barverkauf_g_abrechnung.cpp)
     TGastroZahlungPanel* Zahlung() const { return m_zahlung; }
@@ -430,6 +433,10 @@ public:
     // "RKSV füllen" (shown by the service key): the cash box's receipts of BarverkaeufeGastro signed again
     // (rksvfuellen.h), with the card when it is ready, else in the form of a failed security device.
     void btn_rksvfuellenClick();
+    // The till's fiscal identity from the database (fiskalidentitaet.h): its own copy brings back what the
+    // workstation's store lost; a new till takes the firm's regulation without another till's names. The floor
+    // plan's start calls it before it starts the card or the TSE, every table opening again.
+    void FiskalIdentitaetUebernehmen();
     // The signature device's status at the top left of the sale page: its caption the state of the card or the
     // TSE (RundenOptionen.TseStatus), its `Tag` KartenleserTrust; shown while RKSV or the TSE is on.
     QLabel* lbl_kartenleseratrust = nullptr;
@@ -461,12 +468,17 @@ private:
     void TseAufbauen();
     // "0 Belege" and "FA" shown only while sw_rksv2017 is on; "0 Belege" usable then.
     void RksvKnoepfe();
-    // While the switch is off: this till's own copy of its RKSV switch and cash box id (fiskalidentitaet.h).
-    void RksvAusEinstellungen();
-    // The till number was changed: the cash box id held is the old till's, the new till's comes.
-    void RksvKassennummerUebernehmen();
+    // The till number was changed: the names held are the old till's, the new till's come (a number another
+    // workstation runs only by the owner's word).
+    void KassennummerUebernehmen();
     int RksvEingestellteKassa() const;
-    int m_rksvKassa = 0;  // the till whose RKSV identity the controls hold; 0 before the first table opened
+    int m_rksvKassa = 0;  // the till whose fiscal identity the controls hold; 0 before the first table opened
+    // The number of the till, checked against the workstation that runs it (once per number).
+    int EigeneKassa();
+    int m_platzKassa = 0;  // the number last found this workstation's
+    bool m_nummerWechsel = false;
+    TFiskalIdentitaet FiskalIdentitaetDerFelder() const;
+    void FiskalIdentitaetSetzen(const TFiskalIdentitaet& identitaet);
     // RKSV is on in the open till: the card is read unless it is ready (never beside the TSE).
     void RksvEingeschaltet();
     void FormShowVerkaufsOptionen();

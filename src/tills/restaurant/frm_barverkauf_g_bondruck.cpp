@@ -16,6 +16,7 @@ void Tfrm_barverkauf_g::BondruckVerbinden() {
     AbrechnungsHooks.ErfasseTickets = [this](const TGastroTicketDruck& t) {
         TRundenEinstellungen e = RundenOptionen;
         e.Drucker = Drucker;
+        RundenBediener(e);
         ErfasseRundenBons(t.Tischnummer, RundenZeitStempelString(), e);
     };
     AbrechnungsHooks.DruckeTickets = [this](const TGastroTicketDruck& t) {

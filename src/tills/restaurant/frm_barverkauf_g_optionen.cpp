@@ -431,21 +431,21 @@ QVariantMap Tfrm_barverkauf_g::tbl_artikelnNewRecord() const {
     return KassenArtikelNeuWerte(ErsteArtikelgruppe(), Session().KleinunternehmerMode, Now());
 }
 
-// ---- Save hook: the till's cash box id and RKSV switch, its copy in the database
+// ---- Save hook: the till's fiscal identity, its copy in the database
 
 void Tfrm_barverkauf_g::FormStorage1SavePlacement() {
-    RksvKassennummerUebernehmen();
+    KassennummerUebernehmen();
     const int kassa = m_rksvKassa > 0 ? m_rksvKassa : RksvEingestellteKassa();
     if (kassa < 1) {
         // no till number, no copy of its own: logged as a failed save, never written as another till's
         WriteProtokoll(ProtokollText(kRksvSetzenFehler));
         return;
     }
-    TFiskalIdentitaet i;
-    i.Rksv = m_rksv->sw_rksv2017->isChecked();
-    i.KassenID = m_rksv->ed_kassenID->text();
     try {
-        WriteFiskalIdentitaet(TKassenart::Gastro, kassa, i);
+        // a number another workstation runs keeps that workstation's copy
+        if (!BelegeKassenplatz(TKassenart::Gastro, kassa).Eigener)
+            return;
+        WriteFiskalIdentitaet(TKassenart::Gastro, kassa, FiskalIdentitaetDerFelder());
     } catch (const std::exception&) {
         WriteProtokoll(ProtokollText(kRksvSetzenFehler));
     }

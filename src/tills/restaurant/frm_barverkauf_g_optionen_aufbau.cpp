@@ -137,6 +137,13 @@ void Tfrm_barverkauf_g::OptionenAufbauen() {
     m_eingabe->cb_plu = e3->cb_plu;
 
     TastenfilterAufbauen();
+    // the caption names the till as its number stands, at once; a number typed is taken when the field is left
+    connect(m_einstellungen1->ed_kassanummer, &QLineEdit::textChanged, this,
+            [this](const QString& nummer) { setWindowTitle(QStringLiteral("KASSE NR.: ") + nummer); });
+    connect(m_einstellungen1->ed_kassanummer, &QLineEdit::editingFinished, this, [this] {
+        if (m_rksvKassa > 0)
+            FiskalIdentitaetUebernehmen();
+    });
     // each page change names the till; the settings page shows the kitchen-note texts on their previews
     connect(pc_main, &QTabWidget::currentChanged, this, [this] {
         setWindowTitle(QStringLiteral("KASSE NR.: ") + m_einstellungen1->ed_kassanummer->text());

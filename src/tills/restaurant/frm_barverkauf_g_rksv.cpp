@@ -21,6 +21,7 @@
 #include "tills/fiscal/rksvkette.h"
 #include "tills/fiscal/rksvwerkzeug.h"
 #include "tills/restaurant/dm_barverkaeufe_g.h"
+#include "tills/restaurant/einstellungen_g_kassensichv.h"
 #include "tills/restaurant/einstellungen_g_rksv.h"
 #include "tills/restaurant/einstellungen_g_seite1.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 void Tfrm_barverkauf_g::RksvAufbauen() {
     connect(m_zahlung, &TGastroZahlungPanel::Nullbelege, this, &Tfrm_barverkauf_g::btn_nullbelegeClick);
@@ -74,56 +76,132 @@ int Tfrm_barverkauf_g::RksvEingestellteKassa() const {
     return ok && kassa > 0 ? kassa : 0;
 }
 
-// While this till's own switch is off it takes its RKSV state and cash box id from its copy in the database,
-// which it writes when its settings are saved: a workstation whose placement was reset signs into its own
-// cash box's chain instead of selling unsigned. A till without a copy (a new one) takes the firm's RKSV switch
-// but never another till's cash box id: it sells once its own is entered.
-void Tfrm_barverkauf_g::RksvAusEinstellungen() {
-    RksvKassennummerUebernehmen();
+TFiskalIdentitaet Tfrm_barverkauf_g::FiskalIdentitaetDerFelder() const {
+    TFiskalIdentitaet i;
+    i.Rksv = m_rksv->sw_rksv2017->isChecked();
+    i.KassenID = m_rksv->ed_kassenID->text();
+    i.KassenSichV = m_kassensichv->sw_kassensichv->isChecked();
+    i.TseClientID = m_kassensichv->ed_kassenID2->text();
+    return i;
+}
+
+void Tfrm_barverkauf_g::FiskalIdentitaetSetzen(const TFiskalIdentitaet& neu) {
+    const TFiskalIdentitaet bisher = FiskalIdentitaetDerFelder();
+    if (neu.KassenID != bisher.KassenID)
+        m_rksv->ed_kassenID->setText(neu.KassenID);
+    if (neu.TseClientID != bisher.TseClientID)
+        m_kassensichv->ed_kassenID2->setText(neu.TseClientID);
+    // their toggled signals show and enable the buttons and name the switch
+    m_rksv->sw_rksv2017->setChecked(neu.Rksv);
+    m_kassensichv->sw_kassensichv->setChecked(neu.KassenSichV);
+    if (neu == bisher)
+        return;
+    // every table opening comes here: the options are read from the controls again only when they changed
+    UebernimmOptionen();
+    // The TSE was started under the till's old client id: it signs nothing more for this till. The floor plan
+    // starts it again under the new one when it is needed (TseSicherstellen).
+    if (GastroTSE && (!neu.KassenSichV || neu.TseClientID.trimmed() != bisher.TseClientID.trimmed())) {
+        GastroTSE = nullptr;
+        RundenOptionen.GastroTSE = nullptr;
+    }
+    if (neu.KassenSichV && !GastroTSE)
+        RundenOptionen.TseStatus = TseStatusText(TTseStatus::NichtOk);
+    TseZustandZeigen();
+}
+
+// The till number this workstation runs under is its own: one another workstation holds makes it a till of
+// the next free number (fiskalidentitaet.h). Asked once per number.
+int Tfrm_barverkauf_g::EigeneKassa() {
     const int kassa = RksvEingestellteKassa();
+    if (kassa < 1 || kassa == m_platzKassa)
+        return kassa;
+    int eigene = kassa;
+    try {
+        if (const std::optional<int> neu = EigeneKassennummer(TKassenart::Gastro, kassa)) {
+            eigene = *neu;
+            QLineEdit* feld = m_einstellungen1->ed_kassanummer;
+            const QSignalBlocker still(feld);
+            feld->setText(QString::number(eigene));
+            setWindowTitle(QStringLiteral("KASSE NR.: ") + feld->text());
+            UebernimmOptionen();
+        }
+    } catch (const std::exception& e) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Kassennummer nicht geprüft: ") + ExceptionMessage(e)));
+    }
+    m_platzKassa = eigene;
+    return eigene;
+}
+
+// This till's own copy brings back what a lost workstation store forgot (a switch off here and on there comes on
+// with the copy's id); a till without one (a new one) takes the firm's regulation but never another till's
+// cash box or TSE client id: it signs once its own are entered.
+void Tfrm_barverkauf_g::FiskalIdentitaetUebernehmen() {
+    KassennummerUebernehmen();
+    const int kassa = EigeneKassa();
     if (kassa < 1)
         return;
     if (m_rksvKassa < 1)
         m_rksvKassa = kassa;
-    QCheckBox* sw = m_rksv->sw_rksv2017;
-    if (sw->isChecked())
-        return;
-    const TGespeicherteFiskalIdentitaet eigene = ReadFiskalIdentitaet(TKassenart::Gastro, kassa);
     TFiskalIdentitaet neu;
-    if (eigene.Gefunden) {
-        neu = eigene.Identitaet;
-    } else if (kassa == 1) {
-        return;  // no settings row: nothing kept to take
-    } else {
-        TFiskalIdentitaet hier;
-        hier.KassenID = m_rksv->ed_kassenID->text();
-        neu = FiskalIdentitaetBeimStart(hier, eigene, AndereFiskalIdentitaeten(TKassenart::Gastro, kassa));
+    const bool warRksv = m_rksv->sw_rksv2017->isChecked();
+    try {
+        const TGespeicherteFiskalIdentitaet eigene = ReadFiskalIdentitaet(TKassenart::Gastro, kassa);
+        if (!eigene.Gefunden && kassa == 1)
+            return;  // no settings row: nothing kept to take
+        neu = FiskalIdentitaetBeimStart(FiskalIdentitaetDerFelder(), eigene,
+                                        eigene.Gefunden ? QList<TFiskalIdentitaet>() : AndereFiskalIdentitaeten(TKassenart::Gastro, kassa));
+        // an id the store lost comes back from the till's own copy also while its switch is off
+        if (eigene.Gefunden) {
+            if (neu.KassenID.trimmed().isEmpty())
+                neu.KassenID = eigene.Identitaet.KassenID;
+            if (neu.TseClientID.trimmed().isEmpty())
+                neu.TseClientID = eigene.Identitaet.TseClientID;
+        }
+    } catch (const std::exception&) {
+        WriteProtokoll(ProtokollText(kRksvSetzenFehler));
+        return;
     }
-    bool geaendert = false;
-    if (QLineEdit* id = m_rksv->ed_kassenID; id->text() != neu.KassenID) {
-        id->setText(neu.KassenID);
-        geaendert = true;
-    }
-    const bool eingeschaltet = neu.Rksv;
-    if (eingeschaltet) {
-        sw->setChecked(true);  // its toggled signal shows and enables the buttons
-        geaendert = true;
-    }
-    // every table opening comes here: the options are read from the controls again only when they changed
-    if (geaendert)
-        UebernimmOptionen();
+    FiskalIdentitaetSetzen(neu);
     // the plan started with RKSV off here and read no card
-    if (eingeschaltet)
+    if (neu.Rksv && !warRksv)
         RksvEingeschaltet();
 }
 
-void Tfrm_barverkauf_g::RksvKassennummerUebernehmen() {
+void Tfrm_barverkauf_g::KassennummerUebernehmen() {
     const int kassa = RksvEingestellteKassa();
-    if (m_rksvKassa < 1 || kassa < 1 || kassa == m_rksvKassa)
+    if (m_rksvKassa < 1 || kassa < 1 || kassa == m_rksvKassa || m_nummerWechsel)
         return;
-    TFiskalIdentitaet bisher;
-    bisher.Rksv = m_rksv->sw_rksv2017->isChecked();
-    bisher.KassenID = m_rksv->ed_kassenID->text();
+    // the question below takes the focus: the field's end of editing comes here again meanwhile
+    m_nummerWechsel = true;
+    struct TFrei {
+        bool& b;
+        ~TFrei() { b = false; }
+    } frei{m_nummerWechsel};
+    QLineEdit* feld = m_einstellungen1->ed_kassanummer;
+    const auto zurueck = [this, feld] {
+        const QSignalBlocker still(feld);
+        feld->setText(QString::number(m_rksvKassa));
+        setWindowTitle(QStringLiteral("KASSE NR.: ") + feld->text());
+        UebernimmOptionen();
+    };
+    // a number another workstation runs is taken over only by the owner's word
+    try {
+        const TKassenplatz platz = BelegeKassenplatz(TKassenart::Gastro, kassa);
+        if (!platz.Eigener) {
+            if (!AskYesNo(KassenplatzUebernehmenFrage(TKassenart::Gastro, kassa, platz))) {
+                zurueck();
+                return;
+            }
+            UebernimmKassenplatz(TKassenart::Gastro, kassa);
+        }
+        GibKassenplatzFrei(TKassenart::Gastro, m_rksvKassa);
+    } catch (const std::exception& e) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Kassennummer nicht übernommen: ") + ExceptionMessage(e)));
+        zurueck();
+        ShowMessage(ExceptionMessage(e));
+        return;
+    }
+    const TFiskalIdentitaet bisher = FiskalIdentitaetDerFelder();
     TFiskalIdentitaet neu;
     try {
         neu = FiskalIdentitaetNachNummernwechsel(TKassenart::Gastro, kassa, bisher);
@@ -132,11 +210,10 @@ void Tfrm_barverkauf_g::RksvKassennummerUebernehmen() {
         return;
     }
     m_rksvKassa = kassa;
-    if (neu.Rksv == bisher.Rksv && neu.KassenID == bisher.KassenID)
+    m_platzKassa = kassa;
+    if (neu == bisher)
         return;
-    m_rksv->ed_kassenID->setText(neu.KassenID);
-    m_rksv->sw_rksv2017->setChecked(neu.Rksv);
-    UebernimmOptionen();
+    FiskalIdentitaetSetzen(neu);
     // the card was checked for the old cash box
     if (neu.Rksv) {
         KartenleserWarten();

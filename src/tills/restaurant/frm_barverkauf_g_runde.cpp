@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/prompts.h"
+#include "core/session.h"
 #include "core/ui/controls.h"
 #include "core/ui/formstorage.h"
 #include "tills/rules/gastrobuchung.h"
@@ -76,6 +77,7 @@ bool Tfrm_barverkauf_g::FormClose() {
     TRundenEinstellungen e = RundenOptionen;
     e.Drucker = Drucker;
     e.SummenArt = SummenArt();
+    RundenBediener(e);
     try {
         LetzteRunde = Rundenabschluss.Schliessen(tisch, RundenZeitStempelString(), e);
     } catch (const std::exception& x) {
@@ -94,6 +96,19 @@ bool Tfrm_barverkauf_g::FormClose() {
     if (!LetzteRunde.NichtGedruckt.isEmpty())
         ShowMessage(LetzteRunde.NichtGedruckt.join(QLatin1Char('\r')));
     return true;
+}
+
+void Tfrm_barverkauf_g::RundenBediener(TRundenEinstellungen& e) const {
+    // the waiter the till shows keyed the round, whether he chose his button with a PIN or without; with none
+    // chosen, the program's user
+    const int nummer = m_kellner->KellnerNummer();
+    const QString name = m_kellner->lbl_angestelltename->text().trimmed();
+    if (nummer >= 0 && !name.isEmpty()) {
+        e.BedienerID = QString::number(nummer);
+        e.Bediener = name;
+    } else {
+        e.BedienerID = e.Bediener = Session().CurrentUser.trimmed();
+    }
 }
 
 void Tfrm_barverkauf_g::btn_allesabrechnenClick() {

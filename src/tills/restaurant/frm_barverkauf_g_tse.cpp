@@ -6,6 +6,7 @@
 #include "tills/restaurant/gastroformstorage.h"
 #include "tills/fiscal/kassentse.h"
 #include "tills/restaurant/einstellungen_g_kassensichv.h"
+#include "tills/retail/einstellungen_kassensichv.h"
 #include "tills/restaurant/frm_barverkauf_g.h"
 #include "tills/rules/gastrorunde.h"
 
@@ -17,6 +18,8 @@ const QString kTseNichtGestartet = QStringLiteral("Die TSE konnte nicht gestarte
 }
 
 void Tfrm_barverkauf_g::TseAufbauen() {
+    // another till's client id is refused where it is typed
+    PruefeTseClientIdFeld(m_kassensichv->ed_kassenID2, TKassenart::Gastro, [this] { return RksvEingestellteKassa(); });
     // switched on by hand in the open till: the settings are kept and the TSE starts now, not only at the next
     // opening of the floor plan
     connect(m_kassensichv->sw_kassensichv, &QCheckBox::clicked, this, [this](bool an) {

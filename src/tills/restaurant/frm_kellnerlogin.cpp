@@ -1,5 +1,7 @@
 #include "tills/restaurant/frm_kellnerlogin.h"
 
+#include "tills/fiscal/fiskalidentitaet.h"
+
 #include "core/data/query.h"
 #include "core/paths.h"
 #include "core/prompts.h"
@@ -282,12 +284,13 @@ void ZeigeKellnerlogin(const QString& seite) {
         frm_virtual->LoadBarverkauf();
         form->sw_kassenbuch->setChecked(frm_virtual->sw_kassenbuch->isChecked());
         const TKassenspeicher speicher(frm_virtual);
-        form->KassaShop = speicher.Lesen().Einstellungen1.ed_kassanummer.trimmed().toInt();
+        // the opening cash fills this workstation's own drawer, never one of the till another workstation runs
+        form->KassaShop = KassennummerDiesesArbeitsplatzes(TKassenart::Shop, speicher.Lesen().Einstellungen1.ed_kassanummer.trimmed().toInt());
         // the retail till's own login button knows only its own cash book
         if (seite != QLatin1String("Barverkauf")) {
             frm_virtual->LoadBarverkaufG();
             form->sw_kassenbuchg->setChecked(frm_virtual->sw_kassenbuchg->isChecked());
-            form->KassaGastro = frm_virtual->ed_kassanummer->text().trimmed().toInt();
+            form->KassaGastro = KassennummerDiesesArbeitsplatzes(TKassenart::Gastro, frm_virtual->ed_kassanummer->text().trimmed().toInt());
         }
     }
     if (start) {

@@ -8,6 +8,7 @@
 #include "tills/retail/frm_preismanuell.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -48,6 +49,18 @@ Tfrm_pineingabe::Tfrm_pineingabe(QWidget* parent) : QDialog(parent) {
 void Tfrm_pineingabe::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ed_passwort->setFocus();
+}
+
+void Tfrm_pineingabe::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (focusWidget() == btn_close)
+            btn_close->click();
+        else
+            btn_anmelden->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tfrm_pineingabe::CheckAnmeldung(const QString& benutzerLogin, const QString& pin,

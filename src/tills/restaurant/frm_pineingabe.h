@@ -30,4 +30,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter (either key) logs in as "Anmelden" does, wherever the focus is on the pad; on "Schliessen" it closes.
+    void keyPressEvent(QKeyEvent* event) override;
 };

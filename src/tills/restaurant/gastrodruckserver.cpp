@@ -321,7 +321,13 @@ QString TDruckserver::Bons(const TDruckAuftrag& a, const TDruckerSlot& drucker, 
     if (!text.isEmpty()) {
         const QString typ = TseProzesstyp(ptBestellung);
         const TTseAufzeichnung aufgezeichnet = ZeichneTseAuf(*e.GastroTSE, e.ed_kassenID2.trimmed(), typ, typ, text);
-        SpeichereTseBestellung(TseBestellungAus(aufgezeichnet, *e.GastroTSE, e.ed_kassenID2, text, a.Tischnummer), m_db);
+        TTseBestellung bestellung = TseBestellungAus(aufgezeichnet, *e.GastroTSE, e.ed_kassenID2, text, a.Tischnummer);
+        // the phone's waiter keyed the round, as its bill names him
+        if (!a.Benutzer.trimmed().isEmpty()) {
+            bestellung.BedienerID = QString::number(a.AngestelltenID);
+            bestellung.Bediener = a.Benutzer.trimmed();
+        }
+        SpeichereTseBestellung(bestellung, m_db);
     }
     return QString();
 }

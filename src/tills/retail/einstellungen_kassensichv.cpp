@@ -1,5 +1,6 @@
 #include "tills/retail/einstellungen_kassensichv.h"
 
+#include "core/prompts.h"
 #include "core/session.h"
 #include "core/ui/controls.h"
 #include "tills/fiscal/dsfinvk.h"
@@ -11,6 +12,7 @@
 #include "tills/retail/kassenfelder.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -39,6 +41,10 @@ TEinstellungenKassenSichV::TEinstellungenKassenSichV(Tfrm_barverkauf& kasse, QWi
     t->addWidget(pnl_tseeinstellungen);
     TSeitenAufbau a(pnl_tseeinstellungen);
     ed_kassenID2 = a.Edit("ed_kassenID2", QStringLiteral("Kassen-ID (Client-ID)"));
+    PruefeTseClientIdFeld(ed_kassenID2, TKassenart::Shop, [this] {
+        const int kassa = m_kasse.IdentitaetKassa();
+        return kassa > 0 ? kassa : m_kasse.Einstellungen1().ed_kassanummer->text().trimmed().toInt();
+    });
     ed_pin = a.Geheim("ed_pin", QStringLiteral("Admin-PIN"));
     ed_puk = a.Geheim("ed_puk", QStringLiteral("PUK"));
     ed_zeitpin = a.Geheim("ed_zeitpin", QStringLiteral("Zeit-Admin-PIN"));
@@ -103,6 +109,64 @@ void TEinstellungenKassenSichV::ZeigeTseZustand(const TTseZustand& z) {
     ed_seriennummer->setText(z.Seriennummer);
     me_publickey->setPlainText(z.PublicKey);
     me_zertifikat->setPlainText(z.Zertifikat);
+}
+
+namespace {
+// What the field held before the user typed: what the program put there (restore, the till's copy) or what
+// was last accepted.
+class TFeldVorher : public QObject {
+public:
+    explicit TFeldVorher(QLineEdit* feld) : QObject(feld), m_feld(feld), Vorher(feld->text()) {
+        m_feld->installEventFilter(this);
+        connect(m_feld, &QLineEdit::textChanged, this, [this] {
+            if (!m_feld->isModified())
+                Vorher = m_feld->text();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* ziel, QEvent* e) override {
+        if (ziel == m_feld && e->type() == QEvent::FocusIn)
+            Vorher = m_feld->text();
+        return false;
+    }
+
+private:
+    QLineEdit* m_feld;
+
+public:
+    QString Vorher;
+};
+} // namespace
+
+void PruefeTseClientIdFeld(QLineEdit* feld, TKassenart art, std::function<int()> kassa) {
+    auto* vorher = new TFeldVorher(feld);
+    QObject::connect(feld, &QLineEdit::editingFinished, feld, [feld, vorher, art, kassa] {
+        if (!feld->isModified())
+            return;
+        feld->setModified(false);
+        const QString id = feld->text().trimmed();
+        const int nummer = kassa ? kassa() : 0;
+        std::optional<TKassenKopie> andere;
+        try {
+            if (nummer > 0)
+                andere = TseClientIdVergeben(art, nummer, id);
+        } catch (const std::exception&) {
+            // without the database the TSE's start checks it again
+        }
+        if (!andere) {
+            vorher->Vorher = feld->text();
+            return;
+        }
+        // the field goes back before anything keeps the refused id (never to another till's id either)
+        bool frei = true;
+        try {
+            frei = !TseClientIdVergeben(art, nummer, vorher->Vorher);
+        } catch (const std::exception&) {
+        }
+        feld->setText(frei && vorher->Vorher.trimmed() != id ? vorher->Vorher : QString());
+        ShowMessage(TseClientIdVergebenText(id, *andere));
+    });
 }
 
 QString TseSchalterText(bool an) { return an ? QStringLiteral("TSE aktiviert") : QStringLiteral("TSE deaktiviert"); }

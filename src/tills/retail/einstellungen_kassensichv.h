@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tills/fiscal/fiskalidentitaet.h"
 #include "tills/retail/seite_dsfinvexport.h"
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +25,11 @@ struct TTseZustand;
 // sub-pages "Export TSE" and "Export DSFinV-K".
 // The caption of a till's TSE switch for its setting: "TSE aktiviert" / "TSE deaktiviert".
 QString TseSchalterText(bool an);
+
+// The TSE client id field of a till's settings page (both tills): an id another till of the database signs
+// under is refused when the field is left, with a message naming that till, and the field gets back what it
+// held before. `kassa` gives the till's number at that moment.
+void PruefeTseClientIdFeld(QLineEdit* feld, TKassenart art, std::function<int()> kassa);
 
 class TEinstellungenKassenSichV : public QWidget {
     Q_OBJECT

@@ -49,6 +49,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -356,10 +357,32 @@ void Tfrm_barverkauf::FiskalIdentitaetSetzen(const TFiskalIdentitaet& i) {
 void Tfrm_barverkauf::KassennummerUebernehmen() {
     if (m_identitaetKassa < 1)
         return;
+    QLineEdit* feld = Einstellungen1().ed_kassanummer;
     bool ok = false;
-    const int kassa = Einstellungen1().ed_kassanummer->text().trimmed().toInt(&ok);
+    const int kassa = feld->text().trimmed().toInt(&ok);
     if (!ok || kassa < 1 || kassa == m_identitaetKassa)
         return;
+    // A number another workstation runs is taken over only by the owner's word; else the till keeps its own.
+    try {
+        const TKassenplatz platz = BelegeKassenplatz(TKassenart::Shop, kassa);
+        if (!platz.Eigener) {
+            if (!AskYesNo(KassenplatzUebernehmenFrage(TKassenart::Shop, kassa, platz))) {
+                const QSignalBlocker still(feld);
+                feld->setText(QString::number(m_identitaetKassa));
+                setWindowTitle(QStringLiteral("KASSE NR.: ") + feld->text());
+                return;
+            }
+            UebernimmKassenplatz(TKassenart::Shop, kassa);
+        }
+        GibKassenplatzFrei(TKassenart::Shop, m_identitaetKassa);
+    } catch (const std::exception& e) {
+        WriteProtokoll(ProtokollText(QStringLiteral("Kassennummer nicht übernommen: ") + ExceptionMessage(e)));
+        const QSignalBlocker still(feld);
+        feld->setText(QString::number(m_identitaetKassa));
+        setWindowTitle(QStringLiteral("KASSE NR.: ") + feld->text());
+        ShowMessage(ExceptionMessage(e));
+        return;
+    }
     const TFiskalIdentitaet bisher = FiskalIdentitaetDerFelder();
     TFiskalIdentitaet neu;
     try {
@@ -388,6 +411,9 @@ void Tfrm_barverkauf::FormStorage1SavePlacement() {
     if (m_gespiegelt && m_gespiegelt->first == kassa && m_gespiegelt->second == i)
         return;
     try {
+        // a number another workstation runs keeps that workstation's copy
+        if (!BelegeKassenplatz(TKassenart::Shop, kassa).Eigener)
+            return;
         WriteFiskalIdentitaet(TKassenart::Shop, kassa, i);
         m_gespiegelt = std::make_pair(kassa, i);
     } catch (const std::exception&) {

@@ -44,6 +44,7 @@
 #include "tills/retail/seite_lagerzugang.h"
 #include "tills/retail/seite_tagesabrechnung.h"
 
+#include <QSignalBlocker>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -130,6 +131,14 @@ std::optional<QString> TKassenStartAblauf::Schritt01_FiskalIdentitaet() {
     int kassa = 0;
     if (!ToInteger(m_e.Einstellungen1.ed_kassanummer, kassa) || kassa < 1)
         return QStringLiteral("Kassennummer muß eine Zahl sein!");
+    // A number another workstation runs is not this one's: it becomes a till of its own number.
+    if (const std::optional<int> neu = EigeneKassennummer(TKassenart::Shop, kassa)) {
+        kassa = *neu;
+        QLineEdit* feld = m_k.Einstellungen1().ed_kassanummer;
+        const QSignalBlocker still(feld);
+        feld->setText(QString::number(kassa));
+        m_k.setWindowTitle(QStringLiteral("KASSE NR.: ") + feld->text());
+    }
     const TFiskalIdentitaet hier = m_k.FiskalIdentitaetDerFelder();
     const TFiskalIdentitaet neu = FiskalIdentitaetBeimStart(TKassenart::Shop, kassa, hier);
     m_k.SetIdentitaetKassa(kassa);
@@ -485,6 +494,10 @@ std::optional<QString> TKassenStartAblauf::Schritt41_TseStart() {
     daten.ClientID = m_e.KassenSichV.ed_kassenID2.trimmed();
     daten.Pin = m_e.KassenSichV.ed_pin.trimmed();
     daten.Laufwerk = m_e.KassenSichV.ed_laufwerk;
+    // another till's client id is never signed under, whatever the store holds
+    const int kassa = m_k.IdentitaetKassa();
+    if (const QString vergeben = TseNameVergeben(TKassenart::Shop, kassa, daten.ClientID); !vergeben.isEmpty())
+        return vergeben;
     QPointer<Tfrm_wartefenster> warten = new Tfrm_wartefenster(&m_k);
     warten->lbl_text->setText(QStringLiteral("TSE wird geladen"));
     warten->ShowAndPaint();
@@ -506,6 +519,15 @@ std::optional<QString> TKassenStartAblauf::Schritt41_TseStart() {
         ShowMessage(hinweis);
     if (!start.Bereit)
         return start.Meldung.isEmpty() ? TseStatusText(TTseStatus::NichtOk) : start.Meldung;
+    // nor with another till's TSE: the till stops as for a TSE that did not start
+    const QString seriennummer = m_k.ShopTSE->Zustand().Seriennummer;
+    if (const QString vergeben = TseNameVergeben(TKassenart::Shop, kassa, QString(), seriennummer); !vergeben.isEmpty()) {
+        m_k.ShopTSE.reset();
+        t.ed_seriennummer->clear();
+        status->setText(TseStatusText(TTseStatus::NichtOk));
+        return vergeben;
+    }
+    MerkeTseSeriennummer(TKassenart::Shop, kassa, seriennummer);
     status->setText(TseStatusText(TTseStatus::Ok));
     // what a till killed or failed during a TSE-recorded save left noted, and what the TSE holds open for this
     // till that no note explains: finished as aborted receipts

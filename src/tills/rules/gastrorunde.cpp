@@ -187,6 +187,15 @@ void BestellungSpeichern(const TTseBestellung& b, const TTseNotiz& notiz, const 
     }
 }
 
+// The order record names the waiter who keyed the round, where the close knows him.
+TTseBestellung MitBediener(TTseBestellung b, const QString& id, const QString& name) {
+    if (!name.trimmed().isEmpty()) {
+        b.BedienerID = id.trimmed().isEmpty() ? name.trimmed() : id.trimmed();
+        b.Bediener = name.trimmed();
+    }
+    return b;
+}
+
 // The round's tickets of the kinds the settings print (a kind a monitor shows instead is left off), without
 // the lines a ticket of the round shows already; recorded with `status`. The tickets recorded.
 int Erfasse(int tisch, const QString& runde, const TRundenEinstellungen& e, int status, const QSqlDatabase& db) {
@@ -209,10 +218,15 @@ int Erfasse(int tisch, const QString& runde, const TRundenEinstellungen& e, int 
         if (!a.An)
             continue;
         const TDruckerSlot slot = e.Drucker.FuerRolle(Rolle(a.Art));
-        const QList<TGastroBon> bons =
+        QList<TGastroBon> bons =
             BaueGastroBons(a.Art, tisch, runde, a.Modus, e.BonSortierung, SchonAufBons(tisch, runde, a.Art, db), db);
-        for (const TGastroBon& b : bons)
+        for (TGastroBon& b : bons) {
+            // the ticket names the round's waiter, as its TSE order does
+            if (!e.Bediener.trimmed().isEmpty())
+                for (QVariantMap& z : b.Zeilen)
+                    z.insert(QStringLiteral("Angestellter"), e.Bediener.trimmed());
             Erfassen(b, slot, status, db);
+        }
         anzahl += int(bons.size());
     }
     return anzahl;
@@ -299,7 +313,9 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
                 alt.Ende = e.GastroTSE->FinishTransaction(m_offen.ClientID, m_offen.Nummer, m_offen.Text.toUtf8(), typ);
                 if (alt.Ende.ResultCode == 0) {
                     NotiereTseEnde(m_offen.Notiz, TseQrTextDer(alt, *e.GastroTSE, m_offen.ClientID, typ, m_offen.Text));
-                    BestellungSpeichern(RundenBestellung(alt, *e.GastroTSE, m_offen.ClientID, m_offen.Text, m_offen.Tisch), m_offen.Notiz, db);
+                    BestellungSpeichern(MitBediener(RundenBestellung(alt, *e.GastroTSE, m_offen.ClientID, m_offen.Text, m_offen.Tisch),
+                                                    m_offen.BedienerID, m_offen.Bediener),
+                                        m_offen.Notiz, db);
                 }
                 // else its note stays for the journal's settling
                 Loslassen();
@@ -319,7 +335,8 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
                 }
                 // noted before the TSE is asked, with what the round will sign: a till killed from here on
                 // leaves a note its next start settles into the order the TSE signed
-                const TTseBestellung vorlage = RundenBestellung(TTseAufzeichnung(), *e.GastroTSE, client, r.Bestelltext, tisch);
+                const TTseBestellung vorlage =
+                    MitBediener(RundenBestellung(TTseAufzeichnung(), *e.GastroTSE, client, r.Bestelltext, tisch), e.BedienerID, e.Bediener);
                 TTseNotizDaten d;
                 d.ClientID = client;
                 d.Starttyp = d.Endtyp = typ;
@@ -338,7 +355,8 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
                     throw ETestException(kTseStartFehlgeschlagen + QString::number(r.Tse.Start.ResultCode));
                 }
                 NotiereTseStart(notiz, r.Tse.Start.TransactionNumber, r.Tse.Start.LogTime);
-                m_offen = {tisch, runde, client, r.Bestelltext, r.Tse.Start.TransactionNumber, r.Tse.Start.LogTime, notiz};
+                m_offen = {tisch, runde, client, r.Bestelltext, r.Tse.Start.TransactionNumber, r.Tse.Start.LogTime, notiz,
+                           e.BedienerID, e.Bediener};
                 // this close finishes it itself: the journal's settling passes its note by meanwhile
                 HalteTseVorgang(notiz, true);
             }
@@ -350,7 +368,8 @@ TRundenErgebnis TRundenAbschluss::Schliessen(int tisch, const QString& runde, co
             NotiereTseEnde(m_offen.Notiz, TseQrTextDer(r.Tse, *e.GastroTSE, client, typ, r.Bestelltext));
             halt("nach_tse_ende");
             // the order stands in the DSFinV-K export as the TSE logged it
-            BestellungSpeichern(RundenBestellung(r.Tse, *e.GastroTSE, client, r.Bestelltext, tisch), m_offen.Notiz, db);
+            BestellungSpeichern(MitBediener(RundenBestellung(r.Tse, *e.GastroTSE, client, r.Bestelltext, tisch), e.BedienerID, e.Bediener),
+                                m_offen.Notiz, db);
             Loslassen();
         } catch (...) {
             VorgemerkteAbschliessen(tisch, runde, false, db);

@@ -29,6 +29,9 @@ struct TRundenEinstellungen {
     QString TseStatus;   // the TSE state as the till shows it: the order is recorded only at "TSE OK"
     TKassenTse* GastroTSE = nullptr;
     QString ed_kassenID2 = QStringLiteral("KASSE1");
+    // Who keyed the round: the waiter the till shows (number and name), the operator of its TSE order and the
+    // waiter its tickets name. Empty: the order names the session's (TseBestellungAus), the tickets their lines'.
+    QString BedienerID, Bediener;
     bool Kuechenbon = true;
     bool Schankbon = true;
     bool Gebaeckbon = true;
@@ -96,6 +99,7 @@ private:
         qint64 Nummer = -1;
         qint64 Startzeit = -1;
         TTseNotiz Notiz;
+        QString BedienerID, Bediener;
     } m_offen;
     void Loslassen();
 };

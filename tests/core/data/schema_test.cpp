@@ -388,7 +388,8 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     // retail receipt line and the till of a retail cash-book row; the archives and the restaurant's cash book
     // this old file does not have, so the schema makes them whole. The stock each line of both tills took.
     // Who closed a day, in both tills' receipt rows. What each line took from its article's collective articles.
-    all << 44 << 46 << 48 << 52 << 54 << 58 << 59 << 61 << 63 << 64 << 67 << 68 << 71 << 73;
+    // The restaurant till 1's KassenSichV switch and TSE client id.
+    all << 44 << 46 << 48 << 52 << 54 << 58 << 59 << 61 << 63 << 64 << 67 << 68 << 71 << 73 << 75 << 76;
     EXPECT_EQ(AddMissingColumns(db), all);
     for (const char* sql : {"select KassenbuchBis from Barverkaeufe", "select KassenbuchBis from BarverkaeufeGastro",
                             "select JWSString from KassenbuchShop", "select Info from Barverkaeufe", "select Kassa from KassenbuchShop",

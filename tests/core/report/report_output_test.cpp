@@ -97,6 +97,37 @@ TEST_F(ReportOutputTest, ThePdfFilePrinterWritesEachPrintToItsOwnFile) {
     EXPECT_TRUE(TakeReportPdfDrucke().isEmpty());
 }
 
+// The file of a print named after its job keeps the job's letters, umlauts and all; what could leave the folder
+// or confuse a file list (separators, control characters, a leading dot) never reaches the name.
+TEST_F(ReportOutputTest, APdfFilePrintKeepsTheJobsLettersAndNothingThatLeavesTheFolder) {
+    TReport rp;
+    rp.SetTemplate(Parse(R"(<report><page paper="A4"/><band kind="detail" height="10"><label name="l" width="80" height="6" text="x"/></band></report>)"));
+    rp.DeviceType = TReportDevice::Printer;
+    rp.PrinterName = QStringLiteral("PDF-Datei");
+    const struct {
+        QString job, datei;
+    } faelle[] = {
+        {QStringLiteral("Küchenbon Tisch 1"), QStringLiteral("Küchenbon Tisch 1.pdf")},
+        {QStringLiteral("Gebäckbon Tisch 12"), QStringLiteral("Gebäckbon Tisch 12.pdf")},
+        {QStringLiteral("Straße Größe ÄÖÜ ß"), QStringLiteral("Straße Größe ÄÖÜ ß.pdf")},
+        {QStringLiteral("Bon Nr. 5/2024\\3"), QStringLiteral("Bon Nr. 5_2024_3.pdf")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("Ausdruck.pdf")},
+        {QStringLiteral("Zeile\nzwei\tdrei\u0001"), QStringLiteral("Zeile_zwei_drei_.pdf")},
+        {QStringLiteral(".versteckt"), QStringLiteral("Ausdruck.pdf")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.job.toStdString());
+        QDir(ReportPdfDruckOrdner()).removeRecursively();
+        TakeReportPdfDrucke();
+        rp.DocumentName = f.job;
+        ASSERT_TRUE(rp.Print());
+        const QStringList dateien = TakeReportPdfDrucke();
+        ASSERT_EQ(dateien.size(), 1);
+        EXPECT_EQ(QFileInfo(dateien[0]).fileName(), f.datei);
+        EXPECT_EQ(QFileInfo(dateien[0]).absolutePath(), QDir(ReportPdfDruckOrdner()).absolutePath());
+    }
+}
+
 TEST_F(ReportOutputTest, GrowingMemoAndRichTextPushTheNextBandDown) {
     TReport rp;
     rp.SetTemplate(Parse(R"(<report dataset="pl"><page paper="A4" marginTop="0" marginLeft="0" marginRight="0" marginBottom="0"/>

@@ -33,12 +33,22 @@
 #include "tills/rules/barverkaufstorno.h"
 #include "tills/rules/bonsummen.h"
 #include "tills/rules/zahlungsartaendern.h"
+#include "core/passwords.h"
+#include "tills/restaurant/dm_barverkaeufe_g.h"
+#include "tills/restaurant/frm_barverkauf_g.h"
+#include "tills/restaurant/frm_pineingabe.h"
+#include "tills/restaurant/panel_g_kellner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -1099,6 +1109,113 @@ TEST_P(DsfinvkKassenTest, EveryOrderRoundOfTheTseStandsInTheExportWithItsWaiter)
         EXPECT_EQ(tse.first().value("TSE_TA_VORGANGSART"), "Bestellung-V1");
         EXPECT_EQ(tse.first().value("TSE_TA_VORGANGSDATEN"), it.value());
     }
+}
+
+// Each order round names the waiter the till shows when it is closed, who keyed it: one who chose his button with
+// his PIN, one who needs none (while the session's last PIN login is another's), the waiter switched to within a
+// round, and nobody chosen (the program's user). So its TSE order, its kitchen ticket and its transaction in the
+// export name him.
+TEST_P(DsfinvkKassenTest, EachRoundNamesTheWaiterTheTillShowsWithOrWithoutAPin) {
+    uhr->Set(QDateTime(QDate(2021, 1, 1), QTime(12, 0)));
+    InsertRow(Db(), QStringLiteral("Angestellte"),
+              {{"ID_Ang", 4}, {"Name", "Eva Service"}, {"BenutzerLogin", "eva"}, {"PIN", HashPassword(QStringLiteral("4711"), 1000)}});
+    InsertRow(Db(), QStringLiteral("Angestellte"), {{"ID_Ang", 7}, {"Name", "Tom Kellner"}, {"BenutzerLogin", "tom"}, {"KassaEingeschraenkt", 1}});
+    Session().CurrentAngestellter = TAngestellteDaten();
+    auto* kasse = new Tfrm_barverkauf_g;
+    const auto weg = qScopeGuard([] {
+        delete frm_barverkauf_g;
+        delete dm_barverkaeufe_g;
+    });
+    kasse->Optionen.ed_nra[0] = QStringLiteral("4");  // A1 Eva, full access: her PIN
+    kasse->Optionen.ed_nra[1] = QStringLiteral("7");  // A2 Tom, restricted: no PIN
+    kasse->Optionen.cb_pinfordern = true;
+    kasse->Optionen.rg_angestelltenmerken = 2;
+    // the pad as Eva uses it: her PIN and Enter
+    kasse->PinEingabe = [kasse](const QString& login) {
+        Tfrm_pineingabe pad(kasse);
+        pad.ed_benutzer->setText(login);
+        for (const QChar c : QStringLiteral("4711"))
+            pad.btn_ziffern[c.digitValue()]->click();
+        QTest::keyClick(pad.ed_passwort, Qt::Key_Return);
+        return Session().EmployeeLoggedIn;
+    };
+    TRundenEinstellungen e;
+    e.sw_kassensichv = true;
+    e.TseStatus = QStringLiteral("TSE OK");
+    e.GastroTSE = &gastroTse;
+    e.ed_kassenID2 = gastro.ed_kassenID2;
+    e.Kuechenbon = true;
+    e.Schankbon = e.Gebaeckbon = false;
+    int position = 0;
+    struct TRunde {
+        const char* fall;
+        QList<int> knoepfe;  // the employee buttons pressed, one before each line
+        QString id, name;    // the operator it names
+    };
+    const QList<TRunde> runden{
+        {"Eva by her PIN", {1}, QStringLiteral("4"), QStringLiteral("Eva Service")},
+        {"Tom, who needs no PIN, after Eva's PIN login", {2}, QStringLiteral("7"), QStringLiteral("Tom Kellner")},
+        {"Eva's line, then Tom takes over the round", {1, 2}, QStringLiteral("7"), QStringLiteral("Tom Kellner")},
+        {"nobody chosen", {0}, QStringLiteral("tester"), QStringLiteral("tester")},
+    };
+    QMap<qint64, std::pair<QString, QString>> bediener;  // transaction -> operator
+    for (const TRunde& r : runden) {
+        SCOPED_TRACE(r.fall);
+        uhr->Set(Now().addSecs(600));
+        kasse->OeffneTisch(kTisch, QStringLiteral("Fenster"));
+        kasse->RundenOptionen = e;
+        kasse->show();
+        for (const int knopf : r.knoepfe) {
+            if (knopf == 0)
+                kasse->Kellner()->SetzeKellner(-1, QString());
+            else
+                kasse->Kellner()->A[knopf - 1]->click();
+            InsertRow(Db(), QStringLiteral("GastroPositionen"),
+                      {{"Tischnummer", kTisch}, {"Position_X", ++position}, {"Artikel", "SCHNITZEL"}, {"ArtikelName", "Schnitzel"}, {"Preis", 14.9},
+                       {"PreisOriginal", 14.9}, {"Menge", 1.0}, {"MengeAbrechnen", 1.0}, {"Rabatt", 0.0}, {"Gesamt", 14.9}, {"IstKuechenArtikel", 1},
+                       {"Angestellter", kasse->Kellner()->lbl_angestelltename->text()}, {"ZeitStempel", Now()},
+                       {"ZeitStempelString", kasse->RundenZeitStempelString()}});
+        }
+        kasse->btn_schliessen->click();
+        ASSERT_FALSE(kasse->isVisible());
+        const TRundenErgebnis& ergebnis = kasse->LetzteRunde;
+        ASSERT_TRUE(ergebnis.TseAufgezeichnet);
+        bediener.insert(ergebnis.Tse.Start.TransactionNumber, {r.id, r.name});
+        TQuery q(Db(), QStringLiteral("select BedienerID, Bediener from TseBestellungen where Transaktion = :n"));
+        q.Param(QStringLiteral("n"), ergebnis.Tse.Start.TransactionNumber).Open();
+        EXPECT_EQ(q.AsString(QStringLiteral("BedienerID")), r.id);
+        EXPECT_EQ(q.AsString(QStringLiteral("Bediener")), r.name);
+        // the round's kitchen ticket names him too
+        TQuery bon(Db(), QStringLiteral("select Inhalt from GastroBonDrucke where Runde = :r"));
+        bon.Param(QStringLiteral("r"), kasse->RundenZeitStempelString()).Open();
+        ASSERT_FALSE(bon.IsEmpty());
+        EXPECT_TRUE(bon.AsString(QStringLiteral("Inhalt")).contains(QStringLiteral("\"Angestellter\":\"") + r.name + QLatin1Char('"')))
+            << bon.AsString(QStringLiteral("Inhalt")).toStdString();
+    }
+    EXPECT_EQ(Session().CurrentAngestellter.Name, QStringLiteral("Eva Service")) << "the session's last PIN login";
+    uhr->Set(Now().addSecs(600));
+    Tisch(TGastroZahlknopf::Bar, {});
+    Abschluss(TAbrechnungsKasse::Gastro);
+
+    QTemporaryDir ordner;
+    ASSERT_TRUE(ordner.isValid());
+    SchreibeDsfinvExport(Auftrag(TAbrechnungsKasse::Gastro, ordner.path()), Db());
+    TKassenSoll s = soll.value(TAbrechnungsKasse::Gastro);
+    s.TseTransaktionen = bediener.keys();
+    const TBefund b = PruefeDsfinv(ordner.path(), QrTexte(TAbrechnungsKasse::Gastro), s);
+    ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+    int bestellungen = 0;
+    for (const TSatz& t : b.Dateien.value("transactions.csv")) {
+        if (t.value("BON_TYP") != "AVBestellung")
+            continue;
+        ++bestellungen;
+        const qint64 nr = t.value("BON_ID").mid(3).toLongLong();
+        SCOPED_TRACE(nr);
+        ASSERT_TRUE(bediener.contains(nr));
+        EXPECT_EQ(t.value("BEDIENER_ID"), bediener.value(nr).first);
+        EXPECT_EQ(t.value("BEDIENER_NAME"), bediener.value(nr).second);
+    }
+    EXPECT_EQ(bestellungen, runden.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, DsfinvkKassenTest, AllDialects(), DialectParamName);

@@ -494,6 +494,44 @@ TEST_P(GastroKellnerTest, TheApprovalPinWaitsAfterThreeWrongOnes) {
     EXPECT_EQ(prompts->Remaining(), 0);
 }
 
+// Enter on the PIN pad logs in as "Anmelden" does: from the PIN field, after a tap on a key of the pad, with the
+// keypad's Enter; a wrong PIN keeps the pad open with its message; on "Schliessen" Enter closes it.
+TEST_P(GastroKellnerTest, EnterOnThePinPadLogsInAsAnmeldenDoes) {
+    prompts->AllowMessages();
+    const struct {
+        const char* fall;
+        const char* pin;
+        const char* fokus;  // the control that has the focus
+        Qt::Key taste;
+        Qt::KeyboardModifiers zusatz;
+        bool angemeldet, offen;
+    } faelle[] = {
+        {"Return in the PIN field", "42", "ed_passwort", Qt::Key_Return, Qt::NoModifier, true, false},
+        {"the keypad's Enter after a key of the pad", "42", "btn_2", Qt::Key_Enter, Qt::KeypadModifier, true, false},
+        {"a wrong PIN", "43", "ed_passwort", Qt::Key_Return, Qt::NoModifier, false, true},
+        {"Enter on Schliessen", "42", "btn_close", Qt::Key_Return, Qt::NoModifier, false, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        prompts->seen.clear();
+        Session().EmployeeLoggedIn = false;
+        Tfrm_pineingabe pad(kasse);
+        pad.ed_benutzer->setText(QStringLiteral("chef"));
+        pad.show();
+        for (const QChar c : QString::fromLatin1(f.pin))
+            pad.btn_ziffern[c.digitValue()]->click();
+        auto* fokus = pad.findChild<QWidget*>(QLatin1String(f.fokus));
+        ASSERT_TRUE(fokus);
+        fokus->setFocus();
+        QTest::keyClick(fokus, f.taste, f.zusatz);
+        EXPECT_EQ(Session().EmployeeLoggedIn, f.angemeldet);
+        EXPECT_EQ(pad.isVisible(), f.offen);
+        EXPECT_EQ(pad.result(), f.angemeldet ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(prompts->SawText(QStringLiteral("Fehler bei der Anmeldung!")), QString::fromLatin1(f.fall) == QLatin1String("a wrong PIN"));
+        EXPECT_EQ(pad.ed_passwort->text().isEmpty(), f.offen);  // a wrong PIN is cleared for the next try
+    }
+}
+
 TEST_P(GastroKellnerTest, TheOpeningAppliesHappyHourTheFontAndTheSwitchLock) {
     kasse->Optionen.happyhour = {QStringLiteral("cb_d18")};
     kasse->Optionen.sw_happyhour = false;

@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/kassenbuch.h"
+#include "tills/fiscal/tagesabrechnung.h"
 #include "tills/berichtstext.h"
 #include "tills/gastrobelege.h"
 #include "tills/restaurant/gastroberichtsdruck.h"
@@ -128,11 +129,34 @@ TEST_P(GastroBerichtsdruckTest, TheXReportShowsPayoutsAndDepositsByBusinessCaseA
     TReport r(QStringLiteral("rp_tagesabrechnung"));
     ASSERT_TRUE(DruckeGastroTagesabrechnung(r, d, Db()));
     const QString text = Text(d.Ziel.PdfDatei);
-    EXPECT_TRUE(text.contains(QString::fromUtf8("Geschäftsvorfälle neben dem Verkauf: Auszahlung 7,00% -0,98 -15,00 Privateinlage 0,00% 0,00 50,00")))
-        << text.toStdString();
+    // each case with its net, VAT and gross, as the classes' rows show theirs
+    const QString vorfaelle =
+        QString::fromUtf8("Geschäftsvorfälle neben dem Verkauf: Auszahlung 7,00% -14,02 -0,98 -15,00 Privateinlage 0,00% 50,00 0,00 50,00");
+    EXPECT_TRUE(text.contains(vorfaelle)) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("99,00")));
     // the sales' VAT: 8.00 at 19 %, no input VAT in it
     EXPECT_TRUE(text.contains(QLatin1String("Summen Verkauf: 6,72 1,28 8,00"))) << text.toStdString();
+
+    // The Z report of the day's closing shows them so, on the roll and on 80 mm paper alike.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RV_SOURCE_DIR "/Reports/Tagesabrechnung_w_gastro.rtm"), ReportTemplatePath(QStringLiteral("Tagesabrechnung_w_gastro.rtm"))));
+    TTagesabrechnungAuftrag a;
+    a.Firma = 1, a.Kassa = 1, a.Datum = t.addSecs(3600), a.Kasse = TAbrechnungsKasse::Gastro;
+    const int nummer = SchreibeTagesabrechnung(a, Db()).Nummer;
+    ASSERT_GT(nummer, 0);
+    for (const bool bon : {false, true}) {
+        SCOPED_TRACE(bon);
+        TGastroAbrechnungsdruck z;
+        z.O = o;
+        z.O.cb_bondrucktagesabrechnungen = bon;
+        z.Auswahl.Art = TBerichtsauswahl::TArt::Abrechnung;
+        z.Auswahl.Firma = 1, z.Auswahl.Kassa = 1, z.Auswahl.Nummer = nummer;
+        z.Ziel = Pdf(QStringLiteral("z%1").arg(bon));
+        TReport rz(QStringLiteral("rp_tagesabrechnung_w"));
+        ASSERT_TRUE(DruckeGastroTagesabrechnung(rz, z, Db()));
+        const QString ztext = Text(z.Ziel.PdfDatei);
+        EXPECT_TRUE(ztext.contains(QLatin1String("Tagesabrechnung Z-BON"))) << ztext.toStdString();
+        EXPECT_TRUE(ztext.contains(vorfaelle)) << ztext.toStdString();
+    }
 }
 
 TEST_P(GastroBerichtsdruckTest, TheZReportCountsTheClosingsCashBlockWithAndWithoutCashSales) {

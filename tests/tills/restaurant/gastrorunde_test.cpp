@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QLineEdit>
@@ -378,6 +379,7 @@ TEST_P(GastroRundeSqliteTest, TheSoftwareTseSignsTheOrderAndTheTicketIsAPdf) {
     }
     const QStringList pdfs = TakeReportPdfDrucke();
     ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(QFileInfo(pdfs[0]).fileName(), QStringLiteral("Küchenbon Tisch 5.pdf"));  // the ticket's name as it is
     const QString text = PdfText(pdfs[0]);
     EXPECT_TRUE(text.contains(QStringLiteral("Bestellung für Küche")) && text.contains(QLatin1String("Tisch 5")) && text.contains(QLatin1String("Gulaschsuppe")))
         << text.toStdString();

@@ -1,6 +1,7 @@
 #include "kassentest.h"
 #include "kassentsetest.h"
 
+#include "tills/fiscal/fiskalidentitaet.h"
 #include "tills/fiscal/tse_dienst.h"
 #include "tills/retail/einstellungen_kassensichv.h"
 #include "tills/retail/seite_kassenbuch.h"
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 // The till's settings on the workstation: kept at each confirmed change, restored at the next opening,
 // their secrets apart, their fiscal identity mirrored into the shared settings row.
@@ -115,13 +117,16 @@ TEST_P(KasseEinstellungenTest, ALostWorkstationStoreGetsTheFiscalIdentityBackFro
 // its identity gets back its own.
 TEST_P(KasseEinstellungenTest, TwoTillsOfOneDatabaseEachGetBackTheirOwnIdentityAndNeverTheOthers) {
     const QString tse = KasseMitSoftwareTse(home->path());
+    // each till has a TSE of its own
+    const QString tse2 = home->file(QStringLiteral("tse2"));
+    TseEinrichten(tse2);
     RegisterKassenTse([] { return std::unique_ptr<TKassenTse>(std::make_unique<TTseDienst>(WormApiDatei(), [] { return QStringList(); })); });
     // A workstation's store that kept only its till number and its TSE's drive and PIN.
     const auto arbeitsplatz = [&](int kassa) {
         VergissEinstellungen();
         if (kassa != 1)
             Speichere(QStringLiteral("ed_kassanummer.text"), QString::number(kassa));
-        Speichere(QStringLiteral("ed_laufwerk.text"), tse);
+        Speichere(QStringLiteral("ed_laufwerk.text"), kassa == 1 ? tse : tse2);
         WriteSecret(QStringLiteral("Barverkauf/TsePin"), QString::fromLatin1(kTestTsePin));
     };
     const auto kopieZwei = [&](const char* spalte) {
@@ -172,6 +177,59 @@ TEST_P(KasseEinstellungenTest, TwoTillsOfOneDatabaseEachGetBackTheirOwnIdentityA
     }
     EXPECT_EQ(Einstellungszeile("TseClientIDS").toString(), QStringLiteral("KASSE1"));
     EXPECT_EQ(kopieZwei("TseClientID").toString(), QStringLiteral("KASSE2"));
+}
+
+// The shop's TSE is its own: a client id another till of the database signs under (the restaurant's till 1 here)
+// is refused at the TSE's start and where it is typed, each time naming that till; so is a TSE another till
+// signs with.
+TEST_P(KasseEinstellungenTest, AnotherTillsClientIdOrTseIsRefusedNamingThatTill) {
+    KasseMitSoftwareTse(home->path());
+    RegisterKassenTse([] { return std::unique_ptr<TKassenTse>(std::make_unique<TTseDienst>(WormApiDatei(), [] { return QStringList(); })); });
+    TFiskalIdentitaet gastro;
+    gastro.KassenSichV = true;
+    gastro.TseClientID = QStringLiteral("KASSE1");
+    WriteFiskalIdentitaet(TKassenart::Gastro, 1, gastro, Db());
+    const QString vergeben = QStringLiteral("Die Kassen-ID (Client-ID) \"KASSE1\" der TSE verwendet schon die Gastro-Kasse 1.");
+
+    // the store's untouched default is the restaurant's client id: the start refuses it
+    prompts->Expect(vergeben);
+    Zeige();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(kasse->Stoppgrund().startsWith(vergeben)) << kasse->Stoppgrund().toStdString();
+    EXPECT_EQ(kasse->ts_barverkauf->lbl_kartenleseratrust->text(), QStringLiteral("TSE NICHT OK"));
+    // typed on the settings page it is refused as well, and the field keeps what it held
+    QLineEdit* id = kasse->KassenSichV().ed_kassenID2;
+    const auto getippt = [](QLineEdit* feld, const QString& text) {
+        feld->setFocus();
+        feld->selectAll();
+        QTest::keyClicks(feld, text);
+        Q_EMIT feld->editingFinished();
+    };
+    getippt(id, QStringLiteral("LADEN1"));
+    EXPECT_EQ(Einstellungszeile("TseClientIDS").toString(), QStringLiteral("LADEN1"));
+    prompts->Expect(vergeben);
+    getippt(id, QStringLiteral("KASSE1"));
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_EQ(id->text(), QStringLiteral("LADEN1"));
+    EXPECT_EQ(Einstellungszeile("TseClientIDS").toString(), QStringLiteral("LADEN1"));
+    Schliesse();
+
+    // under its own client id it signs, and its TSE is recorded as the shop's till 1's
+    Zeige();
+    ASSERT_TRUE(kasse->Stoppgrund().isEmpty()) << kasse->Stoppgrund().toStdString();
+    const QString serie = kasse->KassenSichV().ed_seriennummer->text();
+    ASSERT_FALSE(serie.isEmpty());
+    Schliesse();
+    // the restaurant's till 1 signs with this very TSE: the shop's next start refuses it
+    MerkeTseSeriennummer(TKassenart::Gastro, 1, serie, Db());
+    prompts->Expect(QStringLiteral("signiert schon für die Gastro-Kasse 1"));
+    Zeige();
+    EXPECT_EQ(prompts->Remaining(), 0);
+    EXPECT_TRUE(kasse->Stoppgrund().contains(QStringLiteral("Gastro-Kasse 1")));
+    EXPECT_FALSE(kasse->ShopTSE);
+    EXPECT_EQ(kasse->ts_barverkauf->lbl_kartenleseratrust->text(), QStringLiteral("TSE NICHT OK"));
+    for (QWidget* k : kasse->Zahlknoepfe())
+        EXPECT_FALSE(k->isEnabled());
 }
 
 // A till renumbered in the service settings while it signs leaves its names with its old number and sells no
