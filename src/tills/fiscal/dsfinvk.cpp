@@ -979,18 +979,15 @@ public:
     }
     // The receipt's rounding to five cents as its last line: one of the amount, not taxable, a receipt
     // discount ("Rabatt") where it lowers what the customer pays or is paid back, else a surcharge
-    // ("Aufschlag"); a storno's is marked like its other lines. Returns the lines written (0 or 1).
-    static int Rundungszeile(TDateiSchreiber& l, TDateiSchreiber& lv, const TBelegPuffer& b, const TBelegSteuern& t) {
+    // ("Aufschlag"); a storno's is marked like its other lines. Its line in lines.csv and its VAT in
+    // lines_vat.csv; each returns the lines written (0 or 1).
+    static int Rundungszeile(TDateiSchreiber& l, const TBelegPuffer& b, const TBelegSteuern& t) {
         if (t.Rundung.Brutto == 0)
             return 0;
-        qint64 letzte = 0;
-        for (const TBelegPuffer::TPos& p : b.Positionen)
-            letzte = std::max(letzte, p.Position.toLongLong());
-        const QString position = QString::number(letzte + 1);
         const bool senkt = (b.Betrag >= 0) == (t.Rundung.Brutto < 0);
         l.Felder(b.Kopf);
         l.Wert(b.Bon);
-        l.Feld(position);
+        l.Feld(Rundungsposition(b));
         l.Leer(1);
         l.Ascii(QLatin1StringView("Rundungsdifferenz"));
         l.Ascii(QLatin1StringView("1"));
@@ -1003,9 +1000,14 @@ public:
         l.Leer(2);
         l.Betrag3(AusE5(t.Rundung.Brutto));
         l.Ende();
+        return 1;
+    }
+    static int RundungszeileUst(TDateiSchreiber& lv, const TBelegPuffer& b, const TBelegSteuern& t) {
+        if (t.Rundung.Brutto == 0)
+            return 0;
         lv.Felder(b.Kopf);
         lv.Wert(b.Bon);
-        lv.Feld(position);
+        lv.Feld(Rundungsposition(b));
         Steuerbetraege(lv, t.Rundung);
         return 1;
     }
@@ -1167,10 +1169,8 @@ public:
         return n;
     }
 
-    // ---- A cash movement: its receipt, line, VAT, payment and TSE data, as a receipt's.
-    void Bewegung(const std::function<TDateiSchreiber&(int)>& datei, const TAbschluss& z, const TBewegung& b) const {
-        const double betrag = AusE5(b.Betrag.Brutto);
-        TDateiSchreiber& t = datei(dTransactions);
+    // ---- A cash movement: its receipt, line, VAT, payment and TSE data (TransaktionTse), as a receipt's.
+    void BewegungTransaktion(TDateiSchreiber& t, const TAbschluss& z, const TBewegung& b) const {
         t.Felder(z.Kopf);
         t.Feld(b.Bon);
         t.Ascii(QLatin1StringView("Beleg"));
@@ -1182,12 +1182,12 @@ public:
         t.Feld(b.Qr.size() > 20 ? DsfinvZeitpunkt(qr.value(6)) : gebucht);
         t.Feld(b.Qr.size() > 20 ? DsfinvZeitpunkt(qr.value(7)) : gebucht);
         Bediener(t, {}, z.Bediener);  // the closing's own row: who closed
-        t.Betrag2(betrag);
+        t.Betrag2(AusE5(b.Betrag.Brutto));
         t.Leer(8);
         t.Feld(b.Notiz);
         t.Ende();
-
-        TDateiSchreiber& l = datei(dLines);
+    }
+    static void BewegungPosition(TDateiSchreiber& l, const TAbschluss& z, const TBewegung& b) {
         l.Felder(z.Kopf);
         l.Feld(b.Bon);
         l.Ascii(QLatin1StringView("1"));
@@ -1202,20 +1202,22 @@ public:
         l.Leer(4);
         l.Betrag3(1);
         l.Leer(2);
-        l.Betrag3(betrag);
+        l.Betrag3(AusE5(b.Betrag.Brutto));
         l.Ende();
-
-        TDateiSchreiber& lv = datei(dLinesVat);
+    }
+    static void BewegungPositionUst(TDateiSchreiber& lv, const TAbschluss& z, const TBewegung& b) {
         lv.Felder(z.Kopf);
         lv.Feld(b.Bon);
         lv.Ascii(QLatin1StringView("1"));
         Steuerbetraege(lv, b.Betrag);
-        TDateiSchreiber& tv = datei(dTransactionsVat);
+    }
+    static void BewegungTransaktionUst(TDateiSchreiber& tv, const TAbschluss& z, const TBewegung& b) {
         tv.Felder(z.Kopf);
         tv.Feld(b.Bon);
         Steuerbetraege(tv, b.Betrag);
-
-        TDateiSchreiber& p = datei(dDatapayment);
+    }
+    static void BewegungZahlung(TDateiSchreiber& p, const TAbschluss& z, const TBewegung& b) {
+        const double betrag = AusE5(b.Betrag.Brutto);
         p.Felder(z.Kopf);
         p.Feld(b.Bon);
         p.Feld(DsfinvZahlartTyp(0));
@@ -1224,18 +1226,14 @@ public:
         p.Betrag2(betrag);
         p.Betrag2(betrag);
         p.Ende();
-
-        TransaktionTse(datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf);
     }
 
-    // ---- A transaction without amount, lines or payment, and the TSE transaction that explains it: an aborted
-    // receipt (tse_journal.h, "AVBelegabbruch", the closing's own row under who closed) or an order round of the
-    // restaurant (tse_bestellungen.h, "AVBestellung" under its waiter: an order is no sale, the receipt that
-    // settles the table carries those). `prozessdaten`: the text the TSE signed where the QR text leaves it out
-    // (an order's), else empty.
-    void OhneBetrag(const std::function<TDateiSchreiber&(int)>& datei, const TAbschluss& z, const TBewegung& b, QLatin1StringView typ,
-                    const TDsfinvBediener& bediener, const QString& prozessdaten) const {
-        TDateiSchreiber& t = datei(dTransactions);
+    // ---- A transaction without amount, lines or payment, with the TSE transaction that explains it
+    // (TransaktionTse): an aborted receipt (tse_journal.h, "AVBelegabbruch", the closing's own row under who
+    // closed) or an order round of the restaurant (tse_bestellungen.h, "AVBestellung" under its waiter: an order
+    // is no sale, the receipt that settles the table carries those).
+    void OhneBetrag(TDateiSchreiber& t, const TAbschluss& z, const TBewegung& b, QLatin1StringView typ,
+                    const TDsfinvBediener& bediener) const {
         t.Felder(z.Kopf);
         t.Feld(b.Bon);
         t.Ascii(typ);
@@ -1250,7 +1248,6 @@ public:
         t.Leer(8);
         t.Feld(b.Notiz);
         t.Ende();
-        TransaktionTse(datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf, QLatin1StringView(kOhneTse), prozessdaten);
     }
 
     // The price finding of the receipt's lines whose amount (lines_vat.csv) is not MENGE × STK_BR: the
@@ -1337,6 +1334,14 @@ public:
     }
 
 private:
+    // POS_ZEILE of a receipt's rounding line: after its last line.
+    static QString Rundungsposition(const TBelegPuffer& b) {
+        qint64 letzte = 0;
+        for (const TBelegPuffer::TPos& p : b.Positionen)
+            letzte = std::max(letzte, p.Position.toLongLong());
+        return QString::number(letzte + 1);
+    }
+
     inline static const QString kStornoHinweis = QStringLiteral("Storno von Barverkauf Nr. ");
 
     // Postcode and place of the firm line: the line keeps the till's "PLZ Ort" in its place field (its own
@@ -2055,18 +2060,402 @@ QString DsfinvQuelle(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
     return BelegeMitArchiv(tabelle, archiv, spalten);
 }
 
-} // namespace
+// ---- The files of a run -----------------------------------------------------------------------------------------
 
+// The run's files, open in its working folder, with the data lines each holds so far and the file being
+// written, which the message of a failure names; the row writers and what every file shares (the till's
+// client id, the firm's VAT id, the brand) come with them.
+struct TDsfinvLauf {
+    TDsfinvLauf(const TDsfinvAuftrag& auftrag, const QString& firmaUid, const QTemporaryDir& arbeit, TDsfinvErgebnis& ergebnis)
+        : A(auftrag), W(auftrag, firmaUid), m_ergebnis(ergebnis) {
+        for (const TDsfinvDatei& d : Dateien()) {
+            m_dateien.push_back(std::make_unique<TDateiSchreiber>(arbeit.filePath(d.Name)));
+            m_dateien.back()->Zeile(d.Kopf);
+        }
+    }
+    // The file `nr` (TDateiNr), now the one being written.
+    TDateiSchreiber& Datei(int nr) {
+        Aktuell = nr;
+        return *m_dateien[static_cast<size_t>(nr)];
+    }
+    // Counts `zeilen` more data lines of `nr`.
+    void Gezaehlt(int nr, int zeilen = 1) { m_ergebnis.Zeilen[nr] += zeilen; }
+    int Zeilen(int nr) const { return m_ergebnis.Zeilen[nr]; }
+    void Schliessen() {
+        for (int nr = 0; nr < kDateienAnzahl; ++nr)
+            Datei(nr).Schliessen();
+    }
 
-TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
+    const TDsfinvAuftrag& A;
+    const TZeilenschreiber W;
+    TDateiSchreiber Gehalten;  // the lines of the receipt being read, up to their unit prices
+    int Aktuell = dLines;
+
+private:
+    TDsfinvErgebnis& m_ergebnis;
+    std::vector<std::unique_ptr<TDateiSchreiber>> m_dateien;
+};
+
+// One writer per file of the set, named after it. The files of the receipts are written as the one reading
+// gives them (a receipt's first line, each line, the receipt read whole), and after it with the closings' own
+// transactions (cash movements, order rounds, aborted receipts); the files of the closings once the reading
+// is done. Each writer counts its lines; every file's lines keep the order of the closings and, within a
+// closing, of its receipts. subitems.csv, allocation_groups.csv, slaves.csv and pa.csv hold their header only:
+// no row of the set names a sub-item, allocation group, terminal or agency.
+
+// lines.csv: a line of the reading, held until its receipt is read whole and its unit price (STK_BR) known.
+void SchreibeLines(TDsfinvLauf& l, const TZeile& r, const TAbschluss& z, bool storno) {
+    l.W.Position(l.Gehalten, r, z.Kopf, storno);
+    l.Gezaehlt(dLines);
+}
+// lines.csv: the receipt's held lines with their unit prices, then its rounding line.
+void SchreibeLines(TDsfinvLauf& l, const TBelegPuffer& b, const TBelegSteuern& t) {
+    TDateiSchreiber& d = l.Datei(dLines);
+    TZeilenschreiber::Positionen(d, l.Gehalten, b, t);
+    l.Gezaehlt(dLines, TZeilenschreiber::Rundungszeile(d, b, t));
+}
+// lines.csv: the line of each cash movement of the closings.
+void SchreibeLines(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse)
+        for (const TBewegung& b : z.Bewegungen) {
+            TZeilenschreiber::BewegungPosition(l.Datei(dLines), z, b);
+            l.Gezaehlt(dLines);
+        }
+}
+
+// lines_vat.csv: the VAT of each line of the receipt by key, then of its rounding line.
+void SchreibeLinesVat(TDsfinvLauf& l, const TBelegPuffer& b, const TBelegSteuern& t) {
+    TDateiSchreiber& d = l.Datei(dLinesVat);
+    l.Gezaehlt(dLinesVat, TZeilenschreiber::PositionenUst(d, b, t));
+    l.Gezaehlt(dLinesVat, TZeilenschreiber::RundungszeileUst(d, b, t));
+}
+// lines_vat.csv: the VAT of each cash movement's line.
+void SchreibeLinesVat(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse)
+        for (const TBewegung& b : z.Bewegungen) {
+            TZeilenschreiber::BewegungPositionUst(l.Datei(dLinesVat), z, b);
+            l.Gezaehlt(dLinesVat);
+        }
+}
+
+// itemamounts.csv: the price finding of the receipt's lines.
+void SchreibeItemamounts(TDsfinvLauf& l, const TBelegPuffer& b, const TBelegSteuern& t) {
+    l.Gezaehlt(dItemamounts, TZeilenschreiber::Preisfindung(l.Datei(dItemamounts), b, t));
+}
+
+// transactions.csv: the receipt, at its first line.
+void SchreibeTransactions(TDsfinvLauf& l, const TZeile& r, const TAbschluss& z) {
+    l.W.Transaktion(l.Datei(dTransactions), r, z.Kopf, z.Bediener);
+    l.Gezaehlt(dTransactions);
+}
+// transactions.csv: the closings' own transactions: their cash movements, order rounds and aborted receipts.
+void SchreibeTransactions(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse) {
+        for (const TBewegung& b : z.Bewegungen) {
+            l.W.BewegungTransaktion(l.Datei(dTransactions), z, b);
+            l.Gezaehlt(dTransactions);
+        }
+        for (const TBewegung& b : z.Bestellungen) {
+            l.W.OhneBetrag(l.Datei(dTransactions), z, b, QLatin1StringView("AVBestellung"), b.Bediener);
+            l.Gezaehlt(dTransactions);
+        }
+        for (const TBewegung& b : z.Abbrueche) {
+            l.W.OhneBetrag(l.Datei(dTransactions), z, b, QLatin1StringView("AVBelegabbruch"), {});
+            l.Gezaehlt(dTransactions);
+        }
+    }
+}
+
+// transactions_vat.csv: the receipt's VAT by key.
+void SchreibeTransactionsVat(TDsfinvLauf& l, const TBelegPuffer& b, const TBelegSteuern& t) {
+    l.Gezaehlt(dTransactionsVat, TZeilenschreiber::TransaktionUst(l.Datei(dTransactionsVat), b, t));
+}
+// transactions_vat.csv: the VAT of each cash movement.
+void SchreibeTransactionsVat(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse)
+        for (const TBewegung& b : z.Bewegungen) {
+            TZeilenschreiber::BewegungTransaktionUst(l.Datei(dTransactionsVat), z, b);
+            l.Gezaehlt(dTransactionsVat);
+        }
+}
+
+// datapayment.csv: the receipt's payment, at its first line.
+void SchreibeDatapayment(TDsfinvLauf& l, const TZeile& r, const TAbschluss& z) {
+    l.W.Zahlung(l.Datei(dDatapayment), r, z.Kopf);
+    l.Gezaehlt(dDatapayment);
+}
+// datapayment.csv: each cash movement, paid in cash.
+void SchreibeDatapayment(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse)
+        for (const TBewegung& b : z.Bewegungen) {
+            TZeilenschreiber::BewegungZahlung(l.Datei(dDatapayment), z, b);
+            l.Gezaehlt(dDatapayment);
+        }
+}
+
+// references.csv: the receipt each storno cancels, found in the closing that holds it (of this till, maybe
+// before the range or in the archive, `quelle`), now that the reading is done.
+void SchreibeReferences(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse, const QString& quelle, const QSqlDatabase& db) {
+    TQuery ziel(db, QStringLiteral("select Tagesabrechnung, TagesabrechnungNummer from ") + quelle +
+                        QStringLiteral(" r where Firma = :pfirma and Kassa = :pkassa and Periode_bv = :pperiode and "
+                                       "Barverkauf_nr = :pnummer and Status >= 1"));
+    for (const TAbschluss& z : abschluesse)
+        for (const TAbschluss::TVerweis& v : z.Stornos) {
+            ziel.Param(QStringLiteral("pfirma"), z.Firma)
+                .Param(QStringLiteral("pkassa"), z.Kassa)
+                .Param(QStringLiteral("pperiode"), v.Periode)
+                .Param(QStringLiteral("pnummer"), v.Original)
+                .Open();
+            QDateTime wann;
+            qint64 znr = 0;
+            if (!ziel.IsEmpty()) {
+                wann = ziel.AsDateTime(QStringLiteral("Tagesabrechnung"));
+                znr = ziel.AsInteger(QStringLiteral("TagesabrechnungNummer"));
+            }
+            ziel.Close();
+            l.W.Verweis(l.Datei(dReferences), z, v, wann, znr);
+            l.Gezaehlt(dReferences);
+        }
+}
+
+// transactions_tse.csv: the receipt's TSE transaction, at its first line.
+void SchreibeTransactionsTse(TDsfinvLauf& l, const TZeile& r, const TAbschluss& z) {
+    TZeilenschreiber::TransaktionTse(l.Datei(dTransactionsTse), r.W(sBarverkauf_nr), r.S(sJWSString), z.Kopf,
+                                     TZeilenschreiber::OhneTseGrund(r));
+    l.Gezaehlt(dTransactionsTse);
+}
+// transactions_tse.csv: the TSE transactions of the closings' own transactions, as transactions.csv lists them.
+void SchreibeTransactionsTse(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse) {
+        for (const TBewegung& b : z.Bewegungen) {
+            TZeilenschreiber::TransaktionTse(l.Datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf);
+            l.Gezaehlt(dTransactionsTse);
+        }
+        for (const TBewegung& b : z.Bestellungen) {
+            TZeilenschreiber::TransaktionTse(l.Datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf, QLatin1StringView(kOhneTse), b.Prozessdaten);
+            l.Gezaehlt(dTransactionsTse);
+        }
+        for (const TBewegung& b : z.Abbrueche) {
+            TZeilenschreiber::TransaktionTse(l.Datei(dTransactionsTse), b.Bon, b.Qr, z.Kopf);
+            l.Gezaehlt(dTransactionsTse);
+        }
+    }
+}
+
+// cashpointclosing.csv: each closing with its firm and takings.
+void SchreibeCashpointclosing(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse) {
+        l.W.Kassenabschluss(l.Datei(dCashpointclosing), z);
+        l.Gezaehlt(dCashpointclosing);
+    }
+}
+
+// location.csv: where each closing's till stands.
+void SchreibeLocation(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse) {
+        l.W.Standort(l.Datei(dLocation), z);
+        l.Gezaehlt(dLocation);
+    }
+}
+
+// cashregister.csv: the till of each closing.
+void SchreibeCashregister(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse) {
+        l.W.Kasse(l.Datei(dCashregister), z);
+        l.Gezaehlt(dCashregister);
+    }
+}
+
+// vat.csv: the VAT rates of each closing.
+void SchreibeVat(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse)
+        l.Gezaehlt(dVat, l.W.Steuersaetze(l.Datei(dVat), z));
+}
+
+// tse.csv: the till's TSE under each closing.
+void SchreibeTse(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse) {
+        l.W.Tse(l.Datei(dTse), z);
+        l.Gezaehlt(dTse);
+    }
+}
+
+// businesscases.csv: each closing's sales by key and its other business cases.
+void SchreibeBusinesscases(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse)
+        l.Gezaehlt(dBusinesscases, TZeilenschreiber::Geschaeftsvorfaelle(l.Datei(dBusinesscases), z));
+}
+
+// payment.csv: each closing's takings by payment kind.
+void SchreibePayment(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse)
+        l.Gezaehlt(dPayment, l.W.Zahlarten(l.Datei(dPayment), z));
+}
+
+// cash_per_currency.csv: each closing's cash.
+void SchreibeCashPerCurrency(TDsfinvLauf& l, const QList<TAbschluss>& abschluesse) {
+    for (const TAbschluss& z : abschluesse) {
+        l.W.Waehrung(l.Datei(dCashPerCurrency), z);
+        l.Gezaehlt(dCashPerCurrency);
+    }
+}
+
+// ---- The run ----------------------------------------------------------------------------------------------------
+
+// The one reading of the run (DsfinvAbfrage of `quelle`), with no other statement on the connection until it
+// ends: its rows are taken as they come, also from PostgreSQL, which would otherwise hold the whole result in
+// memory. It writes the receipts' files and returns the closings it read, their sums rounded.
+QList<TAbschluss> LiesBelege(TDsfinvLauf& l, const QString& quelle, const QSqlDatabase& db) {
+    const TDsfinvAuftrag& a = l.A;
+    QList<TAbschluss> abschluesse;
+    TZeilenLeser q(db, DsfinvAbfrage(quelle, DialectOf(db)));
+    const auto binden = [&](const char* name, const QVariant& wert) { q.Binden(QLatin1String(name), wert); };
+    binden("pfirma", a.Firma);
+    binden("pvonkassa", a.KassenFilter);
+    binden("pbiskassa", a.KassenFilter);
+    binden("pvondatum", QDateTime(a.Von, QTime(0, 0)));
+    binden("pbisdatum", QDateTime(a.Bis.addDays(1), QTime(0, 0)));
+    q.Ausfuehren();
+    // The receipt of the previous line: till, closing number, period and number.
+    std::array<qint64, 4> beleg{};
+    bool belegDa = false;
+    TBelegBetraege betraege;
+    TBelegPuffer puffer;
+    // The closing of the current line and of the receipt read so far (places in `abschluesse`); a closing is
+    // found by till, number and date, so lines of one closing stay one also where the order of storing mixes
+    // them with another's.
+    qsizetype abschluss = -1, belegAbschluss = -1;
+    std::map<std::tuple<qint64, qint64, qint64>, qsizetype> abschlussNach;
+    const int arten = a.Kasse == TAbrechnungsKasse::Shop ? 7 : 6;
+    // The receipt read so far goes into its closing's sums, and its VAT by key into the files, before the next
+    // receipt or closing starts.
+    const auto belegBuchen = [&] {
+        if (belegDa) {
+            TAbschluss& z = abschluesse[belegAbschluss];
+            betraege.Buchen(z);
+            const TBelegSteuern steuern = BelegSteuern(puffer);
+            SchreibeLines(l, puffer, steuern);
+            SchreibeTransactionsVat(l, puffer, steuern);
+            SchreibeLinesVat(l, puffer, steuern);
+            SchreibeItemamounts(l, puffer, steuern);
+            if (puffer.Art >= 0 && puffer.Art < arten) {
+                for (const TSchluesselBetrag& e : steuern.JeSchluessel) {
+                    TSchluesselBetrag& summe = Eintrag(z.Steuern, e.Schluessel);
+                    summe.Brutto += e.Brutto;
+                    summe.Netto += e.Netto;
+                    summe.Ust += e.Ust;
+                }
+                if (steuern.Rundung.Brutto != 0) {
+                    const bool senkt = (puffer.Betrag >= 0) == (steuern.Rundung.Brutto < 0);
+                    Vorfall(z, senkt ? QStringLiteral("Rabatt") : QStringLiteral("Aufschlag"), steuern.Rundung);
+                    z.NichtSteuerbar = true;
+                }
+            }
+        }
+        betraege.Neu();
+        puffer.Positionen.clear();
+    };
+    TZeile r(q);
+    bool erste = true;
+    while (q.Naechste()) {
+        if (erste)
+            TZeile::PruefeSpalten(q);
+        erste = false;
+        r.Lesen();
+        l.Aktuell = dLines;
+        const qint64 kassa = r.I(sKassa), nummer = r.I(sTagesabrechnungNummer);
+        const QDateTime& datum = r.Tagesabrechnung;
+        if (abschluss < 0 || abschluesse[abschluss].Kassa != kassa || abschluesse[abschluss].Nummer != nummer ||
+            abschluesse[abschluss].Tagesabrechnung != datum) {
+            belegBuchen();
+            belegDa = false;
+            const std::tuple<qint64, qint64, qint64> schluessel{kassa, nummer, datum.toMSecsSinceEpoch()};
+            const auto gefunden = abschlussNach.find(schluessel);
+            abschluss = gefunden == abschlussNach.end() ? -1 : gefunden->second;
+        }
+        if (abschluss < 0) {
+            TAbschluss z;
+            z.Firma = static_cast<int>(r.I(sFirma));
+            z.Kassa = static_cast<int>(kassa);
+            z.Tagesabrechnung = datum;
+            z.Nummer = static_cast<int>(nummer);
+            z.SeqNoTransaction = r.S(sSeqNoTransaction);
+            z.SteuerIDNr = r.S(sSteuerIDNr);
+            z.SteuerID = r.S(sSteuerID);
+            // Closings of older programs kept no closer: the operator of their first receipt.
+            z.Bediener = {r.S(sAbschlussBedienerID).trimmed(), r.S(sAbschlussBediener).trimmed()};
+            if (z.Bediener.Name.isEmpty())
+                z.Bediener = TZeilenschreiber::BelegBediener(r);
+            if (z.Bediener.ID.isEmpty())
+                z.Bediener.ID = z.Bediener.Name;
+            const QVariant& bis = r.W(sKassenbuchBis);
+            z.KassenbuchBis = bis.isNull() ? datum : DateTimeFromVariant(bis);
+            z.Kopf = l.W.Kopf(r.Erstellung, nummer);
+            abschluss = abschluesse.size();
+            abschlussNach.emplace(std::make_tuple(kassa, nummer, datum.toMSecsSinceEpoch()), abschluss);
+            abschluesse << z;
+        }
+        TAbschluss& z = abschluesse[abschluss];
+        const double satz = r.F(sMwStProzent);
+        const auto s = std::lower_bound(z.Saetze.begin(), z.Saetze.end(), satz);
+        if (s == z.Saetze.end() || *s != satz)
+            z.Saetze.insert(s, satz);
+        const int art = l.W.Zahlart(static_cast<int>(r.I(sZahlungsart)));
+        const auto k = std::lower_bound(z.Zahlarten.begin(), z.Zahlarten.end(), art);
+        if (k == z.Zahlarten.end() || *k != art)
+            z.Zahlarten.insert(k, art);
+
+        const qint64 storno = TZeilenschreiber::StornoVon(r);
+        // The first line of a receipt gives the receipt's files: its amounts, VAT split, payment and TSE data
+        // stand in every line of it.
+        const std::array<qint64, 4> dieser{kassa, nummer, r.I(sPeriode_bv), r.I(sBarverkauf_nr)};
+        if (!belegDa || dieser != beleg) {
+            belegBuchen();
+            beleg = dieser;
+            belegDa = true;
+            belegAbschluss = abschluss;
+            puffer.Kopf = z.Kopf;
+            puffer.Bon = r.W(sBarverkauf_nr);
+            puffer.Art = art;
+            puffer.Betrag = r.F(sBarBetrag);
+            puffer.Storno = storno != 0;
+            puffer.OhneUst = r.I(sKundeBruttoNetto) == 1;
+            for (size_t k = 0; k < 4; ++k) {
+                puffer.Netto[k] = r.F(static_cast<TSpalte>(sNettoABetrag + static_cast<int>(k)));
+                puffer.Mwst[k] = r.F(static_cast<TSpalte>(sMWSTABetrag + static_cast<int>(k)));
+            }
+            if (storno)
+                z.Stornos.push_back({puffer.Bon, r.I(sPeriode_bv), storno});
+            SchreibeTransactions(l, r, z);
+            SchreibeDatapayment(l, r, z);
+            SchreibeTransactionsTse(l, r, z);
+        }
+        SchreibeLines(l, r, z, storno != 0);
+        betraege.Zeile(r, art, arten);
+        const double menge = r.F(sMenge), preis = r.F(sPreis), rabatt = r.F(sRabatt);
+        puffer.Positionen.push_back({r.W(sPosition_X), satz, PositionBetrag(baBarverkauf, menge, preis, rabatt), menge, preis, rabatt,
+                                     l.Gehalten.Gehalten(), r.F(sArtikelMwSt)});
+        if (a.Fortschritt && l.Zeilen(dLines) % 1000 == 0)
+            a.Fortschritt->Step(l.Zeilen(dLines));
+    }
+    belegBuchen();
+    for (TAbschluss& z : abschluesse) {
+        Runden(z.Alle);
+        for (TAbrechnungSummen& s : z.JeArt)
+            Runden(s);
+    }
+    return abschluesse;
+}
+
+// The preconditions of a run, each refused before anything is written; returns the export's folder.
+QString PruefeAuftrag(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
     if (!a.KassenSichV)
         throw ETestException(kDsfinvTseAus);
     // Every file names this till's client id and TSE: another till's closings would stand under the wrong ones.
     if (a.KassenFilter != a.Kassa)
         throw ETestException(DsfinvAndereKasse(a.KassenFilter));
-    const QString tabelle = BelegTabelle(a.Kasse);
     {
-        TQuery offen(db, QStringLiteral("select Barverkauf_nr from ") + tabelle +
+        TQuery offen(db, QStringLiteral("select Barverkauf_nr from ") + BelegTabelle(a.Kasse) +
                              QStringLiteral(" where Firma = :pfirma and Kassa = :pkassa and Status = 0"));
         // The till whose closings are exported: an open receipt there would be missing from them.
         offen.Param(QStringLiteral("pfirma"), a.Firma).Param(QStringLiteral("pkassa"), a.KassenFilter).Open();
@@ -2076,276 +2465,69 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
     const QString ordner = OhneAnfuehrungszeichen(a.Ordner);
     if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
         throw ETestException(kDsfinvOrdnerFehlt);
-    QDir ziel(ordner);
+    return ordner;
+}
 
-    QString firmaUid;
-    {
-        TQuery f(db, QStringLiteral("select FirmaUID from Firmenstamm where Firma = :pfirma"));
-        f.Param(QStringLiteral("pfirma"), a.Firma).Open();
-        if (!f.IsEmpty())
-            firmaUid = f.AsString(QStringLiteral("FirmaUID"));
-    }
+// The firm's VAT id (USTID, LOC_USTID).
+QString FirmaUid(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
+    TQuery f(db, QStringLiteral("select FirmaUID from Firmenstamm where Firma = :pfirma"));
+    f.Param(QStringLiteral("pfirma"), a.Firma).Open();
+    return f.IsEmpty() ? QString() : f.AsString(QStringLiteral("FirmaUID"));
+}
 
-    // The files grow in a hidden folder beside their place, on the same file system, so they are moved in
-    // without copying; a failure removes it and leaves the previous export as it was.
-    QTemporaryDir arbeit(ziel.filePath(QStringLiteral(".dsfinvk-XXXXXX")));
-    if (!arbeit.isValid())
-        throw EDatencheck(QStringLiteral("Im Ordner ") + QDir::toNativeSeparators(ordner) +
-                          QStringLiteral(" kann nicht geschrieben werden: ") + arbeit.errorString());
-
-    TDsfinvErgebnis ergebnis;
-    ergebnis.Ordner = ordner;
-    ergebnis.Zeilen = QList<int>(kDateienAnzahl, 0);
-    std::vector<std::unique_ptr<TDateiSchreiber>> dateien;
-    for (const TDsfinvDatei& d : Dateien()) {
-        dateien.push_back(std::make_unique<TDateiSchreiber>(arbeit.filePath(d.Name)));
-        dateien.back()->Zeile(d.Kopf);
-    }
-    int aktuell = dLines;  // the file being written, for the message of a failure
-    // Lets a row writer write `nr`'s lines and counts them (the writer returns how many, or none for one).
-    const auto datei = [&](int nr) -> TDateiSchreiber& {
-        aktuell = nr;
-        return *dateien[static_cast<size_t>(nr)];
-    };
-    const auto gezaehlt = [&](int nr, int zeilen = 1) { ergebnis.Zeilen[nr] += zeilen; };
+// The twenty files of a run into `arbeit`, with their line counts in `ergebnis`.
+void SchreibeDateien(const TDsfinvAuftrag& a, const QString& firmaUid, const QTemporaryDir& arbeit, TDsfinvErgebnis& ergebnis,
+                     const QSqlDatabase& db) {
+    TDsfinvLauf l(a, firmaUid, arbeit, ergebnis);
     if (a.Fortschritt) {
         a.Fortschritt->Start(Dateien().at(dLines).Name);
         a.Fortschritt->Total(0);
     }
     try {
-        const TZeilenschreiber w(a, firmaUid);
-        QList<TAbschluss> abschluesse;
         const QString quelle = DsfinvQuelle(a, db);
-        {
-            // The one reading of the run, with no other statement on the connection until it ends: its rows are
-            // taken as they come, also from PostgreSQL, which would otherwise hold the whole result in memory.
-            TZeilenLeser q(db, DsfinvAbfrage(quelle, DialectOf(db)));
-            const auto binden = [&](const char* name, const QVariant& wert) { q.Binden(QLatin1String(name), wert); };
-            binden("pfirma", a.Firma);
-            binden("pvonkassa", a.KassenFilter);
-            binden("pbiskassa", a.KassenFilter);
-            binden("pvondatum", QDateTime(a.Von, QTime(0, 0)));
-            binden("pbisdatum", QDateTime(a.Bis.addDays(1), QTime(0, 0)));
-            q.Ausfuehren();
-            // The receipt of the previous line: till, closing number, period and number.
-            std::array<qint64, 4> beleg{};
-            bool belegDa = false;
-            TBelegBetraege betraege;
-            TBelegPuffer puffer;
-            TDateiSchreiber gehalten;  // the lines of the receipt up to their unit prices
-            // The closing of the current line and of the receipt read so far (places in `abschluesse`); a
-            // closing is found by till, number and date, so lines of one closing stay one also where the order
-            // of storing mixes them with another's.
-            qsizetype abschluss = -1, belegAbschluss = -1;
-            std::map<std::tuple<qint64, qint64, qint64>, qsizetype> abschlussNach;
-            const int arten = a.Kasse == TAbrechnungsKasse::Shop ? 7 : 6;
-            // The receipt read so far goes into its closing's sums, and its VAT by key into the files, before
-            // the next receipt or closing starts.
-            const auto belegBuchen = [&] {
-                if (belegDa) {
-                    TAbschluss& z = abschluesse[belegAbschluss];
-                    betraege.Buchen(z);
-                    const TBelegSteuern steuern = BelegSteuern(puffer);
-                    TZeilenschreiber::Positionen(datei(dLines), gehalten, puffer, steuern);
-                    gezaehlt(dTransactionsVat, TZeilenschreiber::TransaktionUst(datei(dTransactionsVat), puffer, steuern));
-                    gezaehlt(dLinesVat, TZeilenschreiber::PositionenUst(datei(dLinesVat), puffer, steuern));
-                    gezaehlt(dItemamounts, TZeilenschreiber::Preisfindung(datei(dItemamounts), puffer, steuern));
-                    if (TZeilenschreiber::Rundungszeile(datei(dLines), datei(dLinesVat), puffer, steuern) > 0) {
-                        gezaehlt(dLines);
-                        gezaehlt(dLinesVat);
-                    }
-                    if (puffer.Art >= 0 && puffer.Art < arten) {
-                        for (const TSchluesselBetrag& e : steuern.JeSchluessel) {
-                            TSchluesselBetrag& summe = Eintrag(z.Steuern, e.Schluessel);
-                            summe.Brutto += e.Brutto;
-                            summe.Netto += e.Netto;
-                            summe.Ust += e.Ust;
-                        }
-                        if (steuern.Rundung.Brutto != 0) {
-                            const bool senkt = (puffer.Betrag >= 0) == (steuern.Rundung.Brutto < 0);
-                            Vorfall(z, senkt ? QStringLiteral("Rabatt") : QStringLiteral("Aufschlag"), steuern.Rundung);
-                            z.NichtSteuerbar = true;
-                        }
-                    }
-                }
-                betraege.Neu();
-                puffer.Positionen.clear();
-            };
-            TZeile r(q);
-            bool erste = true;
-            while (q.Naechste()) {
-                if (erste)
-                    TZeile::PruefeSpalten(q);
-                erste = false;
-                r.Lesen();
-                aktuell = dLines;
-                const qint64 kassa = r.I(sKassa), nummer = r.I(sTagesabrechnungNummer);
-                const QDateTime& datum = r.Tagesabrechnung;
-                if (abschluss < 0 || abschluesse[abschluss].Kassa != kassa || abschluesse[abschluss].Nummer != nummer ||
-                    abschluesse[abschluss].Tagesabrechnung != datum) {
-                    belegBuchen();
-                    belegDa = false;
-                    const std::tuple<qint64, qint64, qint64> schluessel{kassa, nummer, datum.toMSecsSinceEpoch()};
-                    const auto gefunden = abschlussNach.find(schluessel);
-                    abschluss = gefunden == abschlussNach.end() ? -1 : gefunden->second;
-                }
-                if (abschluss < 0) {
-                    TAbschluss z;
-                    z.Firma = static_cast<int>(r.I(sFirma));
-                    z.Kassa = static_cast<int>(kassa);
-                    z.Tagesabrechnung = datum;
-                    z.Nummer = static_cast<int>(nummer);
-                    z.SeqNoTransaction = r.S(sSeqNoTransaction);
-                    z.SteuerIDNr = r.S(sSteuerIDNr);
-                    z.SteuerID = r.S(sSteuerID);
-                    // Closings of older programs kept no closer: the operator of their first receipt.
-                    z.Bediener = {r.S(sAbschlussBedienerID).trimmed(), r.S(sAbschlussBediener).trimmed()};
-                    if (z.Bediener.Name.isEmpty())
-                        z.Bediener = TZeilenschreiber::BelegBediener(r);
-                    if (z.Bediener.ID.isEmpty())
-                        z.Bediener.ID = z.Bediener.Name;
-                    const QVariant& bis = r.W(sKassenbuchBis);
-                    z.KassenbuchBis = bis.isNull() ? datum : DateTimeFromVariant(bis);
-                    z.Kopf = w.Kopf(r.Erstellung, nummer);
-                    abschluss = abschluesse.size();
-                    abschlussNach.emplace(std::make_tuple(kassa, nummer, datum.toMSecsSinceEpoch()), abschluss);
-                    abschluesse << z;
-                }
-                TAbschluss& z = abschluesse[abschluss];
-                const double satz = r.F(sMwStProzent);
-                const auto s = std::lower_bound(z.Saetze.begin(), z.Saetze.end(), satz);
-                if (s == z.Saetze.end() || *s != satz)
-                    z.Saetze.insert(s, satz);
-                const int art = w.Zahlart(static_cast<int>(r.I(sZahlungsart)));
-                const auto k = std::lower_bound(z.Zahlarten.begin(), z.Zahlarten.end(), art);
-                if (k == z.Zahlarten.end() || *k != art)
-                    z.Zahlarten.insert(k, art);
-
-                const qint64 storno = TZeilenschreiber::StornoVon(r);
-                // The first line of a receipt gives the receipt's files: its amounts, VAT split, payment and
-                // TSE data stand in every line of it.
-                const std::array<qint64, 4> dieser{kassa, nummer, r.I(sPeriode_bv), r.I(sBarverkauf_nr)};
-                if (!belegDa || dieser != beleg) {
-                    belegBuchen();
-                    beleg = dieser;
-                    belegDa = true;
-                    belegAbschluss = abschluss;
-                    puffer.Kopf = z.Kopf;
-                    puffer.Bon = r.W(sBarverkauf_nr);
-                    puffer.Art = art;
-                    puffer.Betrag = r.F(sBarBetrag);
-                    puffer.Storno = storno != 0;
-                    puffer.OhneUst = r.I(sKundeBruttoNetto) == 1;
-                    for (size_t k = 0; k < 4; ++k) {
-                        puffer.Netto[k] = r.F(static_cast<TSpalte>(sNettoABetrag + static_cast<int>(k)));
-                        puffer.Mwst[k] = r.F(static_cast<TSpalte>(sMWSTABetrag + static_cast<int>(k)));
-                    }
-                    if (storno)
-                        z.Stornos.push_back({puffer.Bon, r.I(sPeriode_bv), storno});
-                    w.Transaktion(datei(dTransactions), r, z.Kopf, z.Bediener);
-                    gezaehlt(dTransactions);
-                    w.Zahlung(datei(dDatapayment), r, z.Kopf);
-                    gezaehlt(dDatapayment);
-                    TZeilenschreiber::TransaktionTse(datei(dTransactionsTse), r.W(sBarverkauf_nr), r.S(sJWSString), z.Kopf,
-                                                     TZeilenschreiber::OhneTseGrund(r));
-                    gezaehlt(dTransactionsTse);
-                }
-                w.Position(gehalten, r, z.Kopf, storno != 0);
-                gezaehlt(dLines);
-                betraege.Zeile(r, art, arten);
-                const double menge = r.F(sMenge), preis = r.F(sPreis), rabatt = r.F(sRabatt);
-                puffer.Positionen.push_back({r.W(sPosition_X), satz, PositionBetrag(baBarverkauf, menge, preis, rabatt), menge, preis, rabatt,
-                                             gehalten.Gehalten(), r.F(sArtikelMwSt)});
-                if (a.Fortschritt && ergebnis.Zeilen[dLines] % 1000 == 0)
-                    a.Fortschritt->Step(ergebnis.Zeilen[dLines]);
-            }
-            belegBuchen();
-        }
-        for (TAbschluss& z : abschluesse) {
-            Runden(z.Alle);
-            for (TAbrechnungSummen& s : z.JeArt)
-                Runden(s);
-        }
+        QList<TAbschluss> abschluesse = LiesBelege(l, quelle, db);
         LiesBewegungen(a, abschluesse, db);
         LiesBelegabbrueche(a, abschluesse, db);
         LiesBestellungen(a, abschluesse, db);
-        // The receipts the stornos cancel, found in the closings that hold them (of this till, maybe before
-        // the range or in the archive), now that the reading is done.
-        {
-            TQuery ziel(db, QStringLiteral("select Tagesabrechnung, TagesabrechnungNummer from ") + quelle +
-                                QStringLiteral(" r where Firma = :pfirma and Kassa = :pkassa and Periode_bv = :pperiode and "
-                                               "Barverkauf_nr = :pnummer and Status >= 1"));
-            for (const TAbschluss& z : abschluesse)
-                for (const TAbschluss::TVerweis& v : z.Stornos) {
-                    ziel.Param(QStringLiteral("pfirma"), z.Firma)
-                        .Param(QStringLiteral("pkassa"), z.Kassa)
-                        .Param(QStringLiteral("pperiode"), v.Periode)
-                        .Param(QStringLiteral("pnummer"), v.Original)
-                        .Open();
-                    QDateTime wann;
-                    qint64 znr = 0;
-                    if (!ziel.IsEmpty()) {
-                        wann = ziel.AsDateTime(QStringLiteral("Tagesabrechnung"));
-                        znr = ziel.AsInteger(QStringLiteral("TagesabrechnungNummer"));
-                    }
-                    ziel.Close();
-                    w.Verweis(datei(dReferences), z, v, wann, znr);
-                    gezaehlt(dReferences);
-                }
-        }
-        for (const TAbschluss& z : abschluesse) {
-            for (const TBewegung& b : z.Bewegungen) {
-                w.Bewegung(datei, z, b);
-                for (const int nr : {dTransactions, dLines, dLinesVat, dTransactionsVat, dDatapayment, dTransactionsTse})
-                    gezaehlt(nr);
-            }
-            for (const TBewegung& b : z.Bestellungen) {
-                w.OhneBetrag(datei, z, b, QLatin1StringView("AVBestellung"), b.Bediener, b.Prozessdaten);
-                gezaehlt(dTransactions);
-                gezaehlt(dTransactionsTse);
-            }
-            for (const TBewegung& b : z.Abbrueche) {
-                w.OhneBetrag(datei, z, b, QLatin1StringView("AVBelegabbruch"), {}, QString());
-                gezaehlt(dTransactions);
-                gezaehlt(dTransactionsTse);
-            }
-            w.Kassenabschluss(datei(dCashpointclosing), z);
-            gezaehlt(dCashpointclosing);
-            w.Standort(datei(dLocation), z);
-            gezaehlt(dLocation);
-            w.Kasse(datei(dCashregister), z);
-            gezaehlt(dCashregister);
-            gezaehlt(dVat, w.Steuersaetze(datei(dVat), z));
-            w.Tse(datei(dTse), z);
-            gezaehlt(dTse);
-            gezaehlt(dBusinesscases, w.Geschaeftsvorfaelle(datei(dBusinesscases), z));
-            gezaehlt(dPayment, w.Zahlarten(datei(dPayment), z));
-            w.Waehrung(datei(dCashPerCurrency), z);
-            gezaehlt(dCashPerCurrency);
-        }
-        for (int nr = 0; nr < kDateienAnzahl; ++nr)
-            datei(nr).Schliessen();
+        SchreibeLines(l, abschluesse);
+        SchreibeLinesVat(l, abschluesse);
+        SchreibeTransactions(l, abschluesse);
+        SchreibeTransactionsVat(l, abschluesse);
+        SchreibeDatapayment(l, abschluesse);
+        SchreibeReferences(l, abschluesse, quelle, db);
+        SchreibeTransactionsTse(l, abschluesse);
+        SchreibeCashpointclosing(l, abschluesse);
+        SchreibeLocation(l, abschluesse);
+        SchreibeCashregister(l, abschluesse);
+        SchreibeVat(l, abschluesse);
+        SchreibeTse(l, abschluesse);
+        SchreibeBusinesscases(l, abschluesse);
+        SchreibePayment(l, abschluesse);
+        SchreibeCashPerCurrency(l, abschluesse);
+        l.Schliessen();
     } catch (const EDatencheck&) {
         throw;
     } catch (const std::exception& e) {
-        throw EDatencheck(QStringLiteral("Die Datei ") + Dateien().at(aktuell).Name +
+        throw EDatencheck(QStringLiteral("Die Datei ") + Dateien().at(l.Aktuell).Name +
                           QStringLiteral(" kann nicht geschrieben werden.\r\rFehler : ") + ExceptionMessage(e) +
-                          QStringLiteral("\r\rBei Zeile : ") + QString::number(ergebnis.Zeilen[aktuell]));
+                          QStringLiteral("\r\rBei Zeile : ") + QString::number(l.Zeilen(l.Aktuell)));
     }
-    dateien.clear();
-    {
-        TDateiSchreiber index(arbeit.filePath(kDsfinvIndex));
-        index.Roh(IndexXml());
-        index.Schliessen();
-        TDateiSchreiber dtd(arbeit.filePath(kDsfinvDtdName));
-        dtd.Roh(QByteArray(kGdpduDtd));
-        dtd.Schliessen();
-    }
-    if (a.Fortschritt)
-        a.Fortschritt->Finish();
+}
 
-    // Every file is complete: now they replace the previous export, the index last, so a folder with an index
-    // that fits its files only exists once all of them are there.
+// index.xml and the document type it names, into `arbeit`.
+void SchreibeIndex(const QTemporaryDir& arbeit) {
+    TDateiSchreiber index(arbeit.filePath(kDsfinvIndex));
+    index.Roh(IndexXml());
+    index.Schliessen();
+    TDateiSchreiber dtd(arbeit.filePath(kDsfinvDtdName));
+    dtd.Roh(QByteArray(kGdpduDtd));
+    dtd.Schliessen();
+}
+
+// Every file is complete: now they replace the previous export, the index last, so a folder with an index that
+// fits its files only exists once all of them are there.
+void Einsetzen(const QTemporaryDir& arbeit, const QString& ordner) {
+    QDir ziel(ordner);
     QStringList reihe = DsfinvDateien();
     reihe << kDsfinvDtdName << kDsfinvIndex;
     ziel.remove(kDsfinvIndex);
@@ -2353,5 +2535,28 @@ TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase
         if (!Ersetzen(arbeit.filePath(name), ziel.filePath(name)))
             throw EDatencheck(QStringLiteral("Die Datei ") + name + QStringLiteral(" kann nicht in den Ordner ") +
                               QDir::toNativeSeparators(ordner) + QStringLiteral(" verschoben werden."));
+}
+
+} // namespace
+
+
+TDsfinvErgebnis SchreibeDsfinvExport(const TDsfinvAuftrag& a, const QSqlDatabase& db) {
+    const QString ordner = PruefeAuftrag(a, db);
+    const QString firmaUid = FirmaUid(a, db);
+    // The files grow in a hidden folder beside their place, on the same file system, so they are moved in
+    // without copying; a failure removes it and leaves the previous export as it was.
+    QTemporaryDir arbeit(QDir(ordner).filePath(QStringLiteral(".dsfinvk-XXXXXX")));
+    if (!arbeit.isValid())
+        throw EDatencheck(QStringLiteral("Im Ordner ") + QDir::toNativeSeparators(ordner) +
+                          QStringLiteral(" kann nicht geschrieben werden: ") + arbeit.errorString());
+
+    TDsfinvErgebnis ergebnis;
+    ergebnis.Ordner = ordner;
+    ergebnis.Zeilen = QList<int>(kDateienAnzahl, 0);
+    SchreibeDateien(a, firmaUid, arbeit, ergebnis, db);
+    SchreibeIndex(arbeit);
+    if (a.Fortschritt)
+        a.Fortschritt->Finish();
+    Einsetzen(arbeit, ordner);
     return ergebnis;
 }
