@@ -6,6 +6,14 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <QElapsedTimer>
+#include <QSet>
+#include <QThread>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -86,6 +94,43 @@ void FarbeWaehlen(const TKamera::Api& api, SANE_Handle h) {
     }
 }
 
+// The threads of this process (their task ids); empty where /proc cannot be read.
+QSet<long> Faeden() {
+    QSet<long> out;
+    DIR* d = opendir("/proc/self/task");
+    if (!d)
+        return out;
+    while (const dirent* e = readdir(d)) {
+        char* ende = nullptr;
+        const long tid = std::strtol(e->d_name, &ende, 10);
+        if (ende != e->d_name && *ende == '\0')
+            out.insert(tid);
+    }
+    closedir(d);
+    return out;
+}
+
+bool FadenLaeuft(long tid) {
+    struct stat st;
+    return stat(QByteArray("/proc/self/task/" + QByteArray::number(static_cast<qlonglong>(tid))).constData(), &st) == 0;
+}
+
+// Backends that read in a thread of their own (sanei_thread, e.g. SANE's "test" backend) end it with an
+// asynchronous pthread_cancel in the very sane_read that hands over a frame's last bytes, even when the
+// thread is about to end by itself. Cancelled inside free(), it dies holding its malloc arena's lock and the
+// join in sane_read waits forever: the program hangs in the camera button. So the last bytes are asked for
+// only once the threads that sane_start began have ended; a reader that lives on until it is cancelled
+// costs this much waiting.
+constexpr int kLeserendeMs = 1000;
+
+void WarteAufLeserende(const QSet<long>& leser) {
+    QElapsedTimer uhr;
+    uhr.start();
+    for (long tid : leser)
+        while (FadenLaeuft(tid) && uhr.elapsed() < kLeserendeMs)
+            QThread::usleep(500);
+}
+
 int Wert16(const char* p) {
     quint16 v;
     std::memcpy(&v, p, 2);  // SANE sends 16-bit samples in the machine's byte order
@@ -146,7 +191,9 @@ QImage TKamera::Erfassen(const QString& name) {
     QList<TKamerarahmen> rahmen;
     qint64 gesamt = 0;
     for (;;) {
+        const QSet<long> vorher = Faeden();
         s = m_api->start(h);
+        const QSet<long> leser = Faeden() - vorher;
         if (s != SANE_STATUS_GOOD)
             throw fehler(QStringLiteral("Die Bildquelle \"%1\" liefert kein Bild").arg(name), s);
         SANE_Parameters p{};
@@ -160,10 +207,24 @@ QImage TKamera::Erfassen(const QString& name) {
         r.Zeilenbytes = p.bytes_per_line;
         if (p.lines > 0 && p.bytes_per_line > 0)
             r.Daten.reserve(static_cast<int>(qMin<qint64>(static_cast<qint64>(p.lines) * p.bytes_per_line, kHoechstensBytes)));
+        // The frame's size where the source knows it (a hand scanner does not): its last byte waits for the
+        // reader's end.
+        const qint64 erwartet = p.lines > 0 && p.bytes_per_line > 0 ? static_cast<qint64>(p.lines) * p.bytes_per_line : 0;
+        bool gewartet = leser.isEmpty() || erwartet <= 0;
         QByteArray puffer(64 * 1024, '\0');
         for (;;) {
+            int hoechstens = puffer.size();
+            if (!gewartet) {
+                const qint64 vorLetztem = erwartet - 1 - r.Daten.size();
+                if (vorLetztem <= 0) {
+                    WarteAufLeserende(leser);
+                    gewartet = true;
+                } else {
+                    hoechstens = static_cast<int>(qMin<qint64>(hoechstens, vorLetztem));
+                }
+            }
             SANE_Int gelesen = 0;
-            s = m_api->read(h, reinterpret_cast<SANE_Byte*>(puffer.data()), puffer.size(), &gelesen);
+            s = m_api->read(h, reinterpret_cast<SANE_Byte*>(puffer.data()), hoechstens, &gelesen);
             if (s == SANE_STATUS_EOF)
                 break;
             if (s != SANE_STATUS_GOOD)

@@ -3,9 +3,11 @@
 #include "core/exceptions.h"
 #include "sanetest.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <sane/sane.h>
 
 namespace {
@@ -108,5 +110,27 @@ TEST(Kamera, GreyAndBrokenFramesBecomeThePictureTheyDescribe) {
         EXPECT_EQ(bild.isNull() ? QSize() : bild.size(), f.groesse) << f.name;
         for (int x = 0; x < f.grau.size() && !bild.isNull(); ++x)
             EXPECT_EQ(bild.pixel(x, 0), qRgb(f.grau[x], f.grau[x], f.grau[x])) << f.name << " x=" << x;
+    }
+}
+
+// A backend that reads in a thread of its own cancels that thread, asynchronously, in the read that hands over
+// the frame's last bytes. Cancelled while it frees its buffer, the thread keeps the allocator's lock and the
+// program hangs; so the last bytes are taken only after the reader has ended by itself. A reader that waits
+// to be cancelled delays the picture by about a second, no more.
+TEST(Kamera, TheLastBytesOfAFrameWaitForTheBackendsReaderToEnd) {
+    const std::unique_ptr<TKamera> kamera = TKamera::Laden(RV_SANE_FADEN);
+    ASSERT_TRUE(kamera);
+    using Zaehler = int (*)();
+    const auto abgebrochen = reinterpret_cast<Zaehler>(dlsym(dlopen(RV_SANE_FADEN, RTLD_NOW | RTLD_NOLOAD), "faden_abgebrochen"));
+    ASSERT_NE(abgebrochen, nullptr);
+    for (const char* quelle : {"faden:0", "faden:1"}) {
+        const int vorher = abgebrochen();
+        QElapsedTimer uhr;
+        uhr.start();
+        const QImage bild = kamera->Erfassen(QString::fromLatin1(quelle));
+        EXPECT_EQ(bild.size(), QSize(16, 4)) << quelle;
+        EXPECT_EQ(bild.pixel(15, 3), qRgb(252, 252, 252)) << quelle;  // the last byte arrived
+        EXPECT_EQ(abgebrochen(), vorher) << quelle << ": the reader was cancelled inside its closing step";
+        EXPECT_LT(uhr.elapsed(), 3000) << quelle;
     }
 }
