@@ -376,8 +376,8 @@ QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& b, const TBelegSumme
 }
 
 namespace {
-// The split as the receipt's fiscal record signs it: sold without VAT as its rows say (KundeBruttoNetto), which
-// is what the stored lines' rates and the DSFinV-K export follow.
+// The split as the receipt's fiscal record signs it and the cash book books it: sold without VAT as its rows say
+// (KundeBruttoNetto), which is what the stored lines' rates and the DSFinV-K export follow.
 TBelegSummen SignierSplit(const TBelegSummen& split, const TBarverkaufBeleg& b) {
     TBelegSummen s = split;
     s.OhneUst = b.KundeBruttoNetto == 1;
@@ -495,7 +495,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
 
     const int zahlungsart = ZahlungsartVon(b.Knopf);
     if (e.Kassenbuch.sw_kassenbuch)
-        PostKassenbuchShopEinnahme({firma, b.Periode, nummer, zahlungsart, b.Erfassung, split, kKassenverkauf, Kassa(e)}, db);
+        PostKassenbuchShopEinnahme({firma, b.Periode, nummer, zahlungsart, b.Erfassung, SignierSplit(split, b), kKassenverkauf, Kassa(e)}, db);
 
     // The fiscal step last: a receipt is stored signed or not at all.
     TFiskalBeleg f;
