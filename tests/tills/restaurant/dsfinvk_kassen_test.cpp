@@ -201,12 +201,7 @@ protected:
     }
     // A settlement that may fail: the table's lines are cleared again when it did.
     TGastroAbrechnungsErgebnis TischVersuch(TGastroZahlknopf knopf, const QList<TZeile>& zeilen) {
-        int position = 0;
-        for (const TZeile& z : zeilen)
-            InsertRow(Db(), QStringLiteral("GastroPositionen"),
-                      {{"Tischnummer", kTisch}, {"Position_X", ++position}, {"Artikel", QString::fromLatin1(z.artikel)}, {"Preis", z.preis},
-                       {"PreisOriginal", z.preis}, {"Menge", z.menge}, {"MengeAbrechnen", z.menge}, {"Rabatt", z.rabatt},
-                       {"Gesamt", RoundToCents(z.preis * z.menge)}, {"ZeitStempel", Now()}});
+        Bestellt(zeilen);
         TBelegSummen summen;
         TTischSummenArt art;
         art.Bruttopreise = preisart == 1;
@@ -228,6 +223,34 @@ protected:
         if (!r.Gespeichert)
             TQuery(Db(), QStringLiteral("delete from GastroPositionen where Tischnummer = %1").arg(kTisch)).ExecSQL();
         return r;
+    }
+    // The lines ordered onto the table.
+    void Bestellt(const QList<TZeile>& zeilen) {
+        int position = 0;
+        for (const TZeile& z : zeilen)
+            InsertRow(Db(), QStringLiteral("GastroPositionen"),
+                      {{"Tischnummer", kTisch}, {"Position_X", ++position}, {"Artikel", QString::fromLatin1(z.artikel)}, {"Preis", z.preis},
+                       {"PreisOriginal", z.preis}, {"Menge", z.menge}, {"MengeAbrechnen", z.menge}, {"Rabatt", z.rabatt},
+                       {"Gesamt", RoundToCents(z.preis * z.menge)}, {"ZeitStempel", Now()}});
+    }
+    // The table settled without the till form (a mobile till's or an online order's checkout), in cash.
+    int Kopflos(const QList<TZeile>& zeilen) {
+        Bestellt(zeilen);
+        TGastroKopflos k;
+        k.Firma = 1;
+        k.Tischnummer = kTisch;
+        k.Tischbezeichnung = QStringLiteral("Fenster");
+        k.Angestellte = QStringLiteral("Anna");
+        k.AngNr = 3;
+        k.MitMwst = mitUst;
+        k.KassenID = gastro.ed_kassenID2;
+        TGastroAbrechnungsOptionen o = gastro;
+        o.Bruttopreise = preisart == 1;
+        TGastroFiskal f;
+        f.Tse = &gastroTse;
+        const TGastroKopflosErgebnis r = RechneKopflosAb(k, o, f, Db());
+        EXPECT_TRUE(r.Fehler.isEmpty()) << r.Fehler.toStdString();
+        return r.Nummer;
     }
     void GastroStorno(const TGastroAbrechnungsErgebnis& beleg) {
         TGastroStornoLage lage;
@@ -799,8 +822,8 @@ TEST_P(DsfinvkKassenTest, AReceiptWithoutVatStandsAtThePricesCharged) {
 // A receipt sold without VAT charged no VAT at any rate: its TSE transaction signs all it charged among the
 // amounts at 0 %, as its lines stand in the export (the restaurant signed 6.00 of beer in the slot of 19 % while
 // the receipt and the export said 0 %). With gross and with net prices, paid by card (the process data are formed
-// before the terminal charges, and again at the finish) and cancelled; the checker compares each receipt's
-// signed amounts with its VAT split.
+// before the terminal charges, and again at the finish) and cancelled, and a table settled without the till form,
+// whose rows keep the articles' rates; the checker compares each receipt's signed amounts with its VAT split.
 TEST_P(DsfinvkKassenTest, AReceiptWithoutVatSignsAllItChargedAtZeroPercent) {
     mitUst = false;
     Terminal();
@@ -829,6 +852,8 @@ TEST_P(DsfinvkKassenTest, AReceiptWithoutVatSignsAllItChargedAtZeroPercent) {
         Uhr(f.tag, QTime(10, 30));
         GastroStorno(tisch);
         const int tischStorno = LetzteNummer(TAbrechnungsKasse::Gastro);
+        Uhr(f.tag, QTime(10, 40));
+        const int mobil = Kopflos(f.tisch);  // its rows keep the articles' rates, KundeBruttoNetto says none was charged
         Uhr(f.tag, QTime(20, 0));
         Abschluss(TAbrechnungsKasse::Shop);
         Uhr(f.tag, QTime(23, 0));
@@ -844,6 +869,12 @@ TEST_P(DsfinvkKassenTest, AReceiptWithoutVatSignsAllItChargedAtZeroPercent) {
             TKassenSoll s = soll.value(kasse);
             Berechnet(kasse, beleg, s.Zeilen);
             Berechnet(kasse, storno, s.Zeilen);
+            QList<int> belege{beleg, storno};
+            if (kasse == TAbrechnungsKasse::Gastro) {
+                EXPECT_EQ(qr.value(QString::number(mobil)).section(';', 3, 3), "Beleg^0.00_0.00_0.00_0.00_8.00^8.00:Bar");
+                Berechnet(kasse, mobil, s.Zeilen);
+                belege << mobil;
+            }
             QTemporaryDir ordner;
             ASSERT_TRUE(ordner.isValid());
             TDsfinvAuftrag a = Auftrag(kasse, ordner.path());
@@ -851,10 +882,10 @@ TEST_P(DsfinvkKassenTest, AReceiptWithoutVatSignsAllItChargedAtZeroPercent) {
             SchreibeDsfinvExport(a, Db());
             const TBefund b = PruefeDsfinv(ordner.path(), qr, s);
             ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
-            for (const int nr : {beleg, storno}) {
+            for (const int nr : belege) {
                 const QList<TSatz> ust = Wo(b.Dateien.value("transactions_vat.csv"), "BON_ID", QString::number(nr));
                 ASSERT_EQ(ust.size(), 1) << nr;
-                EXPECT_EQ(ust.first().value("UST_SCHLUESSEL") + ' ' + ust.first().value("BON_UST"), "5 0.00000") << nr;
+                EXPECT_EQ(QString(ust.first().value("UST_SCHLUESSEL") + QLatin1Char(' ') + ust.first().value("BON_UST")).toStdString(), "6 0.00000") << nr;
             }
         }
     }

@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "core/report/report.h"
 #include "core/session.h"
+#include "core/ui/controls.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/depexport.h"
