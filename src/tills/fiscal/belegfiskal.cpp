@@ -111,6 +111,9 @@ TRksvSignierAuftrag RksvAuftrag(const TFiskalBeleg& beleg, const TRksvBelegDaten
     const TBelegSummen& s = beleg.Summen;
     a.Betraege = {KlassenBrutto(s.MwstA, s.NettoA), KlassenBrutto(s.MwstB, s.NettoB), KlassenBrutto(s.MwstC, s.NettoC),
                   KlassenBrutto(s.MwstD, s.NettoD), 0.0};
+    // Sold without VAT: what every class holds was charged at 0 %, the rate of class D.
+    if (s.OhneUst)
+        a.Betraege = {0.0, 0.0, 0.0, RoundToCents(a.Betraege[0] + a.Betraege[1] + a.Betraege[2] + a.Betraege[3]), 0.0};
     // The turnover counter adds the amount to pay: its rounding to five cents stands among the amounts at 0 %.
     a.Betraege[3] = RoundToCents(a.Betraege[3] + Rundungsdifferenz(beleg.Gesamtbetrag, a.Betraege[0] + a.Betraege[1] + a.Betraege[2] + a.Betraege[3]));
     a.ZertifikatSeriennummerHex = rksv.ZertifikatSeriennummerHex.trimmed();
@@ -170,7 +173,8 @@ QString TseProzessdaten(const TBelegSummen& s, const TMwstSaetze& saetze, double
     for (int klasse = 0; klasse < 4; ++klasse) {
         if (klassen[klasse] == 0)
             continue;
-        const std::optional<TTseSlot> slot = TseSlotDerKlasse(klasse, saetze);
+        // Sold without VAT: every class was charged at 0 %, whatever rate it has.
+        const std::optional<TTseSlot> slot = s.OhneUst ? std::optional<TTseSlot>(tsNull) : TseSlotDerKlasse(klasse, saetze);
         if (!slot)
             throw ETestException(TseOhnePlatz(satz[klasse]));
         betraege[*slot] = RoundToCents(betraege[*slot] + klassen[klasse]);

@@ -163,7 +163,8 @@ QString SigniereRksvBeleg(const TFiskalBeleg& beleg, const TRksvBelegDaten& rksv
                           const QSqlDatabase& db = MainDb(), bool zweiterStart = true, TBonTabelle tabelle = TBonTabelle::Barverkaeufe);
 
 // The process data of a receipt for the TSE: "Beleg^" the five amounts "_"-joined "^" the total ":" "Bar" or
-// "Unbar". `gesamtbetrag` is the receipt total as stored; `bar`: the receipt moved cash (IstBarzahlung).
+// "Unbar". `gesamtbetrag` is the receipt total as stored; `bar`: the receipt moved cash (IstBarzahlung). A receipt
+// sold without VAT (TBelegSummen::OhneUst) signs all its classes at 0 %, as its lines stand.
 QString TseProzessdaten(const TBelegSummen& summen, const TMwstSaetze& saetze, double gesamtbetrag, bool bar);
 // The same from the split by class and rate (TBelegSummen::Teile of a restaurant table keyed across a change of
 // the rates): each part goes to the slot of its class at its own rate, and parts of one slot add up. A part

@@ -24,6 +24,10 @@ struct TBelegSummen {
     // The restaurant's table totals only: the class amounts above split by rate, in class then rate order;
     // each class's VAT and net are the sums of its parts.
     QList<TSteuerTeil> Teile;
+    // Sold without VAT ("ohne USt.", KundeBruttoNetto 1): each class holds what its lines were charged, with no
+    // VAT on it. The receipt's lines stand at 0 %, so its fiscal record signs every class among the amounts at
+    // 0 % (the TSE's process data, the RKSV code's "Null" amount), not at the rate of the class it was kept in.
+    bool OhneUst = false;
 };
 
 // The VAT of a class total with net prices: RoundToCents(rate / 100 x net), the rate's fraction in extended

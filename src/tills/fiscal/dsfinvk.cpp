@@ -2396,7 +2396,9 @@ QList<TAbschluss> LiesBelege(TDsfinvLauf& l, const QString& quelle, const QSqlDa
             abschluesse << z;
         }
         TAbschluss& z = abschluesse[abschluss];
-        const double satz = r.F(sMwStProzent);
+        // A line sold without VAT stands at 0 %, also where its row keeps its article's rate (the checkout
+        // without the till form keeps it).
+        const double satz = r.I(sKundeBruttoNetto) == 1 ? 0.0 : r.F(sMwStProzent);
         const auto s = std::lower_bound(z.Saetze.begin(), z.Saetze.end(), satz);
         if (s == z.Saetze.end() || *s != satz)
             z.Saetze.insert(s, satz);

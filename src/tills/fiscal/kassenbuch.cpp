@@ -70,10 +70,12 @@ void Buchen(TKassenbuch buch, const TKassenbuchBuchung& b, bool einnahme, int za
     // A receipt's rounding to five cents is cash in the drawer too: a row of its own at 0 %, under the
     // receipt's text and number like its classes.
     const bool beleg = b.Vorgang == kKassenverkauf || b.Vorgang == kKassenverkaufStorno;
-    const TKlasse klassen[] = {{s.NettoA, s.MwstA, saetze.MWST_A},
-                               {s.NettoB, s.MwstB, saetze.MWST_B},
-                               {s.NettoC, s.MwstC, saetze.MWST_C},
-                               {s.NettoD, s.MwstD, saetze.MWST_D},
+    // A receipt sold without VAT was charged at 0 % in every class, as it is signed.
+    const auto satz = [&](double klassensatz) { return s.OhneUst ? 0.0 : klassensatz; };
+    const TKlasse klassen[] = {{s.NettoA, s.MwstA, satz(saetze.MWST_A)},
+                               {s.NettoB, s.MwstB, satz(saetze.MWST_B)},
+                               {s.NettoC, s.MwstC, satz(saetze.MWST_C)},
+                               {s.NettoD, s.MwstD, satz(saetze.MWST_D)},
                                {beleg ? Rundungsdifferenz(s) : 0.0, 0.0, 0.0}};
     TTransaktion t(db);
     TQuery q(db, QStringLiteral("insert into ") + KassenbuchTabelle(buch) +
@@ -167,7 +169,7 @@ int NachbucheOffeneBelege(TAbrechnungsKasse kasse, int firma, int kassa, const Q
                                      "max(BarBetrag) as BarBetrag, max(MWSTABetrag) as MWSTABetrag, max(MWSTBBetrag) as MWSTBBetrag, "
                                      "max(MWSTCBetrag) as MWSTCBetrag, max(MWSTDBetrag) as MWSTDBetrag, max(NettoABetrag) as NettoABetrag, "
                                      "max(NettoBBetrag) as NettoBBetrag, max(NettoCBetrag) as NettoCBetrag, "
-                                     "max(NettoDBetrag) as NettoDBetrag, max(Hinweis) as Hinweis from ") +
+                                     "max(NettoDBetrag) as NettoDBetrag, max(Hinweis) as Hinweis, max(KundeBruttoNetto) as KundeBruttoNetto from ") +
                           BelegTabelle(kasse) +
                           QStringLiteral(" where Firma = :pfirma and Kassa = :pkassa and Status = 0 and Barverkauf_nr > 0 "
                                          "group by Periode_bv, Barverkauf_nr order by min(Erfassung), Barverkauf_nr"));
@@ -206,6 +208,7 @@ int NachbucheOffeneBelege(TAbrechnungsKasse kasse, int firma, int kassa, const Q
         s.NettoB = belege.AsFloat(QStringLiteral("NettoBBetrag"));
         s.NettoC = belege.AsFloat(QStringLiteral("NettoCBetrag"));
         s.NettoD = belege.AsFloat(QStringLiteral("NettoDBetrag"));
+        s.OhneUst = belege.AsInteger(QStringLiteral("KundeBruttoNetto")) == 1;
         if (kasse == TAbrechnungsKasse::Shop)
             PostKassenbuchShopEinnahme(b, db);
         else

@@ -50,7 +50,7 @@ QList<TNachBeleg> LiesBelege(const TNachsignierDaten& d, const QString& kassenId
     QList<TNachBeleg> belege;
     TQuery q(db, QStringLiteral("select ID_Barverkaufspositionen, Periode_bv, Barverkauf_nr, Erfassung, Hinweis, BarBetrag, Artikel, "
                                 "coalesce(JWSSignatur, '') as Signatur, MWSTABetrag, NettoABetrag, MWSTBBetrag, NettoBBetrag, MWSTCBetrag, "
-                                "NettoCBetrag, MWSTDBetrag, NettoDBetrag from ") +
+                                "NettoCBetrag, MWSTDBetrag, NettoDBetrag, KundeBruttoNetto from ") +
                      Tabellenname(d.Tabelle) +
                      QStringLiteral(" where Firma = :pfirma and KassenID = :pkassenid and ID_Barverkaufspositionen >= :pab "
                                     "order by ID_Barverkaufspositionen"));
@@ -71,6 +71,7 @@ QList<TNachBeleg> LiesBelege(const TNachsignierDaten& d, const QString& kassenId
             s.MwstB = q.AsFloat(QStringLiteral("MWSTBBetrag")), s.NettoB = q.AsFloat(QStringLiteral("NettoBBetrag"));
             s.MwstC = q.AsFloat(QStringLiteral("MWSTCBetrag")), s.NettoC = q.AsFloat(QStringLiteral("NettoCBetrag"));
             s.MwstD = q.AsFloat(QStringLiteral("MWSTDBetrag")), s.NettoD = q.AsFloat(QStringLiteral("NettoDBetrag"));
+            s.OhneUst = q.AsInteger(QStringLiteral("KundeBruttoNetto")) == 1;
             belege << b;
         }
         ++belege.last().Zeilen;

@@ -376,6 +376,14 @@ QList<QVariantMap> BarverkaufZeilen(const TBarverkaufBeleg& b, const TBelegSumme
 }
 
 namespace {
+// The split as the receipt's fiscal record signs it and the cash book books it: sold without VAT as its rows say
+// (KundeBruttoNetto), which is what the stored lines' rates and the DSFinV-K export follow.
+TBelegSummen SignierSplit(const TBelegSummen& split, const TBarverkaufBeleg& b) {
+    TBelegSummen s = split;
+    s.OhneUst = b.KundeBruttoNetto == 1;
+    return s;
+}
+
 TRksvBelegDaten RksvBelegDaten(const TKassenEinstellungen& e, const TFiskalLaufzeit& fiskal) {
     TRksvBelegDaten r;
     r.KarteAktiv = fiskal.KarteAktiv;
@@ -487,7 +495,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
 
     const int zahlungsart = ZahlungsartVon(b.Knopf);
     if (e.Kassenbuch.sw_kassenbuch)
-        PostKassenbuchShopEinnahme({firma, b.Periode, nummer, zahlungsart, b.Erfassung, split, kKassenverkauf, Kassa(e)}, db);
+        PostKassenbuchShopEinnahme({firma, b.Periode, nummer, zahlungsart, b.Erfassung, SignierSplit(split, b), kKassenverkauf, Kassa(e)}, db);
 
     // The fiscal step last: a receipt is stored signed or not at all.
     TFiskalBeleg f;
@@ -495,7 +503,7 @@ TBarverkaufNummer SchreibeBarverkauf(const TBarverkaufBeleg& b, const TBelegSumm
     f.Periode = b.Periode;
     f.Nummer = nummer;
     f.Erfassung = b.Erfassung;
-    f.Summen = split;
+    f.Summen = SignierSplit(split, b);
     f.Gesamtbetrag = Belegsumme(split);
     f.Zahlungsart = zahlungsart;
     QString ausfall;
@@ -571,7 +579,7 @@ TBarverkaufErgebnis SpeichereBarverkauf(const TBarverkaufBeleg& beleg, const TBe
         v.KassenSichV = e.KassenSichV.sw_kassensichv && !e.Rksv.sw_rksv2017;
         v.Tse = fiskal.Tse;
         v.Prozessdaten = [&] {
-            return TseProzessdaten(split, b.Saetze, Belegsumme(split), IstBarzahlung(TAbrechnungsKasse::Shop, ZahlungsartVon(b.Knopf)));
+            return TseProzessdaten(SignierSplit(split, b), b.Saetze, Belegsumme(split), IstBarzahlung(TAbrechnungsKasse::Shop, ZahlungsartVon(b.Knopf)));
         };
         std::optional<TFiskalMeldung> nein;
         try {

@@ -146,6 +146,7 @@ TBelegSummen BelegSummen(const QVariantMap& r) {
     s.NettoB = BelegWert(r, "NettoBBetrag").toDouble();
     s.NettoC = BelegWert(r, "NettoCBetrag").toDouble();
     s.NettoD = BelegWert(r, "NettoDBetrag").toDouble();
+    s.OhneUst = BelegWert(r, "KundeBruttoNetto").toInt() == 1;
     return s;
 }
 

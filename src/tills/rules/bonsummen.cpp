@@ -61,6 +61,7 @@ TBonZeilenSplit SplitBonZeile(double preis, double menge, double rabatt, const T
 
 TBelegSummen SummiereBon(const QList<TBonZeilenSplit>& zeilen, const TBonKontext& k) {
     TBelegSummen t;
+    t.OhneUst = !k.MitUst;
     if (zeilen.isEmpty())
         return t;
     std::array<double, 4> s{};

@@ -276,10 +276,11 @@ struct TTransaktionsErgebnis {
     QString Ausfall;  // the receipt is stored although its signing device failed after the charge: why
 };
 
-// A settled table carries its split by rate: each part in the slot of the rate its lines were taxed at.
+// A settled table carries its split by rate: each part in the slot of the rate its lines were taxed at. A table
+// sold without VAT was taxed at no rate: all of it at 0 %, whatever the classes' rates.
 QString GastroProzessdaten(const TBelegSummen& summen, const TMwstSaetze& saetze, double gesamt, int zahlungsart) {
     const bool bar = IstBarzahlung(TAbrechnungsKasse::Gastro, zahlungsart);
-    return summen.Teile.isEmpty() ? TseProzessdaten(summen, saetze, gesamt, bar) : TseProzessdaten(summen.Teile, gesamt, bar);
+    return summen.Teile.isEmpty() || summen.OhneUst ? TseProzessdaten(summen, saetze, gesamt, bar) : TseProzessdaten(summen.Teile, gesamt, bar);
 }
 
 // The transaction's steps, for the till's press and for the headless checkout (`k` set: its values replace

@@ -81,6 +81,7 @@ void ComputeTischSummen(int tischnummer, const TTischSummenArt& art, TBelegSumme
         MwstFeld(summen, k) = NettoFeld(summen, k) = 0;
     summen.HatPositionen = false;
     summen.Teile.clear();
+    summen.OhneUst = !art.MitMwst;
 
     TQuery q(db, kZeilenSql);
     q.Param(QStringLiteral("ptischnummer"), tischnummer).Open();

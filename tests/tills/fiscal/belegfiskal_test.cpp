@@ -83,6 +83,36 @@ TEST(Belegfiskal, TheProcessDataOfATseReceipt) {
     }
 }
 
+// A receipt sold without VAT ("ohne USt.") keeps what its lines were charged in their classes, with no VAT: it
+// was charged at 0 %, and so it is signed, whatever rate its classes have (6.00 of beer in class A was signed in
+// the slot of 19 %). A class whose rate has no slot is no refusal here: nothing was charged at that rate.
+TEST(Belegfiskal, AReceiptWithoutVatSignsAllItsClassesAtZeroPercent) {
+    const auto ohneUst = [](TBelegSummen s) {
+        s.OhneUst = true;
+        return s;
+    };
+    const struct {
+        const char* name;
+        TBelegSummen summen;
+        TMwstSaetze saetze;
+        double gesamt;
+        int zahlungsart;
+        const char* erwartet;
+    } faelle[] = {
+        {"A and B", ohneUst(Summen(0, 6.00, 0, 2.00)), Saetze(19, 7, 10.7, 0), 8.00, 0, "Beleg^0.00_0.00_0.00_0.00_8.00^8.00:Bar"},
+        {"its storno", ohneUst(Summen(0, -6.00, 0, -2.00)), Saetze(19, 7, 10.7, 0), -8.00, 1, "Beleg^0.00_0.00_0.00_0.00_-8.00^-8.00:Unbar"},
+        {"class D at 5.5 %", ohneUst(Summen(0, 0, 0, 0, 0, 0, 0, 3.00)), Saetze(16, 5, 10.7, 5.5), 3.00, 0,
+         "Beleg^0.00_0.00_0.00_0.00_3.00^3.00:Bar"},
+        {"class C at 16 %", ohneUst(Summen(0, 0, 0, 0, 0, 10.00)), Saetze(19, 7, 16, 0), 10.00, 0, "Beleg^0.00_0.00_0.00_0.00_10.00^10.00:Bar"},
+        {"rounded to five cents", ohneUst(Summen(0, 6.02, 0, 0)), Saetze(19, 7, 10.7, 0), 6.00, 0, "Beleg^0.00_0.00_0.00_0.00_6.00^6.00:Bar"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(TseProzessdaten(f.summen, f.saetze, f.gesamt, IstBarzahlung(TAbrechnungsKasse::Shop, f.zahlungsart)),
+                  QString::fromLatin1(f.erwartet));
+    }
+}
+
 // An amount at a rate the process data have no slot for is never signed left out (10,00 in class C at 16 %
 // was signed as "Beleg^0.00_0.00_0.00_0.00_0.00^10.00:Bar"): the receipt is refused.
 TEST(Belegfiskal, AnAmountWithoutASlotRefusesTheReceipt) {

@@ -530,3 +530,31 @@ TEST_P(KassenbuchTest, SwitchedOnDuringTheDayTheOpenReceiptsComeIntoTheCashBook)
         TQuery(Db(), QStringLiteral("delete from Protokoll")).ExecSQL();
     }
 }
+
+// A receipt sold without VAT ("ohne USt.") keeps its amounts in its classes with no VAT on them: its rows stand
+// at 0 %, not at the rates of the classes (6.00 of a 19 % article booked "19 %" with no VAT in it), at its save
+// (the flag of its split) and when the cash book, switched on later, posts it from its rows (`KundeBruttoNetto`).
+TEST_P(KassenbuchTest, AReceiptWithoutVatPostsItsClassesAtZeroPercent) {
+    TBelegSummen s;
+    s.NettoA = 6.00, s.NettoB = 2.00;
+    s.Gesamtbetrag = 8.00;
+    s.OhneUst = true;
+    PostKassenbuchShopEinnahme(Buchung(0, s));
+    for (int p = 1; p <= 2; ++p)
+        InsertRow(Db(), QStringLiteral("BarverkaeufeGastro"),
+                  {{"ID_Barverkaufspositionen", p}, {"Firma", 1}, {"Periode_bv", 20240315}, {"Barverkauf_nr", 7}, {"Position_X", p},
+                   {"Kassa", 1}, {"Erfassung", kJetzt}, {"Status", 0}, {"Zahlungsart", 0}, {"BarBetrag", 8.00}, {"KundeBruttoNetto", 1},
+                   {"MWSTABetrag", 0.0}, {"NettoABetrag", 6.00}, {"MWSTBBetrag", 0.0}, {"NettoBBetrag", 2.00}, {"MWSTCBetrag", 0.0},
+                   {"NettoCBetrag", 0.0}, {"MWSTDBetrag", 0.0}, {"NettoDBetrag", 0.0}, {"Hinweis", QString()}});
+    EXPECT_EQ(NachbucheOffeneBelege(TAbrechnungsKasse::Gastro, 1, 1, Db()), 1);
+    for (const QString& buch : {QStringLiteral("KassenbuchShop"), QStringLiteral("KassenbuchGastro")}) {
+        SCOPED_TRACE(buch.toStdString());
+        const QList<TReihe> r = Reihen(buch);
+        ASSERT_EQ(r.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_DOUBLE_EQ(r[i].EinnahmenBrutto, i == 0 ? 6.00 : 2.00);
+            EXPECT_DOUBLE_EQ(r[i].Umsatzsteuer, 0);
+            EXPECT_DOUBLE_EQ(r[i].EnthalteneUmsatzsteuer, 0);
+        }
+    }
+}

@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -210,12 +211,7 @@ protected:
     }
     // A settlement that may fail: the table's lines are cleared again when it did.
     TGastroAbrechnungsErgebnis TischVersuch(TGastroZahlknopf knopf, const QList<TZeile>& zeilen) {
-        int position = 0;
-        for (const TZeile& z : zeilen)
-            InsertRow(Db(), QStringLiteral("GastroPositionen"),
-                      {{"Tischnummer", kTisch}, {"Position_X", ++position}, {"Artikel", QString::fromLatin1(z.artikel)}, {"Preis", z.preis},
-                       {"PreisOriginal", z.preis}, {"Menge", z.menge}, {"MengeAbrechnen", z.menge}, {"Rabatt", z.rabatt},
-                       {"Gesamt", RoundToCents(z.preis * z.menge)}, {"ZeitStempel", Now()}});
+        Bestellt(zeilen);
         TBelegSummen summen;
         TTischSummenArt art;
         art.Bruttopreise = preisart == 1;
@@ -237,6 +233,34 @@ protected:
         if (!r.Gespeichert)
             TQuery(Db(), QStringLiteral("delete from GastroPositionen where Tischnummer = %1").arg(kTisch)).ExecSQL();
         return r;
+    }
+    // The lines ordered onto the table.
+    void Bestellt(const QList<TZeile>& zeilen) {
+        int position = 0;
+        for (const TZeile& z : zeilen)
+            InsertRow(Db(), QStringLiteral("GastroPositionen"),
+                      {{"Tischnummer", kTisch}, {"Position_X", ++position}, {"Artikel", QString::fromLatin1(z.artikel)}, {"Preis", z.preis},
+                       {"PreisOriginal", z.preis}, {"Menge", z.menge}, {"MengeAbrechnen", z.menge}, {"Rabatt", z.rabatt},
+                       {"Gesamt", RoundToCents(z.preis * z.menge)}, {"ZeitStempel", Now()}});
+    }
+    // The table settled without the till form (a mobile till's or an online order's checkout), in cash.
+    int Kopflos(const QList<TZeile>& zeilen) {
+        Bestellt(zeilen);
+        TGastroKopflos k;
+        k.Firma = 1;
+        k.Tischnummer = kTisch;
+        k.Tischbezeichnung = QStringLiteral("Fenster");
+        k.Angestellte = QStringLiteral("Anna");
+        k.AngNr = 3;
+        k.MitMwst = mitUst;
+        k.KassenID = gastro.ed_kassenID2;
+        TGastroAbrechnungsOptionen o = gastro;
+        o.Bruttopreise = preisart == 1;
+        TGastroFiskal f;
+        f.Tse = &gastroTse;
+        const TGastroKopflosErgebnis r = RechneKopflosAb(k, o, f, Db());
+        EXPECT_TRUE(r.Fehler.isEmpty()) << r.Fehler.toStdString();
+        return r.Nummer;
     }
     void GastroStorno(const TGastroAbrechnungsErgebnis& beleg) {
         TGastroStornoLage lage;
@@ -791,11 +815,7 @@ TEST_P(DsfinvkKassenTest, AReceiptWithoutVatStandsAtThePricesCharged) {
         TDsfinvAuftrag a = Auftrag(f.kasse, ordner.path());
         a.Von = a.Bis = tag;
         SchreibeDsfinvExport(a, Db());
-        TBefund b = PruefeDsfinv(ordner.path(), QrTexte(f.kasse), s);
-        // The restaurant signs a table by its VAT classes, also one sold without VAT (6.00 in the slot of 19 %):
-        // its process data differ from the receipt's VAT of 0 % by what they are, not by the export.
-        if (f.kasse == TAbrechnungsKasse::Gastro)
-            b.Fehler.removeIf([](const QString& t) { return t.startsWith("transactions_tse.csv: Beleg") && t.contains(" signiert "); });
+        const TBefund b = PruefeDsfinv(ordner.path(), QrTexte(f.kasse), s);
         ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
         for (const int nr : {f.beleg, f.storno}) {
             QStringList preise;
@@ -806,6 +826,78 @@ TEST_P(DsfinvkKassenTest, AReceiptWithoutVatStandsAtThePricesCharged) {
         }
         for (const TSatz& p : b.Dateien.value("itemamounts.csv"))
             EXPECT_EQ(p.value("TYP"), "discount") << Bon(p).toStdString() << " " << p.value("PF_BRUTTO").toStdString();
+    }
+}
+
+// A receipt sold without VAT charged no VAT at any rate: its TSE transaction signs all it charged among the
+// amounts at 0 %, as its lines stand in the export (the restaurant signed 6.00 of beer in the slot of 19 % while
+// the receipt and the export said 0 %). With gross and with net prices, paid by card (the process data are formed
+// before the terminal charges, and again at the finish) and cancelled, and a table settled without the till form,
+// whose rows keep the articles' rates; the checker compares each receipt's signed amounts with its VAT split.
+TEST_P(DsfinvkKassenTest, AReceiptWithoutVatSignsAllItChargedAtZeroPercent) {
+    mitUst = false;
+    Terminal();
+    struct TFall {
+        const char* name;
+        QDate tag;
+        int preisart;
+        QList<TZeile> laden, tisch;  // 2 coffees or beers at 19 % and a bread or schnitzel at 7 %: 6.00 + 2.00 charged
+    };
+    const TFall faelle[] = {
+        {"gross prices", QDate(2021, 1, 4), 1, {{"KAFFEE", 2, 3.57}, {"BROT", 1, 2.14}}, {{"BIER", 2, 3.57}, {"SCHNITZEL", 1, 2.14}}},
+        {"net prices", QDate(2021, 1, 5), 0, {{"KAFFEE", 2, 3.00}, {"BROT", 1, 2.00}}, {{"BIER", 2, 3.00}, {"SCHNITZEL", 1, 2.00}}},
+    };
+    for (const TFall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        preisart = f.preisart;
+        soll.clear();  // each day's export holds that day's closings only
+        letzterAbschluss[TAbrechnungsKasse::Shop] = letzterAbschluss[TAbrechnungsKasse::Gastro] = 1;
+        Uhr(f.tag, QTime(10, 0));
+        const TBarverkaufNummer laden = Shop(TZahlknopf::Bankomat, f.laden);
+        Uhr(f.tag, QTime(10, 10));
+        ShopStorno(laden);
+        const int ladenStorno = LetzteNummer(TAbrechnungsKasse::Shop);
+        Uhr(f.tag, QTime(10, 20));
+        const TGastroAbrechnungsErgebnis tisch = Tisch(TGastroZahlknopf::Bankomat, f.tisch);
+        Uhr(f.tag, QTime(10, 30));
+        GastroStorno(tisch);
+        const int tischStorno = LetzteNummer(TAbrechnungsKasse::Gastro);
+        Uhr(f.tag, QTime(10, 40));
+        const int mobil = Kopflos(f.tisch);  // its rows keep the articles' rates, KundeBruttoNetto says none was charged
+        Uhr(f.tag, QTime(20, 0));
+        Abschluss(TAbrechnungsKasse::Shop);
+        Uhr(f.tag, QTime(23, 0));
+        Abschluss(TAbrechnungsKasse::Gastro);
+        EXPECT_EQ(belastet.mid(belastet.size() - 2), (QList<qint64>{800, 800})) << "each card was charged what the receipt says";
+
+        for (const auto& [kasse, beleg, storno] : {std::tuple{TAbrechnungsKasse::Shop, laden.Nummer, ladenStorno},
+                                                   std::tuple{TAbrechnungsKasse::Gastro, tisch.Nummer, tischStorno}}) {
+            SCOPED_TRACE(kasse == TAbrechnungsKasse::Shop ? "shop" : "restaurant");
+            const QMap<QString, QString> qr = QrTexte(kasse);
+            EXPECT_EQ(qr.value(QString::number(beleg)).section(';', 3, 3), "Beleg^0.00_0.00_0.00_0.00_8.00^8.00:Unbar");
+            EXPECT_EQ(qr.value(QString::number(storno)).section(';', 3, 3), "Beleg^0.00_0.00_0.00_0.00_-8.00^-8.00:Unbar");
+            TKassenSoll s = soll.value(kasse);
+            Berechnet(kasse, beleg, s.Zeilen);
+            Berechnet(kasse, storno, s.Zeilen);
+            QList<int> belege{beleg, storno};
+            if (kasse == TAbrechnungsKasse::Gastro) {
+                EXPECT_EQ(qr.value(QString::number(mobil)).section(';', 3, 3), "Beleg^0.00_0.00_0.00_0.00_8.00^8.00:Bar");
+                Berechnet(kasse, mobil, s.Zeilen);
+                belege << mobil;
+            }
+            QTemporaryDir ordner;
+            ASSERT_TRUE(ordner.isValid());
+            TDsfinvAuftrag a = Auftrag(kasse, ordner.path());
+            a.Von = a.Bis = f.tag;
+            SchreibeDsfinvExport(a, Db());
+            const TBefund b = PruefeDsfinv(ordner.path(), qr, s);
+            ASSERT_TRUE(b.Fehler.isEmpty()) << b.Fehler.join('\n').toStdString();
+            for (const int nr : belege) {
+                const QList<TSatz> ust = Wo(b.Dateien.value("transactions_vat.csv"), "BON_ID", QString::number(nr));
+                ASSERT_EQ(ust.size(), 1) << nr;
+                EXPECT_EQ(QString(ust.first().value("UST_SCHLUESSEL") + QLatin1Char(' ') + ust.first().value("BON_UST")).toStdString(), "6 0.00000") << nr;
+            }
+        }
     }
 }
 

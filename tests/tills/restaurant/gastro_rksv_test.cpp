@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "core/report/report.h"
 #include "core/session.h"
+#include "core/ui/controls.h"
 #include "support/rulesdb.h"
 #include "tills/fiscal/belegfiskal.h"
 #include "tills/fiscal/depexport.h"
@@ -28,6 +29,7 @@
 #include "tills/restaurant/gastroformstorage.h"
 #include "tills/rules/gastrostorno.h"
 #include "tills/restaurant/panel_g_kellner.h"
+#include "tills/restaurant/panel_g_kopf.h"
 #include "tills/restaurant/panel_g_zahlung.h"
 #include "tills/restaurant/seite_g_tagesabrechnung.h"
 #include "tills/rules/kassenzugang.h"
@@ -730,6 +732,42 @@ TEST_P(GastroRksvTest, RksvFuellenSignsWhatWasStoredWithRksvOff) {
     EXPECT_EQ(b.Belege, 2);
     EXPECT_EQ(b.Ausgefallen, 0);
     EXPECT_EQ(b.Umsatz, 660);
+}
+
+// A table sold to a guest without VAT ("Kunde ohne USt."): the soup of 12.00 in class A (20 %) is charged its
+// net 10.00 at no rate, and the signed code carries it as the amount at 0 % ("Betrag-Satz-Null"), not at the
+// normal rate; its storno takes it back there. The amounts are read out of the compact JWS the signing tool
+// signed (its payload, as the verifier reads it), and the day verifies as one chain whose counter is back at 0.
+TEST_P(GastroRksvTest, ATableWithoutVatIsSignedAtTheZeroRate) {
+    prompts->Expect(QStringLiteral("Wirklich einen Startbeleg erstellen?"), mrYes);
+    prompts->Expect(QStringLiteral("Startbeleg wurde erstellt!"), mrNo);
+    Sonderbeleg(1);
+    Bestellung(12.0);
+    Oeffnen();
+    kasse->Kopf()->rg_bruttonetto->SetItemIndex(1);
+    kasse->rg_bruttonettoClick();
+    kasse->Zahlung()->btn_speichern_bon->click();
+    ASSERT_TRUE(kasse->LetzteAbrechnung.Gespeichert);
+    const int nummer = kasse->LetzteAbrechnung.Nummer;
+    prompts->Expect(QStringLiteral("Storno-Generierung starten?"), mrYes);
+    prompts->AllowMessages();
+    StorniereGastroBon(TStornoQuelle{1, 20250101, nummer}, kasse->StornoLage(), Db());
+    prompts->AllowMessages(false);
+    ASSERT_EQ(Jws().size(), 3);
+
+    const TDepBefund b = DepHeute();
+    EXPECT_EQ(b.Storno, 1);
+    EXPECT_EQ(b.Umsatz, 0);
+    ASSERT_EQ(b.Jws.size(), 3);
+    // normal, reduced 1, reduced 2, zero, special: fields 5 to 9 of the signed receipt data
+    const QStringList soll[] = {{"0,00", "0,00", "0,00", "10,00", "0,00"}, {"0,00", "0,00", "0,00", "-10,00", "0,00"}};
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString daten = QString::fromUtf8(QByteArray::fromBase64(b.Jws[i].section(QLatin1Char('.'), 1, 1).toLatin1(),
+                                                                       QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        EXPECT_EQ(daten.split(QLatin1Char('_')).mid(5, 5), soll[i - 1]) << daten.toStdString();
+        EXPECT_EQ(daten, Jws()[i]) << "the receipt keeps the data its code signed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialekte, GastroRksvTest, AllDialects(), DialectParamName);

@@ -156,4 +156,81 @@ TEST_P(RksvSzenarioKasseTest, TheOfficialScenariosVerifyAfterTheSave) {
 // The scenarios are the same on every database; they run on the embedded one.
 INSTANTIATE_TEST_SUITE_P(Sqlite, RksvSzenarioKasseTest, ::testing::Values(TSqlDialect::SQLite), DialectParamName);
 
+// A receipt sold to a customer without VAT ("ohne USt."), with gross and with net prices: 2 × 12.00 at 20 % and
+// 11.00 at 10 % are charged their net, 30.00 at no rate, and the signed code carries that as the amount at 0 %
+// ("Betrag-Satz-Null"); its storno takes it back there. The amounts are read out of the compact JWS the stand-in
+// signed, and the cash box's export verifies with its counter back at 0.
+class RksvOhneUstKasseTest : public RksvSzenarioKasseTest {};
+
+TEST_P(RksvOhneUstKasseTest, AReceiptWithoutVatIsSignedAtTheZeroRate) {
+    const struct {
+        const char* name;
+        int preisart;
+        double normal, ermaessigt;  // the unit prices keyed
+    } faelle[] = {{"gross prices", 1, 12.00, 11.00}, {"net prices", 0, 10.00, 10.00}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        TQuery(Db(), QStringLiteral("delete from Barverkaeufe")).ExecSQL();
+        Session().CurrentPreisart = fall.preisart;
+        const QString aes = tool->AesSchluessel();
+        TKassenEinstellungen e = Mit();
+        e.Rksv.sw_rksv2017 = true;
+        e.Rksv.ed_kassenID = QStringLiteral("KASSE1");
+        e.Rksv.ed_benutzerschluessel = aes;
+        e.Rksv.ed_zda = tool->ZdaID();
+        const TKarte k = Karte(0);
+        e.Rksv.ed_zertifikatseriennummerhex = k.Serial;
+        TFiskalLaufzeit f;
+        f.KarteAktiv = true;
+        f.Signaturzertifikat = k.Zertifikat;
+        f.Zertifizierungsstellen = k.Stellen;
+        const auto speichern = [&](bool mitUst) {
+            TBonEingaben ein;
+            ein.Kunde = QStringLiteral("0");
+            ein.Preisart = fall.preisart;
+            ein.MitUst = mitUst;
+            const TBelegSummen split = ::ComputeBonSummen(ein, lokal->Db(), Db(), 1).Summen;
+            TBarverkaufBeleg beleg = Beleg(TZahlknopf::Bargeld, split);
+            beleg.KundeBruttoNetto = mitUst ? 0 : 1;
+            const TBarverkaufErgebnis r = SpeichereBarverkauf(beleg, split, e, f, {}, Db(), 1);
+            EXPECT_TRUE(r.Gespeichert);
+            TQuery(lokal->Db(), QStringLiteral("delete from Artikelpositionen")).ExecSQL();
+            return r.Beleg.Nummer;
+        };
+        f.Startbeleg = true;
+        Bonzeile(QStringLiteral("NULL"), 1, 0);
+        speichern(true);
+        f.Startbeleg = false;
+        Bonzeile(QStringLiteral("NORMAL"), 2, fall.normal);
+        Bonzeile(QStringLiteral("ERM1"), 1, fall.ermaessigt);
+        const int nummer = speichern(false);
+        TStornoLage lage;
+        lage.E = e;
+        lage.Fiskal = f;
+        ASSERT_TRUE(RunInTransaction(Db(), QStringLiteral("Barverkaufstorno"), [&] {
+            SchreibeBarverkaufStorno({1, Periode(), nummer}, Now(), lage, Db());
+        }));
+
+        const TDepExport x = SchreibeDepExport(home->file(QStringLiteral("ohneust.json")), 1, QStringLiteral("KASSE1"), QDate(2000, 1, 1),
+                                               QDate(2100, 1, 1), TBonTabelle::Barverkaeufe, Db());
+        QFile dep(x.Datei);
+        ASSERT_TRUE(dep.open(QIODevice::ReadOnly));
+        const TDepBefund b = PruefeDep(dep.readAll(), QStringLiteral("KASSE1"), QByteArray::fromBase64(aes.toLatin1()));
+        EXPECT_TRUE(b.Fehler.isEmpty()) << b.Fehler.mid(0, 5).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(b.Storno, 1);
+        EXPECT_EQ(b.Umsatz, 0);
+        ASSERT_EQ(b.Jws.size(), 3);
+        // normal, reduced 1, reduced 2, zero, special: fields 5 to 9 of the signed receipt data
+        const QStringList soll[] = {{"0,00", "0,00", "0,00", "30,00", "0,00"}, {"0,00", "0,00", "0,00", "-30,00", "0,00"}};
+        for (int i = 1; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QString daten = QString::fromUtf8(QByteArray::fromBase64(b.Jws[i].section(QLatin1Char('.'), 1, 1).toLatin1(),
+                                                                           QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+            EXPECT_EQ(daten.split(QLatin1Char('_')).mid(5, 5), soll[i - 1]) << daten.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialekte, RksvOhneUstKasseTest, AllDialects(), DialectParamName);
+
 } // namespace
