@@ -389,7 +389,7 @@ TEST_P(SchemaTest, AddMissingColumnsBringsAnOldDatabaseUpToDate) {
     // this old file does not have, so the schema makes them whole. The stock each line of both tills took.
     // Who closed a day, in both tills' receipt rows. What each line took from its article's collective articles.
     // The restaurant till 1's KassenSichV switch and TSE client id.
-    all << 44 << 46 << 48 << 52 << 54 << 58 << 59 << 61 << 63 << 64 << 67 << 68 << 71 << 73 << 75 << 76;
+    all << 44 << 46 << 48 << 52 << 54 << 58 << 59 << 61 << 63 << 64 << 67 << 68 << 71 << 73 << 81 << 82;
     EXPECT_EQ(AddMissingColumns(db), all);
     for (const char* sql : {"select KassenbuchBis from Barverkaeufe", "select KassenbuchBis from BarverkaeufeGastro",
                             "select JWSString from KassenbuchShop", "select Info from Barverkaeufe", "select Kassa from KassenbuchShop",
@@ -790,7 +790,9 @@ TEST(SchemaIndexTest, EveryIndexedTableAndColumnIsInTheSchema) {
                                            QStringLiteral("BarverkaeufeGastroVerschieben.AbschlussBedienerID"),
                                            QStringLiteral("BarverkaeufeGastroVerschieben.AbschlussBediener"),
                                            // whether the database's first-run choices were taken
-                                           QStringLiteral("Einstellungen.ErsteEinstellungen")};
+                                           QStringLiteral("Einstellungen.ErsteEinstellungen"),
+                                           // the restaurant till 1's KassenSichV switch and TSE client id
+                                           QStringLiteral("Einstellungen.KassenSichVG"), QStringLiteral("Einstellungen.TseClientIDG")};
         const QStringList schema = SchemaColumns(table, teil);
         for (const QString& c : schema) {
             if (c == QLatin1String("ID") && schema.size() == 1)
