@@ -52,6 +52,10 @@ void BM_Kassentage(benchmark::State& state) {
                 state.SkipWithError("a day broke an invariant");
                 return;
             }
+            // a run of hours says how far it got, so a run cut short still tells its pace
+            if ((tag + 1) % 500 == 0)
+                std::cerr << "Tag " << (tag + 1) << ": " << uhr.elapsed() / (tag + 1) << " ms pro Tag, " << generator.Belege() << " Belege, "
+                          << generator.Runden() << " Runden" << std::endl;
         }
         state.counters["ms_pro_tag"] = static_cast<double>(uhr.elapsed()) / std::max(tage, 1);
         state.counters["tage"] = tage;

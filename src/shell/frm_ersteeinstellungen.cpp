@@ -105,8 +105,8 @@ void Tfrm_ersteeinstellungen::btn_uebernehmenClick() {
     if (m_stand && m_stand->HaeltDaten && (m_stand->Kassenbelege > 0 || m_stand->Dokumentpositionen > 0)) {
         const QStringList aenderungen = AenderungenDurchWahl(*m_stand, land, verwendung);
         if (!aenderungen.isEmpty() &&
-            MessageDlg(QStringLiteral("Die Datenbank enthält bereits Belege (%1 Kassenbelege, %2 Positionen von Rechnungen, "
-                                      "Lieferscheinen, Aufträgen und Angeboten).\r\rMit dieser Auswahl ändert sich:\r- %3"
+            MessageDlg(QStringLiteral("Die Datenbank enthält bereits Belege (Kassenbelege: %1, Positionen von Rechnungen, "
+                                      "Lieferscheinen, Aufträgen und Angeboten: %2).\r\rMit dieser Auswahl ändert sich:\r- %3"
                                       "\r\rJeder Beleg ab jetzt wird damit berechnet. Wirklich ändern?")
                            .arg(m_stand->Kassenbelege)
                            .arg(m_stand->Dokumentpositionen)

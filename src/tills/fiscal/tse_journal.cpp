@@ -318,7 +318,11 @@ private:
             m_r.Fehler << QStringLiteral("TSE-Transaktion %1 der TSE %2: diese TSE ist nicht angeschlossen").arg(n.Transaktion).arg(n.Seriennummer);
             return;
         }
-        if (n.Transaktion >= 0) {
+        // A transaction the TSE no longer lists as open was finished before the till went down: its log below
+        // tells what it signed. Finishing it again would only have the TSE refuse and the refusal stand in the
+        // activity log as an error. A TSE that cannot list its open transactions is asked to finish, as before.
+        const std::optional<QList<qint64>> offen = n.Transaktion >= 0 ? m_tse->OffeneTransaktionen(n.ClientID) : std::nullopt;
+        if (n.Transaktion >= 0 && (!offen || offen->contains(n.Transaktion))) {
             TTseLogTransaktion t;
             t.Nummer = n.Transaktion;
             t.Startzeit = n.Startzeit;

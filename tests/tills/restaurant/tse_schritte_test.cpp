@@ -120,6 +120,13 @@ struct TWorkstation {
     std::unique_ptr<TTseDienst> Tse;
 };
 
+// Finishes the TSE refused, as the drivers write them into the activity log.
+int AbgelehnteAbschluesse(const QSqlDatabase& db) {
+    TQuery q(db, QStringLiteral("select count(*) as N from Protokoll where Aufzeichnung like 'Fehler worm_transaction_finish%'"));
+    q.Open();
+    return q.AsInteger(QStringLiteral("N"));
+}
+
 class TseSchritteTest : public RvTest, public ::testing::WithParamInterface<TSqlDialect> {};
 
 TEST_P(TseSchritteTest, EachStepOfEachKindKilledOnTheSecondTillLeavesEveryTransactionInItsOwnTillsExport) {
@@ -204,9 +211,13 @@ TEST_P(TseSchritteTest, EachStepOfEachKindKilledOnTheSecondTillLeavesEveryTransa
             ASSERT_TRUE(kasse.waitForFinished(30000));
 
             // The second till starts again.
+            const int abgelehntVorher = AbgelehnteAbschluesse(db);
             const QStringList fehler = tsevorgang::Start(*zwei.Tse, client, db);
             EXPECT_TRUE(fehler.isEmpty()) << fehler.join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(OffeneTseNotizen(client, db), 0);
+            // what the TSE finished before the kill is read from its log, not finished again: the start writes
+            // no refusal of the TSE into the activity log as an error
+            EXPECT_EQ(AbgelehnteAbschluesse(db), abgelehntVorher);
             const QMap<qint64, TLogTransaktion> log = TseLog(zwei.Ordner);
             for (auto it = log.cbegin(); it != log.cend(); ++it)
                 EXPECT_TRUE(it->Beendet) << "transaction " << it.key() << " is left open";
