@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QMap>
 #include <QProcess>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -514,6 +515,44 @@ TEST_F(SoftwareTse, AFilteredExportReadsOnlyTheMessagesItPicks) {
     const qint64 zeit = start.logzeit;
     ASSERT_EQ(Api().worm_export_tar_filtered_time(kontext, zeit - 60, zeit + 60, "KASSE1", Sammeln, &tar), 0);
     EXPECT_EQ(TarListe(tar).filter(QStringLiteral(".log")).size(), 7);
+}
+
+// A kill between storing a message and appending its record to the index, and the next message's record appended
+// after it: the export still holds every message, by a counter without gap, and the index is whole again.
+TEST_F(SoftwareTse, AMessageWhoseIndexRecordAKillPreventedStaysInTheExport) {
+    if (!ProgrammDa(QStringLiteral("tar")))
+        GTEST_SKIP() << "tar fehlt";
+    WormContext* kontext = Einrichten();
+    Hochfahren(kontext);
+    for (int i = 0; i < 2; ++i) {
+        const TErgebnis start = Start(kontext, "KASSE1", {}, "Kassenbeleg-V1");
+        ASSERT_EQ(Ende(kontext, "KASSE1", start.transaktion, "Beleg^1.00_0.00_0.00_0.00_0.00^1.00:Bar", "Kassenbeleg-V1").code, 0);
+    }
+    // the last message's record taken off, as a kill right after the message left it
+    const QString indexDatei = ordner.Datei(QStringLiteral("tse/TSE_PROTOKOLL/INDEX.DAT"));
+    QFile index(indexDatei);
+    const qint64 satz = 56;
+    ASSERT_EQ(index.size() % satz, 0);
+    const qint64 saetze = index.size() / satz;
+    ASSERT_TRUE(index.resize((saetze - 1) * satz));
+    const TErgebnis start = Start(kontext, "KASSE1", {}, "Kassenbeleg-V1");
+    ASSERT_EQ(Ende(kontext, "KASSE1", start.transaktion, "Beleg^2.00_0.00_0.00_0.00_0.00^2.00:Bar", "Kassenbeleg-V1").code, 0);
+
+    const auto zaehler = [&] {
+        QList<qint64> l;
+        static const QRegularExpression name(QStringLiteral("_Sig-(\\d+)_"));
+        for (const QString& n : TarListe(Export(kontext)))
+            if (const auto m = name.match(n); m.hasMatch())
+                l << m.captured(1).toLongLong();
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    const QList<qint64> exportiert = zaehler();
+    ASSERT_EQ(exportiert.size(), 6);
+    for (qsizetype i = 0; i < exportiert.size(); ++i)
+        EXPECT_EQ(exportiert[i], i + 1);
+    EXPECT_EQ(QFileInfo(indexDatei).size(), 6 * satz) << "the index holds every message again";
+    EXPECT_EQ(zaehler(), exportiert);
 }
 
 // Killed at random moments while it records, the TSE starts again every time: the till's start-up goes through,

@@ -421,6 +421,7 @@ std::vector<Indexeintrag> Geraet::Index(int64_t geloescht, int64_t bis) const {
         IndexSchreiben(index);
         return index;
     }
+    bool lueckeGefuellt = false;
     // a record cut short by a kill is no record
     for (size_t pos = 0; pos + kIndexSatz <= inhalt.size(); pos += kIndexSatz) {
         size_t p = pos;
@@ -435,11 +436,24 @@ std::vector<Indexeintrag> Geraet::Index(int64_t geloescht, int64_t bis) const {
         // records run by the counter; one out of order is the tail of a record written twice
         if (!index.empty() && e.signaturzaehler <= index.back().signaturzaehler)
             continue;
+        // A counter passed over is a message a kill kept from its record: the message is stored before its
+        // record is appended, and the next message's record came after it. The message tells what it was.
+        // (Deleting after an export takes the oldest records, so it leaves no gap between two records.)
+        const int64_t vorher = index.empty() ? std::max<int64_t>(geloescht, 0) : index.back().signaturzaehler;
+        for (int64_t zaehler = vorher + 1; zaehler < e.signaturzaehler; ++zaehler) {
+            const std::optional<Bytes> eintrag = Eintrag(zaehler);
+            if (!eintrag || eintrag->size() <= kSignaturLaenge)
+                continue;
+            if (const auto l = Logeintrag::AusNachricht(Bytes(eintrag->begin(), eintrag->end() - static_cast<std::ptrdiff_t>(kSignaturLaenge)))) {
+                index.push_back(AusLogeintrag(*l));
+                lueckeGefuellt = true;
+            }
+        }
         index.push_back(std::move(e));
     }
     // what the messages hold beyond the last record
     const int64_t ab = std::max(index.empty() ? int64_t(0) : index.back().signaturzaehler, std::max<int64_t>(geloescht, 0));
-    bool ergaenzt = inhalt.size() % kIndexSatz != 0;
+    bool ergaenzt = lueckeGefuellt || inhalt.size() % kIndexSatz != 0;
     for (int64_t zaehler = ab + 1; zaehler <= bis; ++zaehler) {
         const std::optional<Bytes> eintrag = Eintrag(zaehler);
         if (!eintrag || eintrag->size() <= kSignaturLaenge)

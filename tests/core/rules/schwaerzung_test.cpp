@@ -110,7 +110,10 @@ QByteArray KleineEscapes(QByteArray text) {
 }
 
 TEST(SchwaerzungGenerator, EveryEncodingAndFramingOfAKnownSecretIsBlankedAndItsNeighboursStay) {
-    const QStringList passwoerter{QStringLiteral("abcd"), QStringLiteral("Qx7#Zw9!k"), QStringLiteral("Qx7#Zw9!äk2/"),
+    // Secrets stay registered for the whole run, so these are the generator's own: a secret another test of the
+    // process registered that begins with one of them and goes on into a frame's word (the mail and FTP tests'
+    // "… r" beside the frame " rejected") would rightly take that word with it.
+    const QStringList passwoerter{QStringLiteral("abcd"), QStringLiteral("Mv4#Tq8!p"), QStringLiteral("Mv4#Tq8!äp3/"),
                                   QStringLiteral("Falsch987x!"), QStringLiteral("ge7heim wo5rt+1"), QStringLiteral("Kenn9wort_2024-x")};
     struct TRahmen {
         const char* Vor;

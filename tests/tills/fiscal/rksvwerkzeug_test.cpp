@@ -203,10 +203,11 @@ TEST_F(RksvWerkzeugTest, AHangingToolIsEndedWithTheChildItStarted) {
     const qint64 kind = ErsteZeile(ProgramFolder() + QStringLiteral("kind.pid")).toLongLong();
     ASSERT_GT(werkzeug, 0);
     ASSERT_GT(kind, 0);
-    // the killed processes are gone at once; a zombie child waits for the system to collect it
+    // the killed processes are gone at once; a zombie child waits for the system to collect it, and a member of
+    // the group that a loaded machine has not yet let run dies when it runs next
     QElapsedTimer warten;
     warten.start();
-    while ((Lebt(werkzeug) || Lebt(kind)) && warten.elapsed() < 5000)
+    while ((Lebt(werkzeug) || Lebt(kind) || !Gruppe(werkzeug).isEmpty()) && warten.elapsed() < 5000)
         QThread::msleep(20);
     EXPECT_FALSE(Lebt(werkzeug));
     EXPECT_FALSE(Lebt(kind)) << "the child of the tool lives on";
