@@ -1,8 +1,9 @@
 // The long run of the random till days (tests/tills/kassentage.h) outside CI: RV_KASSENTAGE days (10,000 unless
 // set) at the shop and the restaurant on SQLite, seed RV_KASSENTAGE_SEED (20210301 unless set), each closing's
-// DSFinV-K export checked by the auditor's invariants, with order rounds, a software TSE per till and tills
-// killed at the steps of sales and rounds (when the tests' crash helper is built). The first day that breaks one stops the run with the
-// seed and that day's actions; the time per day is reported. Card payments are approved in the process (the
+// DSFinV-K export checked by the auditor's invariants, with order rounds, tables left open over a closing, a
+// software TSE per till and tills killed at the steps of sales and rounds (when the tests' crash helper is
+// built). The first day that breaks one stops the run with the seed and that day's actions; the time per day
+// is reported, and every 500 days on the way. Card payments are approved in the process (the
 // CI test takes the terminal stand-in), and every export reaches back three closings, so a day costs the same
 // on the last day as on the first.
 #include "core/session.h"
@@ -37,6 +38,8 @@ void BM_Kassentage(benchmark::State& state) {
         Session().CurrentUser = QStringLiteral("Bench");
         Session().CurrentPreisart = 1;
         kassentage::TSzenario szenario;
+        // a split table's rest now and then stays open over the closing, as in the tests
+        szenario.RestAmTisch = true;
 #ifdef RV_TSE_SCHRITT
         szenario.Absturzhelfer = QStringLiteral(RV_TSE_SCHRITT);
         szenario.DbArgumente = tdb.ProcessArguments();
